@@ -1,0 +1,100 @@
+// Application core: process state, start-up and shutdown, settings, the bar window.
+#ifndef ZORUVU_CORE_H
+#define ZORUVU_CORE_H
+
+#include <windows.h>
+
+#define ZV_INI_FILE        "ZORUVU.INI"
+#define ZV_SETTINGS_SECT   "Startup"
+#define ZV_BAR_CLASS       "ZORUvulikClass"
+#define ZV_BAR_TITLE       "Pellik"
+#define ZV_DEFAULT_CAPTION "KOV Pellik for Windows"
+#define ZV_MODULE_PATTERN  "ZORUVUSB.%03d"
+#define ZV_SETTINGS_VERSION "1.7"
+#define ZV_BUFFER_SIZE     5120
+#define ZV_BAR_TIMER       1
+#define ZV_BAR_TIMER_MS    1000
+
+#define ZV_EXPORT extern "C" __declspec(dllexport)
+
+// Process-wide state, one instance, reset by every start-up.
+struct APPSTATE {
+    HINSTANCE hInstance;     // the program's own instance
+    HMODULE   hModule;       // resource and hook module: every template, menu, bitmap, string
+    HWND      hwndBar;
+    HWND      hwndLogo;      // start-up logo window, NULL once start-up is over
+    BOOL      fStartingUp;   // while set, nothing is written to the INI file
+    HGLOBAL   hScratch;      // shared scratch buffer (command lines, captions, texts)
+    LPSTR     lpScratch;
+    HGLOBAL   hRunDir;       // the run dialog's directory buffer
+    LPSTR     lpRunDir;
+    HBITMAP   hbmIconFace;   // "ICONFACE": the blank face icons are drawn on
+    HBITMAP   hbmLogoSmall;  // "LOGOSMLBMP": painted at the top of the bar
+};
+extern APPSTATE App;
+
+// Every setting of the "Startup" section. Booleans are 32-bit; w* are 16-bit unsigned.
+struct SETTINGS {
+    int  nDxpSpace;
+    int  nDxpIcon;
+    WORD wCurrentSection;
+    BOOL fAlwaysOnTop;
+    BOOL fAdjustMinMax;
+    int  nWindowPosX;
+    int  nWindowPosY;
+    WORD wDxpBlank;
+    BOOL fDoubleClickStart;
+    WORD wButtonDesign;
+    WORD wSpacerDesign;
+    BOOL fKeepIMELine;
+    BOOL fUse3DControl;
+    BOOL fFloatStatus;
+    BOOL fDisplayAutoStart;
+    int  nMaxHistory;
+    WORD wIconAlign;
+    BOOL fAlwaysShowTab;
+    BOOL fPlaceLeftSide;
+};
+extern SETTINGS Settings;
+
+// Bar geometry kept between placements.
+struct BARGEOMETRY {
+    WORD wButtonOffset;      // x at which the button column starts inside the bar
+};
+extern BARGEOMETRY Geometry;
+
+// startup.cpp
+int  RunBar(HINSTANCE hInstance, int argc, char** argv);
+BOOL ArgsDisable3D(int argc, char** argv);
+void StringMessageBox(LPCSTR lpCaption, UINT uStyle, UINT uStringId);
+void SetLogoStatus(LPCSTR lpText);
+
+// country.cpp
+WORD GetCountryCode(void);
+WORD CountryFromFont(BYTE bCharSet, int nCountry);
+void ResetCountryCode(void);
+
+// ctl3d.cpp
+BOOL LoadCtl3d(HINSTANCE hInstance);
+void FreeCtl3d(void);
+BOOL IsCtl3dLoaded(void);
+
+// settings.cpp
+void SetDefaultSettings(void);
+void ReadSettings(void);
+void WriteSettings(void);
+void ReadBoolSetting(LPCSTR lpKey, BOOL* pfValue);
+void ReadIntSetting(LPCSTR lpKey, WORD* pwValue);
+void ReadIntSetting(LPCSTR lpKey, int* pnValue);
+void WriteBoolSetting(LPCSTR lpKey, BOOL fValue);
+void WriteIntSetting(LPCSTR lpKey, int nValue);
+BOOL IsOldSettingsVersion(void);
+
+// mainwnd.cpp
+ZV_EXPORT LRESULT CALLBACK MainWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
+
+// geometry.cpp
+void PlaceBar(void);
+void NotifyAdjustMinMax(WORD wFlag);
+
+#endif

@@ -1,0 +1,40 @@
+// The country code that picks the module's language: 81 (Japanese) or 1 (everything else).
+#include "core/core.h"
+
+static WORD wCountryCode;
+
+// A Japanese screen font decides for Japanese; Korean and Chinese fonts cannot show the
+// Japanese texts, so they get English whatever the profile says.
+WORD CountryFromFont(BYTE bCharSet, int nCountry)
+{
+    switch (bCharSet) {
+    case SHIFTJIS_CHARSET:    return 81;
+    case HANGEUL_CHARSET:
+    case CHINESEBIG5_CHARSET: return 1;
+    default:                  return nCountry == 81 ? 81 : 1;
+    }
+}
+
+WORD GetCountryCode(void)
+{
+    if (wCountryCode != 0)
+        return wCountryCode;
+
+    TEXTMETRICA tm;
+    ZeroMemory(&tm, sizeof(tm));
+    HDC hdc = GetDC(NULL);
+    GetTextMetricsA(hdc, &tm);
+    ReleaseDC(NULL, hdc);
+
+    int nCountry = 81;
+    if (tm.tmCharSet != SHIFTJIS_CHARSET && tm.tmCharSet != HANGEUL_CHARSET &&
+        tm.tmCharSet != CHINESEBIG5_CHARSET)
+        nCountry = (int)GetProfileIntA("intl", "iCountry", 81);
+    wCountryCode = CountryFromFont(tm.tmCharSet, nCountry);
+    return wCountryCode;
+}
+
+void ResetCountryCode(void)
+{
+    wCountryCode = 0;
+}

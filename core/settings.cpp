@@ -1,0 +1,154 @@
+// The bar's settings: defaults, and the "Startup" section of ZORUVU.INI.
+#include "core/core.h"
+#include <string.h>
+
+SETTINGS Settings;
+BARGEOMETRY Geometry;
+
+namespace {
+
+enum SettingKind { KIND_BOOL, KIND_WORD, KIND_INT, KIND_POS };
+
+struct SettingKey {
+    LPCSTR      lpKey;
+    SettingKind kind;
+    void*       pValue;
+};
+
+// Read and written in this order; the file keeps the keys in it.
+const SettingKey aKeys[] = {
+    { "DxpSpace",         KIND_INT,  &Settings.nDxpSpace },
+    { "DxpIcon",          KIND_INT,  &Settings.nDxpIcon },
+    { "CurrentSection",   KIND_WORD, &Settings.wCurrentSection },
+    { "AlwaysOnTop",      KIND_BOOL, &Settings.fAlwaysOnTop },
+    { "AdjustMinMax",     KIND_BOOL, &Settings.fAdjustMinMax },
+    { "WindowPos_X",      KIND_POS,  &Settings.nWindowPosX },
+    { "WindowPos_Y",      KIND_POS,  &Settings.nWindowPosY },
+    { "DxpBlank",         KIND_WORD, &Settings.wDxpBlank },
+    { "DoubleClickStart", KIND_BOOL, &Settings.fDoubleClickStart },
+    { "ButtonDesign",     KIND_WORD, &Settings.wButtonDesign },
+    { "SpacerDesign",     KIND_WORD, &Settings.wSpacerDesign },
+    { "KeepIMELine",      KIND_BOOL, &Settings.fKeepIMELine },
+    { "Use3DControl",     KIND_BOOL, &Settings.fUse3DControl },
+    { "FloatStatus",      KIND_BOOL, &Settings.fFloatStatus },
+    { "DisplayAUTOSTART", KIND_BOOL, &Settings.fDisplayAutoStart },
+    { "MaxHistory",       KIND_INT,  &Settings.nMaxHistory },
+    { "IconAlign",        KIND_WORD, &Settings.wIconAlign },
+    { "AlwaysShowTab",    KIND_BOOL, &Settings.fAlwaysShowTab },
+    { "PlaceLeftSide",    KIND_BOOL, &Settings.fPlaceLeftSide },
+};
+
+const int nSections = 6;     // four user sections, history, tasks
+const int nMaxPosition = 1300;
+
+// A stored window position: missing or 65535 is "not set"; otherwise the 16-bit value is
+// signed, so positions above or left of the screen survive. Values past 1300 are stale.
+void ReadPositionSetting(LPCSTR lpKey, int* pnValue)
+{
+    WORD w = 0xFFFF;
+    ReadIntSetting(lpKey, &w);
+    int n = (w == 0xFFFF) ? -1 : (int)(short)w;
+    if (n > nMaxPosition)
+        n = -1;
+    *pnValue = n;
+}
+
+} // namespace
+
+void SetDefaultSettings(void)
+{
+    // CurrentSection and PlaceLeftSide have no defaults of their own: they keep what they
+    // hold (0 at process start).
+    Settings.nDxpSpace = 16;
+    Settings.nDxpIcon = 32;
+    Settings.fAlwaysOnTop = TRUE;
+    Settings.fAdjustMinMax = TRUE;
+    Settings.nWindowPosX = -1;
+    Settings.nWindowPosY = -1;
+    Settings.wDxpBlank = 0;
+    Settings.fDoubleClickStart = FALSE;
+    Settings.wButtonDesign = 0;
+    Settings.wSpacerDesign = 0;
+    Settings.fKeepIMELine = TRUE;
+    Settings.fUse3DControl = (LOBYTE(LOWORD(GetVersion())) <= 4);
+    Settings.fFloatStatus = TRUE;
+    Settings.fDisplayAutoStart = TRUE;
+    Settings.nMaxHistory = 10;
+    Settings.wIconAlign = 1;
+    Settings.fAlwaysShowTab = TRUE;
+    Geometry.wButtonOffset = 0;
+}
+
+void ReadBoolSetting(LPCSTR lpKey, BOOL* pfValue)
+{
+    char szValue[256];
+    GetPrivateProfileStringA(ZV_SETTINGS_SECT, lpKey, "ERROR", szValue, sizeof(szValue), ZV_INI_FILE);
+    if (lstrcmpiA(szValue, "TRUE") == 0)
+        *pfValue = TRUE;
+    else if (lstrcmpiA(szValue, "FALSE") == 0)
+        *pfValue = FALSE;
+}
+
+void ReadIntSetting(LPCSTR lpKey, WORD* pwValue)
+{
+    WORD w = (WORD)GetPrivateProfileIntA(ZV_SETTINGS_SECT, lpKey, -1, ZV_INI_FILE);
+    if (w != 0xFFFF)
+        *pwValue = w;
+}
+
+void ReadIntSetting(LPCSTR lpKey, int* pnValue)
+{
+    // Only the low 16 bits come from the file, so 32-bit settings read as 0 to 65534.
+    WORD w = (WORD)*pnValue;
+    ReadIntSetting(lpKey, &w);
+    *pnValue = (int)(((DWORD)*pnValue & 0xFFFF0000u) | w);
+}
+
+void ReadSettings(void)
+{
+    for (const SettingKey& k : aKeys) {
+        switch (k.kind) {
+        case KIND_BOOL: ReadBoolSetting(k.lpKey, (BOOL*)k.pValue); break;
+        case KIND_WORD: ReadIntSetting(k.lpKey, (WORD*)k.pValue); break;
+        case KIND_INT:  ReadIntSetting(k.lpKey, (int*)k.pValue); break;
+        case KIND_POS:  ReadPositionSetting(k.lpKey, (int*)k.pValue); break;
+        }
+    }
+    // There are six sections only; a hand-edited number beyond them shows the first.
+    if (Settings.wCurrentSection >= nSections)
+        Settings.wCurrentSection = 0;
+}
+
+void WriteBoolSetting(LPCSTR lpKey, BOOL fValue)
+{
+    WritePrivateProfileStringA(ZV_SETTINGS_SECT, lpKey, fValue ? "TRUE" : "FALSE", ZV_INI_FILE);
+}
+
+void WriteIntSetting(LPCSTR lpKey, int nValue)
+{
+    char szValue[16];
+    wsprintfA(szValue, "%d", (int)(short)LOWORD(nValue));
+    WritePrivateProfileStringA(ZV_SETTINGS_SECT, lpKey, szValue, ZV_INI_FILE);
+}
+
+void WriteSettings(void)
+{
+    if (App.fStartingUp)
+        return;
+    for (const SettingKey& k : aKeys) {
+        switch (k.kind) {
+        case KIND_BOOL: WriteBoolSetting(k.lpKey, *(BOOL*)k.pValue); break;
+        case KIND_WORD: WriteIntSetting(k.lpKey, *(WORD*)k.pValue); break;
+        case KIND_INT:
+        case KIND_POS:  WriteIntSetting(k.lpKey, *(int*)k.pValue); break;
+        }
+    }
+    WritePrivateProfileStringA(ZV_SETTINGS_SECT, "CurrentVersion", ZV_SETTINGS_VERSION, ZV_INI_FILE);
+}
+
+BOOL IsOldSettingsVersion(void)
+{
+    char szVersion[32];
+    GetPrivateProfileStringA(ZV_SETTINGS_SECT, "CurrentVersion", "", szVersion, 31, ZV_INI_FILE);
+    return strcmp(szVersion, "1.0") == 0 || strcmp(szVersion, "1.1") == 0;
+}

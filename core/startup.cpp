@@ -1,0 +1,192 @@
+// Start-up, the message loop and shutdown of the bar; small services used everywhere.
+#include "core/core.h"
+#include "items/items.h"
+#include "ui/ui.h"
+#include "dialogs/dialogs.h"
+#include "resource.h"
+
+APPSTATE App;
+
+typedef void (WINAPI *HOOKINITPROC)(HWND);
+typedef void (WINAPI *HOOKTERMPROC)(void);
+
+static LPSTR AllocLockedBuffer(HGLOBAL* phMem)
+{
+    *phMem = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, ZV_BUFFER_SIZE);
+    return *phMem ? (LPSTR)GlobalLock(*phMem) : NULL;
+}
+
+static void FreeLockedBuffer(HGLOBAL* phMem, LPSTR* plp)
+{
+    if (*phMem != NULL) {
+        GlobalUnlock(*phMem);
+        GlobalFree(*phMem);
+    }
+    *phMem = NULL;
+    *plp = NULL;
+}
+
+// An argument whose second character is 3 ("/3", "-3") switches the 3-D controls off.
+// Only the first two arguments after the program name count.
+BOOL ArgsDisable3D(int argc, char** argv)
+{
+    if (argc < 2 || argv == NULL)
+        return FALSE;
+    for (int i = 1; i <= 2 && i < argc; i++) {
+        const char* lpArg = argv[i];
+        if (lpArg != NULL && lpArg[0] != '\0' && lpArg[1] == '3')
+            return TRUE;
+    }
+    return FALSE;
+}
+
+static BOOL RegisterBarClass(void)
+{
+    WNDCLASSA wc;
+    ZeroMemory(&wc, sizeof(wc));
+    wc.style = CS_VREDRAW | CS_HREDRAW | CS_DBLCLKS;
+    wc.lpfnWndProc = MainWndProc;
+    wc.hInstance = App.hInstance;
+    wc.hIcon = LoadIconA(App.hInstance, "ZORUvuIcon");
+    wc.hCursor = LoadCursorA(NULL, (LPCSTR)IDC_ARROW);
+    wc.hbrBackground = (HBRUSH)(COLOR_BTNFACE + 1);
+    wc.lpszClassName = ZV_BAR_CLASS;
+    return RegisterClassA(&wc) != 0;
+}
+
+static void CreateLogoWindow(void)
+{
+    App.hwndLogo = CreateDialogParamA(App.hModule, ZV_LOGO_TEMPLATE, NULL, LogoDlgProc, 0);
+    if (App.hwndLogo == NULL)
+        return;
+    ShowWindow(App.hwndLogo, SW_SHOWNA);
+    UpdateWindow(App.hwndLogo);
+    SetWindowPos(App.hwndLogo, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+}
+
+static void CallHookInit(HWND hwndBar)
+{
+    HOOKINITPROC lpfn = (HOOKINITPROC)(void*)GetProcAddress(App.hModule, "TaskHookInit");
+    if (lpfn != NULL)
+        lpfn(hwndBar);
+}
+
+static void CallHookTerm(void)
+{
+    HOOKTERMPROC lpfn = (HOOKTERMPROC)(void*)GetProcAddress(App.hModule, "TaskHookTerm");
+    if (lpfn != NULL)
+        lpfn();
+}
+
+static void RunMessageLoop(void)
+{
+    MSG msg;
+    while (GetMessageA(&msg, NULL, 0, 0) > 0) {
+        TranslateMessage(&msg);
+        DispatchMessageA(&msg);
+    }
+}
+
+// After the loop: everything that used the module's resources is gone before it is freed.
+static void ShutDown(void)
+{
+    CallHookTerm();
+    WriteSettings();
+    if (App.hbmIconFace != NULL)
+        DeleteObject(App.hbmIconFace);
+    if (App.hbmLogoSmall != NULL)
+        DeleteObject(App.hbmLogoSmall);
+    App.hbmIconFace = App.hbmLogoSmall = NULL;
+    DestroyStatusBar();
+    if (Settings.fUse3DControl)
+        FreeCtl3d();
+    UnregisterClassA(ZV_BAR_CLASS, App.hInstance);
+    FreeLibrary(App.hModule);
+    App.hModule = NULL;
+    FreeLockedBuffer(&App.hScratch, &App.lpScratch);
+    FreeLockedBuffer(&App.hRunDir, &App.lpRunDir);
+}
+
+// The whole life of the bar. Every early stop returns 0 and leaves what was acquired so far
+// to the end of the process.
+int RunBar(HINSTANCE hInstance, int argc, char** argv)
+{
+    ZeroMemory(&App, sizeof(App));
+    App.fStartingUp = TRUE;
+    App.lpScratch = AllocLockedBuffer(&App.hScratch);
+    App.lpRunDir = AllocLockedBuffer(&App.hRunDir);
+
+    HWND hwndOther = FindWindowA(ZV_BAR_CLASS, NULL);
+    if (hwndOther != NULL) {
+        MessageBeep(0);
+        SetFocus(hwndOther);
+        return 0;
+    }
+    App.hInstance = hInstance;
+
+    char szModule[16];
+    wsprintfA(szModule, ZV_MODULE_PATTERN, (int)GetCountryCode());
+    App.hModule = LoadLibraryA(szModule);
+    if (App.hModule == NULL)
+        return 0;
+
+    SetDefaultSettings();
+    ReadSettings();
+    if (ArgsDisable3D(argc, argv))
+        Settings.fUse3DControl = FALSE;
+    if (Settings.fUse3DControl)
+        Settings.fUse3DControl = LoadCtl3d(hInstance);
+
+    CreateLogoWindow();
+    if (!RegisterBarClass())
+        return 0;
+    if (!RegisterStatusBarClass()) {
+        MessageBeep(0);
+        return 0;
+    }
+    App.hbmIconFace = LoadBitmapA(App.hModule, "ICONFACE");
+    App.hbmLogoSmall = LoadBitmapA(App.hModule, "LOGOSMLBMP");
+
+    App.hwndBar = CreateWindowExA(0, ZV_BAR_CLASS, ZV_BAR_TITLE, WS_POPUP,
+                                  Settings.nWindowPosX, Settings.nWindowPosY, 0, 0,
+                                  NULL, NULL, hInstance, NULL);
+    if (App.hwndBar == NULL)
+        return 0;
+    NotifyAdjustMinMax(Settings.fAdjustMinMax ? 1 : 0);
+
+    InitItems();
+    CreateStatusBar();
+    PlaceBar();
+    CreateTabs();
+    CallHookInit(App.hwndBar);
+    if (App.hwndLogo != NULL) {
+        DestroyWindow(App.hwndLogo);
+        App.hwndLogo = NULL;
+    }
+    SetTimer(App.hwndBar, ZV_BAR_TIMER, ZV_BAR_TIMER_MS, NULL);
+    App.fStartingUp = FALSE;
+
+    RunMessageLoop();
+    ShutDown();
+    return 0;
+}
+
+void StringMessageBox(LPCSTR lpCaption, UINT uStyle, UINT uStringId)
+{
+    char szText[256];
+    szText[0] = '\0';
+    LoadStringA(App.hModule, uStringId, szText, sizeof(szText));
+    if (lpCaption == NULL || lpCaption[0] == '\0')
+        lpCaption = ZV_DEFAULT_CAPTION;
+    MessageBoxA(NULL, szText, lpCaption, uStyle);
+}
+
+void SetLogoStatus(LPCSTR lpText)
+{
+    if (App.hwndLogo == NULL || !IsWindow(App.hwndLogo))
+        return;
+    HWND hwndStatus = GetDlgItem(App.hwndLogo, IDC_LOGO_STATUS);
+    SetWindowTextA(hwndStatus, lpText);
+    InvalidateRect(hwndStatus, NULL, FALSE);
+    UpdateWindow(hwndStatus);
+}

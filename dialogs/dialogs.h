@@ -1,0 +1,13 @@
+// Dialog procedures; templates come from the resource and hook module.
+#ifndef ZORUVU_DIALOGS_H
+#define ZORUVU_DIALOGS_H
+
+#include <windows.h>
+#include "core/core.h"
+
+#define ZV_LOGO_TEMPLATE "IDD_LOGODLG"
+#define ZV_LOGO_BITMAP   "LOGOBMP"
+
+ZV_EXPORT INT_PTR CALLBACK LogoDlgProc(HWND hDlg, UINT msg, WPARAM wParam, LPARAM lParam);
+
+#endif

@@ -1,0 +1,91 @@
+/* IDs shared by ZORUVU.EXE and the resource and hook module (both .rc files).
+   Defines only: windres and the compiler must see the same numbers.
+   Resource *names* ("IDD_LOGODLG", "ParentPopupMNU", "ICONFACE", ...) are strings and are
+   deliberately not defined here, so the .rc files keep them as names. */
+#ifndef ZORUVU_RESOURCE_H
+#define ZORUVU_RESOURCE_H
+
+/* ---- Strings ---------------------------------------------------------- */
+/* File-open filters: description, pattern pairs. */
+#define IDS_FILTER_PROGRAMS        2190
+#define IDS_FILTER_PROGRAMS_PAT    2191
+#define IDS_FILTER_DOCUMENTS       2192
+#define IDS_FILTER_DOCUMENTS_PAT   2193
+#define IDS_FILTER_ICONS           2194
+#define IDS_FILTER_ICONS_PAT       2195
+#define IDS_FILTER_ALL             2196
+#define IDS_FILTER_ALL_PAT         2197
+#define IDS_FILTER_ADDINS          2198
+#define IDS_FILTER_ADDINS_PAT      2199
+/* Item properties dialog titles. */
+#define IDS_PROP_TITLE_EDIT        2200
+#define IDS_PROP_TITLE_NEW         2201
+/* Unit text behind a size ("%d%s"). */
+#define IDS_SIZE_UNIT              2227
+/* Launcher failure: message text and caption start. */
+#define IDS_LAUNCH_FAILED          2266
+#define IDS_LAUNCH_FAILED_CAPTION  2289
+/* Drop refused in the history and task sections. */
+#define IDS_DROP_REFUSED           2290
+/* Add-in already in the section. */
+#define IDS_ADDIN_DUPLICATE        2291
+/* Tab names, tab 0 first, and the tab font face. */
+#define IDS_TAB_SECTION1           2294
+#define IDS_TAB_SECTION2           2295
+#define IDS_TAB_SECTION3           2296
+#define IDS_TAB_SECTION4           2297
+#define IDS_TAB_HISTORY            2298
+#define IDS_TAB_TASKS              2299
+#define IDS_TAB_FONT               2304
+
+/* ---- Section popup menus ("ParentPopupMNU", "OtherParentPopupMNU") ---- */
+#define IDM_NEWITEM                2025
+#define IDM_RUN                    2032
+#define IDM_ABOUT                  2033
+#define IDM_EXIT                   2034
+#define IDM_NEWSPACER              2035
+#define IDM_NEWADDIN               2036
+#define IDM_SETTINGS               2045
+#define IDM_SECTION1               2069
+#define IDM_SECTION2               2070
+#define IDM_SECTION3               2071
+#define IDM_SECTION4               2072
+#define IDM_HISTORY                2073
+#define IDM_RELOADMASKS            2084
+#define IDM_REFRESHTASKS           2085
+#define IDM_TASKS                  2533
+
+/* ---- Button popup menus ("IconPopupMNU", "AddInPopupMNU",
+        "HistIconPopupMNU", "TaskIconPopupMNU") ------------------------- */
+#define IDM_BTN_RUN                2026
+#define IDM_BTN_MOVE               2027
+#define IDM_BTN_COPY               2028
+#define IDM_BTN_DELETE             2029
+#define IDM_BTN_PROPERTIES         2030
+#define IDM_BTN_RUNPARAM           2031
+#define IDM_BTN_MOVETO1            2046
+#define IDM_BTN_MOVETO2            2047
+#define IDM_BTN_MOVETO3            2048
+#define IDM_BTN_MOVETO4            2049
+#define IDM_BTN_COPYTO1            2050
+#define IDM_BTN_COPYTO2            2051
+#define IDM_BTN_COPYTO3            2052
+#define IDM_BTN_COPYTO4            2053
+#define IDM_TASK_ACTIVATE          2094
+#define IDM_TASK_CLOSE             2095
+#define IDM_ADDIN_PROPERTIES       2114
+#define IDM_ADDIN_FIRST            2156
+#define IDM_ADDIN_LAST             2172
+
+/* ---- Commands the bar sends itself or gets from other programs ------- */
+#define IDM_BEGINDRAG              2064   /* posted by a press on the bar */
+#define IDM_REBUILD                2065   /* posted when the history changed */
+#define IDM_HISTNOTIFY             2066   /* sent by the module's hook */
+#define IDM_ASKMINMAX              12288  /* from the redraw utility */
+#define IDM_MINMAXSTATE            12290  /* posted to the redraw utility */
+
+/* ---- Controls --------------------------------------------------------- */
+/* "IDD_LOGODLG" */
+#define IDC_LOGO_STATUS            2242
+
+#endif

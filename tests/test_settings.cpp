@@ -1,0 +1,227 @@
+// Settings: defaults, the read rules of every kind of key, and what a write leaves in the file.
+#include <gtest/gtest.h>
+#include "core/core.h"
+#include "testutil.h"
+#include <sstream>
+#include <vector>
+
+namespace {
+
+const char* const kKeyOrder[] = {
+    "DxpSpace", "DxpIcon", "CurrentSection", "AlwaysOnTop", "AdjustMinMax", "WindowPos_X",
+    "WindowPos_Y", "DxpBlank", "DoubleClickStart", "ButtonDesign", "SpacerDesign",
+    "KeepIMELine", "Use3DControl", "FloatStatus", "DisplayAUTOSTART", "MaxHistory",
+    "IconAlign", "AlwaysShowTab", "PlaceLeftSide", "CurrentVersion",
+};
+
+// Key=value lines of the file in file order.
+std::vector<std::pair<std::string, std::string>> IniLines()
+{
+    std::vector<std::pair<std::string, std::string>> lines;
+    std::istringstream in(ReadIniText());
+    std::string line;
+    while (std::getline(in, line)) {
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        size_t eq = line.find('=');
+        if (eq != std::string::npos)
+            lines.emplace_back(line.substr(0, eq), line.substr(eq + 1));
+    }
+    return lines;
+}
+
+int IntSetting(const std::string& key)
+{
+    if (key == "DxpIcon") return Settings.nDxpIcon;
+    if (key == "MaxHistory") return Settings.nMaxHistory;
+    if (key == "DxpBlank") return Settings.wDxpBlank;
+    if (key == "IconAlign") return Settings.wIconAlign;
+    if (key == "WindowPos_X") return Settings.nWindowPosX;
+    if (key == "WindowPos_Y") return Settings.nWindowPosY;
+    if (key == "CurrentSection") return Settings.wCurrentSection;
+    ADD_FAILURE() << "no such key in the test: " << key;
+    return 0;
+}
+
+class SettingsTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        DeleteIni();
+        ZeroMemory(&Settings, sizeof(Settings));
+        App.fStartingUp = FALSE;
+        SetDefaultSettings();
+    }
+    void TearDown() override { DeleteIni(); }
+
+    void ReadWith(const char* key, const char* value)
+    {
+        WriteIniText(std::string("[Startup]\r\n") + key + "=" + value + "\r\n");
+        SetDefaultSettings();
+        ReadSettings();
+    }
+};
+
+TEST_F(SettingsTest, DefaultsAreTheDocumentedOnes)
+{
+    Settings.wCurrentSection = 3;
+    Settings.fPlaceLeftSide = TRUE;
+    Geometry.wButtonOffset = 20;
+    SetDefaultSettings();
+    EXPECT_EQ(16, Settings.nDxpSpace);
+    EXPECT_EQ(32, Settings.nDxpIcon);
+    EXPECT_TRUE(Settings.fAlwaysOnTop);
+    EXPECT_TRUE(Settings.fAdjustMinMax);
+    EXPECT_EQ(-1, Settings.nWindowPosX);
+    EXPECT_EQ(-1, Settings.nWindowPosY);
+    EXPECT_EQ(0, Settings.wDxpBlank);
+    EXPECT_FALSE(Settings.fDoubleClickStart);
+    EXPECT_EQ(0, Settings.wButtonDesign);
+    EXPECT_EQ(0, Settings.wSpacerDesign);
+    EXPECT_TRUE(Settings.fKeepIMELine);
+    EXPECT_EQ(LOBYTE(LOWORD(GetVersion())) <= 4, !!Settings.fUse3DControl);
+    EXPECT_TRUE(Settings.fFloatStatus);
+    EXPECT_TRUE(Settings.fDisplayAutoStart);
+    EXPECT_EQ(10, Settings.nMaxHistory);
+    EXPECT_EQ(1, Settings.wIconAlign);
+    EXPECT_TRUE(Settings.fAlwaysShowTab);
+    EXPECT_EQ(0, Geometry.wButtonOffset);
+    // These two have no default of their own: they keep their value.
+    EXPECT_EQ(3, Settings.wCurrentSection);
+    EXPECT_TRUE(Settings.fPlaceLeftSide);
+}
+
+TEST_F(SettingsTest, MissingFileLeavesDefaults)
+{
+    SETTINGS before = Settings;
+    ReadSettings();
+    EXPECT_EQ(0, memcmp(&before, &Settings, sizeof(Settings)));
+}
+
+TEST_F(SettingsTest, BooleanRules)
+{
+    struct Case { const char* value; BOOL expected; } cases[] = {
+        { "TRUE", TRUE }, { "true", TRUE }, { "True", TRUE }, { "FALSE", FALSE },
+        { "false", FALSE }, { "fAlSe", FALSE },
+        // Anything else keeps the default (TRUE for AlwaysOnTop).
+        { "1", TRUE }, { "0", TRUE }, { "yes", TRUE }, { "", TRUE }, { "TRUEX", TRUE },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.value);
+        ReadWith("AlwaysOnTop", c.value);
+        EXPECT_EQ(c.expected, Settings.fAlwaysOnTop);
+    }
+    ReadWith("DoubleClickStart", "nonsense");
+    EXPECT_FALSE(Settings.fDoubleClickStart);
+}
+
+TEST_F(SettingsTest, IntegerRules)
+{
+    struct Case { const char* key; const char* value; int expected; } cases[] = {
+        { "DxpIcon", "24", 24 },
+        { "DxpIcon", "-1", 32 },        // -1 means "keep"
+        { "DxpIcon", "65535", 32 },
+        { "DxpIcon", "-2", 65534 },      // only 16 bits come from the file
+        { "DxpIcon", "65536", 0 },
+        { "DxpIcon", "abc", 0 },         // no number reads as 0
+        { "MaxHistory", "0", 0 },
+        { "MaxHistory", "70000", 70000 - 65536 },
+        { "DxpBlank", "7", 7 },
+        { "DxpBlank", "-3", 65533 },
+        { "IconAlign", "-1", 1 },
+        { "WindowPos_X", "1300", 1300 },
+        { "WindowPos_X", "1301", -1 },
+        { "WindowPos_X", "-20", -20 },
+        { "WindowPos_X", "65535", -1 },
+        { "WindowPos_X", "-1", -1 },
+        { "WindowPos_X", "65516", -20 },  // the 16-bit value is signed
+        { "WindowPos_Y", "0", 0 },
+        { "WindowPos_Y", "40000", -25536 },  // above the screen, kept
+        { "CurrentSection", "5", 5 },
+        { "CurrentSection", "6", 0 },     // there are six sections only
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.key) + "=" + c.value);
+        ReadWith(c.key, c.value);
+        EXPECT_EQ(c.expected, IntSetting(c.key));
+    }
+}
+
+TEST_F(SettingsTest, EmptyFileGetsEveryKeyInOrder)
+{
+    WriteIniText("");
+    ReadSettings();
+    WriteSettings();
+    auto lines = IniLines();
+    ASSERT_EQ(std::size(kKeyOrder), lines.size());
+    for (size_t i = 0; i < lines.size(); i++)
+        EXPECT_EQ(kKeyOrder[i], lines[i].first) << "line " << i;
+    EXPECT_EQ("1.7", lines.back().second);
+    EXPECT_EQ("16", IniValue("Startup", "DxpSpace"));
+    EXPECT_EQ("TRUE", IniValue("Startup", "AlwaysOnTop"));
+    EXPECT_EQ("-1", IniValue("Startup", "WindowPos_X"));
+    EXPECT_EQ("FALSE", IniValue("Startup", "PlaceLeftSide"));
+}
+
+TEST_F(SettingsTest, WritesSixteenBitsSigned)
+{
+    Settings.nMaxHistory = 40000;
+    Settings.wDxpBlank = 65534;
+    Settings.nWindowPosY = -20;
+    WriteSettings();
+    EXPECT_EQ("-25536", IniValue("Startup", "MaxHistory"));
+    EXPECT_EQ("-2", IniValue("Startup", "DxpBlank"));
+    EXPECT_EQ("-20", IniValue("Startup", "WindowPos_Y"));
+}
+
+TEST_F(SettingsTest, RoundTripKeepsEveryValue)
+{
+    Settings.nDxpSpace = 9;
+    Settings.nDxpIcon = 20;
+    Settings.wCurrentSection = 4;
+    Settings.fAlwaysOnTop = FALSE;
+    Settings.nWindowPosX = 0;
+    Settings.nWindowPosY = 120;
+    Settings.wButtonDesign = 3;
+    Settings.wSpacerDesign = 5;
+    Settings.fKeepIMELine = FALSE;
+    Settings.nMaxHistory = 0;
+    Settings.wIconAlign = 2;
+    Settings.fPlaceLeftSide = TRUE;
+    SETTINGS written = Settings;
+    WriteSettings();
+    ZeroMemory(&Settings, sizeof(Settings));
+    SetDefaultSettings();
+    ReadSettings();
+    EXPECT_EQ(0, memcmp(&written, &Settings, sizeof(Settings)));
+}
+
+TEST_F(SettingsTest, NothingIsWrittenWhileStartingUp)
+{
+    WriteIniText("[Startup]\r\nDxpIcon=20\r\n");
+    std::string before = ReadIniText();
+    App.fStartingUp = TRUE;
+    WriteSettings();
+    App.fStartingUp = FALSE;
+    EXPECT_EQ(before, ReadIniText());
+}
+
+TEST_F(SettingsTest, OldVersionIsOnlyOneOhOrOneOne)
+{
+    struct Case { const char* value; bool old; } cases[] = {
+        { "1.0", true }, { "1.1", true }, { "1.10", false }, { "1.7", false },
+        { "1.1 ", true },   // the profile functions trim blanks
+        { "", false },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.value);
+        WriteIniText(std::string("[Startup]\r\nCurrentVersion=") + c.value + "\r\n");
+        EXPECT_EQ(c.old, !!IsOldSettingsVersion());
+    }
+    DeleteIni();
+    EXPECT_FALSE(IsOldSettingsVersion());
+    WriteSettings();
+    EXPECT_FALSE(IsOldSettingsVersion());
+}
+
+} // namespace

@@ -1,0 +1,370 @@
+// Start-up and shutdown of the bar, run in this process: order, single instance, the
+// module by country, the 3-D switch, and what reaches the INI file when.
+#include <gtest/gtest.h>
+#include "core/core.h"
+#include "dialogs/dialogs.h"
+#include "resource.h"
+#include "testutil.h"
+#include <functional>
+
+namespace {
+
+// Runs the bar; `inLoop` runs once the message loop turns, then the bar is closed.
+std::function<void()> g_inLoop;
+bool g_ranInLoop;
+
+void CALLBACK InLoopTimer(HWND, UINT, UINT_PTR id, DWORD)
+{
+    KillTimer(NULL, id);
+    g_ranInLoop = true;
+    if (g_inLoop)
+        g_inLoop();
+    if (App.hwndBar != NULL && IsWindow(App.hwndBar))
+        PostMessageA(App.hwndBar, WM_CLOSE, 0, 0);
+}
+
+int RunBarWith(std::vector<const char*> args, std::function<void()> inLoop)
+{
+    g_inLoop = std::move(inLoop);
+    g_ranInLoop = false;
+    std::vector<char*> argv;
+    argv.push_back(const_cast<char*>("ZORUVU.EXE"));
+    for (const char* a : args)
+        argv.push_back(const_cast<char*>(a));
+    SetTimer(NULL, 0, 50, InLoopTimer);
+    return RunBar(GetModuleHandleA(NULL), (int)argv.size(), argv.data());
+}
+
+// Dialog windows (the logo window's class) this thread still has.
+BOOL CALLBACK CountDialog(HWND hwnd, LPARAM lp)
+{
+    char sz[16] = "";
+    GetClassNameA(hwnd, sz, sizeof(sz));
+    if (lstrcmpA(sz, "#32770") == 0)
+        ++*(int*)lp;
+    return TRUE;
+}
+
+int CountThreadDialogs()
+{
+    int n = 0;
+    EnumThreadWindows(GetCurrentThreadId(), CountDialog, (LPARAM)&n);
+    return n;
+}
+
+typedef const char* (WINAPI *STUBCALLSPROC)(void);
+typedef void (WINAPI *STUBRESETPROC)(void);
+
+class StartupTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        DeleteIni();
+        ZeroMemory(&Settings, sizeof(Settings));
+        ResetCountryCode();
+        GetCurrentDirectoryA(MAX_PATH, szOldDir);
+    }
+    void TearDown() override
+    {
+        SetCurrentDirectoryA(szOldDir);
+        DeleteIni();
+        ResetCountryCode();
+    }
+    char szOldDir[MAX_PATH];
+};
+
+TEST_F(StartupTest, RunsAndWritesEverySettingOnlyAfterTheLoop)
+{
+    WriteIniText("");
+    std::string during = "<not run>";
+    HWND hwndBar = NULL;
+    bool timerSet = false, logoGone = false, startingUp = true;
+    RunBarWith({}, [&] {
+        during = ReadIniText();
+        hwndBar = App.hwndBar;
+        startingUp = App.fStartingUp;
+        logoGone = App.hwndLogo == NULL && CountThreadDialogs() == 0;
+        // Timer 1 exists: setting it again replaces it and returns its id.
+        timerSet = SetTimer(App.hwndBar, ZV_BAR_TIMER, ZV_BAR_TIMER_MS, NULL) == ZV_BAR_TIMER;
+    });
+    ASSERT_TRUE(g_ranInLoop);
+    EXPECT_EQ("", during) << "start-up wrote to the INI file";
+    EXPECT_EQ(NULL, FindWindowA(ZV_BAR_CLASS, NULL));
+    EXPECT_NE((HWND)NULL, hwndBar);
+    EXPECT_FALSE(IsWindow(hwndBar));
+    EXPECT_FALSE(startingUp);
+    EXPECT_TRUE(logoGone);
+    EXPECT_TRUE(timerSet);
+
+    std::string text = ReadIniText();
+    const char* keys[] = { "DxpSpace", "DxpIcon", "CurrentSection", "AlwaysOnTop", "AdjustMinMax",
+        "WindowPos_X", "WindowPos_Y", "DxpBlank", "DoubleClickStart", "ButtonDesign",
+        "SpacerDesign", "KeepIMELine", "Use3DControl", "FloatStatus", "DisplayAUTOSTART",
+        "MaxHistory", "IconAlign", "AlwaysShowTab", "PlaceLeftSide", "CurrentVersion=1.7" };
+    size_t at = 0;
+    for (const char* k : keys) {
+        size_t found = text.find(std::string("\n") + k, at);
+        EXPECT_NE(std::string::npos, found) << k << " missing or out of order in\n" << text;
+        if (found != std::string::npos)
+            at = found + 1;
+    }
+    // Everything acquired was given back.
+    EXPECT_EQ(NULL, App.hModule);
+    EXPECT_EQ(NULL, App.hScratch);
+    EXPECT_EQ(NULL, App.hbmIconFace);
+}
+
+TEST_F(StartupTest, StartUpStateWhileRunning)
+{
+    char szModule[MAX_PATH] = "";
+    bool visibleLogo = true, buffersLocked = false, bitmaps = false;
+    LONG style = 0;
+    char szTitle[32] = "";
+    RunBarWith({}, [&] {
+        GetModuleFileNameA(App.hModule, szModule, MAX_PATH);
+        visibleLogo = App.hwndLogo != NULL;
+        buffersLocked = App.lpScratch != NULL && App.lpRunDir != NULL &&
+                        GlobalSize(App.hScratch) >= ZV_BUFFER_SIZE &&
+                        App.lpScratch[0] == 0 && App.lpScratch[ZV_BUFFER_SIZE - 1] == 0;
+        BITMAP bm;
+        bitmaps = App.hbmIconFace != NULL && App.hbmLogoSmall != NULL &&
+                  GetObjectA(App.hbmIconFace, sizeof(bm), &bm) && bm.bmWidth == 32 &&
+                  bm.bmHeight == 32;
+        style = GetWindowLongA(App.hwndBar, GWL_STYLE);
+        GetWindowTextA(App.hwndBar, szTitle, sizeof(szTitle));
+    });
+    ASSERT_TRUE(g_ranInLoop);
+    std::string module = szModule;
+    std::string expected = GetCountryCode() == 81 ? "ZORUVUSB.081" : "ZORUVUSB.001";
+    EXPECT_EQ(expected, module.substr(module.find_last_of('\\') + 1));
+    EXPECT_FALSE(visibleLogo);
+    EXPECT_TRUE(buffersLocked);
+    EXPECT_TRUE(bitmaps);
+    EXPECT_TRUE(style & WS_POPUP);
+    EXPECT_STREQ("Pellik", szTitle);
+}
+
+TEST_F(StartupTest, SecondInstanceOnlyFocusesTheFirst)
+{
+    WNDCLASSA wc;
+    ZeroMemory(&wc, sizeof(wc));
+    wc.lpfnWndProc = DefWindowProcA;
+    wc.hInstance = GetModuleHandleA(NULL);
+    wc.lpszClassName = ZV_BAR_CLASS;
+    ASSERT_TRUE(RegisterClassA(&wc));
+    HWND hwndFirst = CreateWindowExA(0, ZV_BAR_CLASS, "first", WS_POPUP | WS_VISIBLE, 0, 0, 10, 10,
+                                     NULL, NULL, wc.hInstance, NULL);
+    ASSERT_NE((HWND)NULL, hwndFirst);
+    HWND hwndOther = CreateWindowExA(0, "STATIC", "other", WS_POPUP | WS_VISIBLE, 20, 0, 10, 10,
+                                     NULL, NULL, wc.hInstance, NULL);
+    SetFocus(hwndOther);
+    const std::string ini = "[Startup]\r\nDxpIcon=20\r\n";
+    WriteIniText(ini);
+
+    DWORD start = GetTickCount();
+    EXPECT_EQ(0, RunBarWith({}, nullptr));
+    EXPECT_LT(GetTickCount() - start, 2000u);
+    EXPECT_FALSE(g_ranInLoop);
+    EXPECT_EQ(hwndFirst, GetFocus());
+    EXPECT_EQ(ini, ReadIniText());
+    EXPECT_EQ(NULL, App.hModule) << "the module is not loaded by a second copy";
+    EXPECT_EQ(0, Settings.nDxpIcon) << "no settings are read by a second copy";
+
+    DestroyWindow(hwndOther);
+    DestroyWindow(hwndFirst);
+    UnregisterClassA(ZV_BAR_CLASS, wc.hInstance);
+    PumpFor(50);
+}
+
+TEST_F(StartupTest, CountryCodeFollowsFontThenProfile)
+{
+    struct Case { BYTE charset; int country; WORD expected; } cases[] = {
+        { SHIFTJIS_CHARSET, 1, 81 }, { SHIFTJIS_CHARSET, 49, 81 },
+        { HANGEUL_CHARSET, 81, 1 }, { CHINESEBIG5_CHARSET, 81, 1 },
+        { ANSI_CHARSET, 81, 81 }, { ANSI_CHARSET, 1, 1 }, { ANSI_CHARSET, 49, 1 },
+        { GB2312_CHARSET, 81, 81 }, { DEFAULT_CHARSET, 0, 1 },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "charset " << (int)c.charset << " country " << c.country);
+        EXPECT_EQ(c.expected, CountryFromFont(c.charset, c.country));
+    }
+
+    // The real thing on this screen, whose font is not a Far East one: the profile decides
+    // and the answer is cached.
+    char szOld[32] = "";
+    GetProfileStringA("intl", "iCountry", "", szOld, sizeof(szOld));
+    WriteProfileStringA("intl", "iCountry", "81");
+    ResetCountryCode();
+    EXPECT_EQ(81, GetCountryCode());
+    WriteProfileStringA("intl", "iCountry", "49");
+    EXPECT_EQ(81, GetCountryCode()) << "cached";
+    ResetCountryCode();
+    EXPECT_EQ(1, GetCountryCode());
+    WriteProfileStringA("intl", "iCountry", szOld[0] ? szOld : NULL);
+    ResetCountryCode();
+}
+
+TEST_F(StartupTest, ModuleIsChosenByCountry)
+{
+    char szOld[32] = "";
+    GetProfileStringA("intl", "iCountry", "", szOld, sizeof(szOld));
+    for (const char* country : { "81", "1" }) {
+        SCOPED_TRACE(country);
+        WriteProfileStringA("intl", "iCountry", country);
+        ResetCountryCode();
+        char szModule[MAX_PATH] = "";
+        RunBarWith({}, [&] { GetModuleFileNameA(App.hModule, szModule, MAX_PATH); });
+        std::string m = szModule;
+        EXPECT_EQ(std::string("ZORUVUSB.") + (country[0] == '8' ? "081" : "001"),
+                  m.substr(m.find_last_of('\\') + 1));
+    }
+    WriteProfileStringA("intl", "iCountry", szOld[0] ? szOld : NULL);
+}
+
+// The 3-D controls library: the stand-in records its calls. The test holds its own
+// reference so the record survives the bar's FreeLibrary.
+struct Ctl3dCase {
+    const char* folder;      // where the current directory points; the library is searched there
+    const char* arg;         // command-line argument or nullptr
+    const char* callsDuring; // stand-in's record while the bar runs
+    const char* callsAfter;
+    const char* stored;      // Use3DControl at exit
+};
+
+class Ctl3dTest : public StartupTest, public ::testing::WithParamInterface<Ctl3dCase> {};
+
+TEST_P(Ctl3dTest, SwitchAndLibrary)
+{
+    const Ctl3dCase& c = GetParam();
+    std::string dir = BinDir() + "\\" + c.folder;
+    SetCurrentDirectoryA(dir.c_str());
+    HMODULE hStub = LoadLibraryA((BinDir() + "\\ctl3dstub\\ctl3d32.dll").c_str());
+    ASSERT_NE((HMODULE)NULL, hStub);
+    auto calls = (STUBCALLSPROC)(void*)GetProcAddress(hStub, "Ctl3dStubCalls");
+    auto reset = (STUBRESETPROC)(void*)GetProcAddress(hStub, "Ctl3dStubReset");
+    reset();
+    bool stubIsTheLibrary = std::string(c.folder) == "ctl3dstub";
+    if (!stubIsTheLibrary) {
+        FreeLibrary(hStub);    // only the folder's own copy may be found
+        hStub = NULL;
+    }
+
+    WriteIniText("[Startup]\r\nUse3DControl=TRUE\r\n");
+    std::string during, stateDuring;
+    std::vector<const char*> args;
+    if (c.arg)
+        args.push_back(c.arg);
+    RunBarWith(args, [&] {
+        during = hStub ? calls() : "";
+        stateDuring = Settings.fUse3DControl ? "on" : "off";
+    });
+    ASSERT_TRUE(g_ranInLoop);
+    EXPECT_EQ(c.callsDuring, during);
+    EXPECT_EQ(std::string(c.stored) == "TRUE" ? "on" : "off", stateDuring);
+    if (hStub) {
+        EXPECT_EQ(c.callsAfter, std::string(calls()));
+        FreeLibrary(hStub);
+    }
+    EXPECT_FALSE(IsCtl3dLoaded());
+    EXPECT_EQ(c.stored, IniValue("Startup", "Use3DControl"));
+}
+
+INSTANTIATE_TEST_SUITE_P(, Ctl3dTest, ::testing::Values(
+    Ctl3dCase{ "ctl3dstub", nullptr, "Register;AutoSubclass;", "Register;AutoSubclass;Unregister;", "TRUE" },
+    Ctl3dCase{ "ctl3dstub", "/3", "", "", "FALSE" },
+    Ctl3dCase{ "ctl3dstub", "-3x", "", "", "FALSE" },
+    Ctl3dCase{ "ctl3dstub", "3", "Register;AutoSubclass;", "Register;AutoSubclass;Unregister;", "TRUE" },
+    Ctl3dCase{ "ctl3dbad", nullptr, "", "", "FALSE" },   // an entry point is missing
+    Ctl3dCase{ ".", nullptr, "", "", "FALSE" }));        // no library anywhere
+
+TEST_F(StartupTest, OnlyTheFirstTwoArgumentsCount)
+{
+    char a[] = "ZORUVU.EXE", b[] = "x", c[] = "/3", d[] = "y";
+    char* two[] = { a, b, c };
+    char* three[] = { a, b, d, c };
+    char* first[] = { a, c };
+    char* none[] = { a };
+    EXPECT_TRUE(ArgsDisable3D(3, two));
+    EXPECT_FALSE(ArgsDisable3D(4, three));
+    EXPECT_TRUE(ArgsDisable3D(2, first));
+    EXPECT_FALSE(ArgsDisable3D(1, none));
+    EXPECT_FALSE(ArgsDisable3D(1, first)) << "an argument count of 1 reads no argument";
+}
+
+TEST_F(StartupTest, QueryEndSessionSavesAndAllows)
+{
+    LRESULT answer = 0;
+    std::string after;
+    RunBarWith({}, [&] {
+        answer = SendMessageA(App.hwndBar, WM_QUERYENDSESSION, 0, 0);
+        after = IniValue("Startup", "CurrentVersion");
+    });
+    EXPECT_TRUE(answer);
+    EXPECT_EQ("1.7", after);
+}
+
+// Finds a message box of this thread while it is shown, reads it and closes it.
+struct SeenBox { std::string caption, text; };
+SeenBox g_seen;
+
+void CALLBACK ReadBoxTimer(HWND, UINT, UINT_PTR id, DWORD)
+{
+    HWND hwnd = FindWindowA("#32770", NULL);
+    if (hwnd == NULL)
+        return;
+    KillTimer(NULL, id);
+    char sz[512] = "";
+    GetWindowTextA(hwnd, sz, sizeof(sz));
+    g_seen.caption = sz;
+    GetDlgItemTextA(hwnd, 0xFFFF, sz, sizeof(sz));
+    g_seen.text = sz;
+    PostMessageA(hwnd, WM_COMMAND, IDOK, 0);
+}
+
+TEST_F(StartupTest, StringMessageBoxTakesTextFromTheModule)
+{
+    App.hModule = LoadLibraryA("ZORUVUSB.001");
+    ASSERT_NE((HMODULE)NULL, App.hModule);
+    char szExpected[256] = "";
+    ASSERT_GT(LoadStringA(App.hModule, IDS_DROP_REFUSED, szExpected, sizeof(szExpected)), 0);
+
+    struct Case { const char* caption; const char* expected; } cases[] = {
+        { nullptr, "KOV Pellik for Windows" }, { "", "KOV Pellik for Windows" },
+        { "Cannot start (x.exe)", "Cannot start (x.exe)" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.expected);
+        g_seen = SeenBox();
+        SetTimer(NULL, 0, 30, ReadBoxTimer);
+        StringMessageBox(c.caption, MB_OK | MB_ICONEXCLAMATION, IDS_DROP_REFUSED);
+        EXPECT_EQ(c.expected, g_seen.caption);
+        EXPECT_EQ(szExpected, g_seen.text);
+    }
+    FreeLibrary(App.hModule);
+    App.hModule = NULL;
+}
+
+TEST_F(StartupTest, LogoWindowStatusLineAndPlace)
+{
+    App.hModule = LoadLibraryA("ZORUVUSB.001");
+    ASSERT_NE((HMODULE)NULL, App.hModule);
+    App.hwndLogo = CreateDialogParamA(App.hModule, ZV_LOGO_TEMPLATE, NULL, LogoDlgProc, 0);
+    ASSERT_NE((HWND)NULL, App.hwndLogo);
+    RECT rc;
+    GetWindowRect(App.hwndLogo, &rc);
+    EXPECT_EQ((GetSystemMetrics(SM_CXFULLSCREEN) - (rc.right - rc.left)) / 2, rc.left);
+    EXPECT_EQ((GetSystemMetrics(SM_CYFULLSCREEN) - (rc.bottom - rc.top)) / 2, rc.top);
+
+    SetLogoStatus("Loading:Notepad");
+    char sz[64] = "";
+    GetDlgItemTextA(App.hwndLogo, IDC_LOGO_STATUS, sz, sizeof(sz));
+    EXPECT_STREQ("Loading:Notepad", sz);
+
+    DestroyWindow(App.hwndLogo);
+    App.hwndLogo = NULL;
+    SetLogoStatus("Loading:late");    // harmless once the window is gone
+    FreeLibrary(App.hModule);
+    App.hModule = NULL;
+}
+
+} // namespace

@@ -1,0 +1,114 @@
+// Helpers shared by the tests.
+#include "testutil.h"
+#include <vector>
+
+std::string BinDir()
+{
+    char sz[MAX_PATH];
+    DWORD n = GetModuleFileNameA(NULL, sz, MAX_PATH);
+    std::string s(sz, n);
+    return s.substr(0, s.find_last_of("\\/"));
+}
+
+std::string IniPath()
+{
+    char sz[MAX_PATH];
+    UINT n = GetWindowsDirectoryA(sz, MAX_PATH);
+    return std::string(sz, n) + "\\ZORUVU.INI";
+}
+
+// The profile functions may keep a file cached: flush before raw access.
+static void FlushProfileCache()
+{
+    WritePrivateProfileStringA(NULL, NULL, NULL, "ZORUVU.INI");
+}
+
+std::string ReadIniText()
+{
+    FlushProfileCache();
+    HANDLE h = CreateFileA(IniPath().c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                           NULL, OPEN_EXISTING, 0, NULL);
+    if (h == INVALID_HANDLE_VALUE)
+        return std::string();
+    std::string text;
+    char buf[4096];
+    DWORD got = 0;
+    while (ReadFile(h, buf, sizeof(buf), &got, NULL) && got > 0)
+        text.append(buf, got);
+    CloseHandle(h);
+    return text;
+}
+
+bool IniExists()
+{
+    FlushProfileCache();
+    return GetFileAttributesA(IniPath().c_str()) != INVALID_FILE_ATTRIBUTES;
+}
+
+void WriteIniText(const std::string& text)
+{
+    FlushProfileCache();
+    HANDLE h = CreateFileA(IniPath().c_str(), GENERIC_WRITE, 0, NULL, CREATE_ALWAYS, 0, NULL);
+    if (h == INVALID_HANDLE_VALUE)
+        return;
+    DWORD put = 0;
+    WriteFile(h, text.data(), (DWORD)text.size(), &put, NULL);
+    CloseHandle(h);
+    FlushProfileCache();
+}
+
+void DeleteIni()
+{
+    FlushProfileCache();
+    DeleteFileA(IniPath().c_str());
+    FlushProfileCache();
+}
+
+std::string IniValue(const char* lpSection, const char* lpKey)
+{
+    char sz[512];
+    GetPrivateProfileStringA(lpSection, lpKey, "<missing>", sz, sizeof(sz), "ZORUVU.INI");
+    return sz;
+}
+
+bool PumpUntil(const std::function<bool()>& done, DWORD dwTimeoutMs)
+{
+    DWORD start = GetTickCount();
+    while (!done()) {
+        DWORD elapsed = GetTickCount() - start;
+        if (elapsed >= dwTimeoutMs)
+            return done();
+        MSG msg;
+        while (PeekMessageA(&msg, NULL, 0, 0, PM_REMOVE)) {
+            TranslateMessage(&msg);
+            DispatchMessageA(&msg);
+        }
+        MsgWaitForMultipleObjects(0, NULL, FALSE, 10, QS_ALLINPUT);
+    }
+    return true;
+}
+
+void PumpFor(DWORD dwMs)
+{
+    PumpUntil([] { return false; }, dwMs);
+}
+
+int RunAndWait(const std::string& commandLine, DWORD dwTimeoutMs, const char* lpDir)
+{
+    STARTUPINFOA si;
+    ZeroMemory(&si, sizeof(si));
+    si.cb = sizeof(si);
+    PROCESS_INFORMATION pi;
+    std::vector<char> cmd(commandLine.begin(), commandLine.end());
+    cmd.push_back('\0');
+    if (!CreateProcessA(NULL, cmd.data(), NULL, NULL, FALSE, 0, NULL, lpDir, &si, &pi))
+        return -1;
+    CloseHandle(pi.hThread);
+    DWORD code = (DWORD)-1;
+    if (WaitForSingleObject(pi.hProcess, dwTimeoutMs) == WAIT_OBJECT_0)
+        GetExitCodeProcess(pi.hProcess, &code);
+    else
+        TerminateProcess(pi.hProcess, 99);
+    CloseHandle(pi.hProcess);
+    return (int)code;
+}

@@ -1,0 +1,16 @@
+// The tab area beside the buttons: one tab per section and the clip that pins it.
+// FIXME: not built yet; start-up and shutdown call these entry points in their places.
+#include "ui/ui.h"
+
+BOOL CreateTabs(void)
+{
+    return TRUE;
+}
+
+void DeleteTabObjects(void)
+{
+}
+
+void PlaceTabs(void)
+{
+}
