@@ -368,3 +368,57 @@ TEST_F(StartupTest, LogoWindowStatusLineAndPlace)
 }
 
 } // namespace
+
+namespace {
+
+// The logo window has no caption: a press anywhere on it starts the window's move loop,
+// which the injected mouse then drives: four steps of (10, 5), then the button goes up.
+POINT g_dragFrom;
+
+void CALLBACK DragLogoTimer(HWND, UINT, UINT_PTR id, DWORD)
+{
+    static int step;
+    INPUT in;
+    ZeroMemory(&in, sizeof(in));
+    in.type = INPUT_MOUSE;
+    if (step < 4) {
+        step++;
+        in.mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
+        in.mi.dx = (g_dragFrom.x + 10 * step) * 65536 / GetSystemMetrics(SM_CXSCREEN) + 1;
+        in.mi.dy = (g_dragFrom.y + 5 * step) * 65536 / GetSystemMetrics(SM_CYSCREEN) + 1;
+    } else {
+        in.mi.dwFlags = MOUSEEVENTF_LEFTUP;
+        KillTimer(NULL, id);
+        step = 0;
+    }
+    SendInput(1, &in, sizeof(in));
+}
+
+TEST_F(StartupTest, LogoWindowMovesByItsBody)
+{
+    App.hModule = LoadLibraryA("ZORUVUSB.001");
+    ASSERT_NE((HMODULE)NULL, App.hModule);
+    HWND hwnd = CreateDialogParamA(App.hModule, ZV_LOGO_TEMPLATE, NULL, LogoDlgProc, 0);
+    ASSERT_NE((HWND)NULL, hwnd);
+    ShowWindow(hwnd, SW_SHOW);
+    PumpFor(100);
+    RECT before;
+    GetWindowRect(hwnd, &before);
+    g_dragFrom = { before.left + 40, before.top + 30 };
+    SetCursorPos(g_dragFrom.x, g_dragFrom.y);
+    PumpFor(50);
+
+    SetTimer(NULL, 0, 40, DragLogoTimer);
+    SendMessageA(hwnd, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(40, 30));
+    PumpFor(100);
+
+    RECT after;
+    GetWindowRect(hwnd, &after);
+    EXPECT_EQ(before.left + 40, after.left);
+    EXPECT_EQ(before.top + 20, after.top);
+    DestroyWindow(hwnd);
+    FreeLibrary(App.hModule);
+    App.hModule = NULL;
+}
+
+} // namespace
