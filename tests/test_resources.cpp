@@ -1,0 +1,397 @@
+// Resources of both language modules: every string, menu, bitmap, icon and dialog the
+// program loads by name or id is there, with the right ids, sizes and texts.
+#include <windows.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cwctype>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "resource.h"
+
+namespace {
+
+struct ModuleCase {
+    const char* lpFile;
+    bool fJapanese;
+};
+
+const ModuleCase kModules[] = {
+    {"ZORUVUSB.001", false},
+    {"ZORUVUSB.081", true},
+};
+
+void PrintTo(const ModuleCase& mc, std::ostream* os)
+{
+    *os << mc.lpFile;
+}
+
+// Loads the module as data only: its hook code must not run for these checks.
+class ModuleResources : public ::testing::TestWithParam<ModuleCase> {
+protected:
+    void SetUp() override
+    {
+        hModule = LoadLibraryExA(GetParam().lpFile, NULL, LOAD_LIBRARY_AS_DATAFILE);
+        ASSERT_NE(hModule, nullptr) << GetParam().lpFile << ": error " << GetLastError();
+    }
+    void TearDown() override
+    {
+        if (hModule != NULL)
+            FreeLibrary(hModule);
+    }
+
+    std::wstring LoadText(UINT id) const
+    {
+        WCHAR sz[512];
+        int cch = LoadStringW(hModule, id, sz, ARRAYSIZE(sz));
+        return std::wstring(sz, cch > 0 ? cch : 0);
+    }
+
+    HMODULE hModule = NULL;
+};
+
+bool IsJapaneseChar(wchar_t ch)
+{
+    return (ch >= 0x3040 && ch <= 0x30FF)      // hiragana, katakana
+        || (ch >= 0x4E00 && ch <= 0x9FFF)      // kanji
+        || (ch >= 0xFF01 && ch <= 0xFF9F);     // full-width forms
+}
+
+// The program is ANSI: each text must reach it through its module's code page unchanged,
+// and a Japanese module must really be Japanese.
+void ExpectTextFitsModule(const std::wstring& text, bool fJapanese, bool fMayBeAscii)
+{
+    if (!fJapanese) {
+        EXPECT_TRUE(std::all_of(text.begin(), text.end(), [](wchar_t ch) { return ch < 0x80; }))
+            << "not plain ASCII";
+        return;
+    }
+    if (!fMayBeAscii) {
+        EXPECT_TRUE(std::any_of(text.begin(), text.end(), IsJapaneseChar)) << "no Japanese text";
+    }
+    char sz[1024];
+    BOOL fDefaultUsed = TRUE;
+    int cb = WideCharToMultiByte(932, WC_NO_BEST_FIT_CHARS, text.c_str(), (int)text.size(),
+                                 sz, sizeof(sz), NULL, &fDefaultUsed);
+    EXPECT_GT(cb, 0) << "error " << GetLastError();
+    EXPECT_FALSE(fDefaultUsed) << "not representable in code page 932";
+    WCHAR wsz[1024];
+    int cch = MultiByteToWideChar(932, MB_ERR_INVALID_CHARS, sz, cb, wsz, ARRAYSIZE(wsz));
+    EXPECT_EQ(std::wstring(wsz, cch > 0 ? cch : 0), text) << "changed by a round trip";
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, ModuleResources, ::testing::ValuesIn(kModules),
+    [](const ::testing::TestParamInfo<ModuleCase>& info) {
+        return std::string(info.param.fJapanese ? "Japanese" : "English");
+    });
+
+// ---- Strings -------------------------------------------------------------------------
+
+struct StringCase {
+    UINT id;
+    const wchar_t* lpExact;   // the same in every language, or null
+};
+
+const StringCase kStrings[] = {
+    {IDS_FILTER_PROGRAMS, nullptr},
+    {IDS_FILTER_PROGRAMS_PAT, L"*.exe;*.com;*.bat;*.pif"},
+    {IDS_FILTER_DOCUMENTS, nullptr},
+    {IDS_FILTER_DOCUMENTS_PAT, L"*.txt;*.doc;*.wri;*.htm;*.html"},
+    {IDS_FILTER_ICONS, nullptr},
+    {IDS_FILTER_ICONS_PAT, L"*.ico;*.exe;*.dll"},
+    {IDS_FILTER_ALL, nullptr},
+    {IDS_FILTER_ALL_PAT, L"*.*"},
+    {IDS_FILTER_ADDINS, nullptr},
+    {IDS_FILTER_ADDINS_PAT, L"*.kpx"},
+    {IDS_PROP_TITLE_EDIT, nullptr},
+    {IDS_PROP_TITLE_NEW, nullptr},
+    {IDS_SIZE_UNIT, nullptr},
+    {IDS_LAUNCH_FAILED, nullptr},
+    {IDS_LAUNCH_FAILED_CAPTION, nullptr},
+    {IDS_DROP_REFUSED, nullptr},
+    {IDS_ADDIN_DUPLICATE, nullptr},
+    {IDS_TAB_SECTION1, nullptr},
+    {IDS_TAB_SECTION2, nullptr},
+    {IDS_TAB_SECTION3, nullptr},
+    {IDS_TAB_SECTION4, nullptr},
+    {IDS_TAB_HISTORY, nullptr},
+    {IDS_TAB_TASKS, nullptr},
+    {IDS_TAB_FONT, nullptr},
+};
+
+TEST_P(ModuleResources, EveryStringLoadsInTheModulesLanguage)
+{
+    const bool fJapanese = GetParam().fJapanese;
+    for (const StringCase& sc : kStrings) {
+        SCOPED_TRACE(::testing::Message() << "string " << sc.id);
+        std::wstring text = LoadText(sc.id);
+        ASSERT_FALSE(text.empty());
+        if (sc.lpExact != nullptr) {
+            EXPECT_EQ(text, sc.lpExact);
+        }
+        ExpectTextFitsModule(text, fJapanese, sc.lpExact != nullptr);
+    }
+    // Shown as "%d%s": the unit brings its own blank.
+    EXPECT_EQ(LoadText(IDS_SIZE_UNIT)[0], L' ');
+    if (!fJapanese) {
+        EXPECT_EQ(LoadText(IDS_TAB_FONT), L"Arial");
+    }
+    // Tab names go into 28-byte fields as ANSI text.
+    for (UINT id = IDS_TAB_SECTION1; id <= IDS_TAB_TASKS; id++) {
+        std::wstring text = LoadText(id);
+        int cb = WideCharToMultiByte(fJapanese ? 932 : 1252, 0, text.c_str(), (int)text.size(),
+                                     NULL, 0, NULL, NULL);
+        EXPECT_LE(cb, 28) << "tab " << id;
+    }
+}
+
+// ---- Menus ---------------------------------------------------------------------------
+
+struct MenuCase {
+    const char* lpName;
+    std::vector<UINT> commands;   // every command anywhere in submenu 0
+};
+
+const MenuCase kMenus[] = {
+    {"ParentPopupMNU",
+     {IDM_NEWITEM, IDM_NEWSPACER, IDM_NEWADDIN, IDM_RUN, IDM_SECTION1, IDM_SECTION2,
+      IDM_SECTION3, IDM_SECTION4, IDM_HISTORY, IDM_TASKS, IDM_SETTINGS, IDM_ABOUT, IDM_EXIT}},
+    {"OtherParentPopupMNU",
+     {IDM_RUN, IDM_SECTION1, IDM_SECTION2, IDM_SECTION3, IDM_SECTION4, IDM_HISTORY, IDM_TASKS,
+      IDM_RELOADMASKS, IDM_REFRESHTASKS, IDM_SETTINGS, IDM_ABOUT, IDM_EXIT}},
+    {"IconPopupMNU",
+     {IDM_BTN_RUN, IDM_BTN_RUNPARAM, IDM_BTN_MOVE, IDM_BTN_COPY, IDM_BTN_MOVETO1,
+      IDM_BTN_MOVETO2, IDM_BTN_MOVETO3, IDM_BTN_MOVETO4, IDM_BTN_COPYTO1, IDM_BTN_COPYTO2,
+      IDM_BTN_COPYTO3, IDM_BTN_COPYTO4, IDM_BTN_DELETE, IDM_BTN_PROPERTIES}},
+    {"AddInPopupMNU",
+     {IDM_BTN_MOVE, IDM_BTN_MOVETO1, IDM_BTN_MOVETO2, IDM_BTN_MOVETO3, IDM_BTN_MOVETO4,
+      IDM_BTN_DELETE, IDM_ADDIN_PROPERTIES}},
+    {"HistIconPopupMNU",
+     {IDM_BTN_RUN, IDM_BTN_RUNPARAM, IDM_BTN_COPYTO1, IDM_BTN_COPYTO2, IDM_BTN_COPYTO3,
+      IDM_BTN_COPYTO4, IDM_BTN_DELETE}},
+    {"TaskIconPopupMNU", {IDM_TASK_ACTIVATE, IDM_TASK_CLOSE}},
+};
+
+// Collects the command ids of a menu and its submenus, checking each label on the way:
+// it fits the module's language and its access key is not used twice on one level.
+void WalkMenu(HMENU hMenu, bool fJapanese, std::vector<UINT>& commands)
+{
+    std::wstring keys;
+    int count = GetMenuItemCount(hMenu);
+    ASSERT_GT(count, 0);
+    for (int i = 0; i < count; i++) {
+        WCHAR sz[256] = L"";
+        MENUITEMINFOW mii = {};
+        mii.cbSize = sizeof(mii);
+        mii.fMask = MIIM_FTYPE | MIIM_ID | MIIM_SUBMENU | MIIM_STRING;
+        mii.dwTypeData = sz;
+        mii.cch = ARRAYSIZE(sz);
+        ASSERT_TRUE(GetMenuItemInfoW(hMenu, i, TRUE, &mii)) << "item " << i;
+        if (mii.fType & MFT_SEPARATOR)
+            continue;
+        std::wstring label(sz);
+        SCOPED_TRACE(::testing::Message() << "item " << i << " (" << mii.wID << ")");
+        EXPECT_FALSE(label.empty());
+        ExpectTextFitsModule(label, fJapanese, false);
+        size_t amp = label.find(L'&');
+        if (amp != std::wstring::npos && amp + 1 < label.size()) {
+            wchar_t key = (wchar_t)towlower(label[amp + 1]);
+            EXPECT_EQ(keys.find(key), std::wstring::npos) << "access key used twice";
+            keys += key;
+        }
+        if (mii.hSubMenu != NULL)
+            WalkMenu(mii.hSubMenu, fJapanese, commands);
+        else
+            commands.push_back(mii.wID);
+    }
+}
+
+TEST_P(ModuleResources, EveryMenuHasItsCommandsInSubmenuZero)
+{
+    for (const MenuCase& mc : kMenus) {
+        SCOPED_TRACE(mc.lpName);
+        HMENU hMenu = LoadMenuA(hModule, mc.lpName);
+        ASSERT_NE(hMenu, nullptr);
+        HMENU hPopup = GetSubMenu(hMenu, 0);
+        ASSERT_NE(hPopup, nullptr);
+        std::vector<UINT> commands;
+        WalkMenu(hPopup, GetParam().fJapanese, commands);
+        std::vector<UINT> expected = mc.commands;
+        std::sort(commands.begin(), commands.end());
+        std::sort(expected.begin(), expected.end());
+        EXPECT_EQ(commands, expected);
+        DestroyMenu(hMenu);
+    }
+}
+
+TEST_P(ModuleResources, AddInPropertiesIsADirectItemOfTheAddInMenu)
+{
+    // The program inserts the add-in's own commands before this entry, by command.
+    HMENU hMenu = LoadMenuA(hModule, "AddInPopupMNU");
+    ASSERT_NE(hMenu, nullptr);
+    HMENU hPopup = GetSubMenu(hMenu, 0);
+    ASSERT_NE(hPopup, nullptr);
+    bool fFound = false;
+    for (int i = 0; i < GetMenuItemCount(hPopup); i++)
+        fFound = fFound || GetMenuItemID(hPopup, i) == IDM_ADDIN_PROPERTIES;
+    EXPECT_TRUE(fFound);
+    DestroyMenu(hMenu);
+}
+
+// ---- Pictures ------------------------------------------------------------------------
+
+const COLORREF kAnyCorner = CLR_INVALID;
+const COLORREF kButtonGrey = RGB(192, 192, 192);
+
+struct BitmapCase {
+    const char* lpName;
+    int cx, cy;
+    bool fMono;           // used as a pattern brush: must stay monochrome
+    COLORREF crCorner;    // top-left pixel, where the picture sits on a grey button
+};
+
+const BitmapCase kBitmaps[] = {
+    {"ICONFACE", 32, 32, false, kButtonGrey},
+    {"LOGOSMLBMP", 39, 33, false, kAnyCorner},
+    {"LOGOBMP", 280, 96, false, kAnyCorner},
+    {"CLIPBMP", 18, 33, false, kButtonGrey},
+    {"CLIPPEDBMP", 18, 33, false, kButtonGrey},
+    {"CLIPPEDLBMP", 18, 33, false, kButtonGrey},
+    {"FILLBMP", 8, 8, true, kAnyCorner},
+    {"DOTBMP", 8, 8, true, kAnyCorner},
+};
+
+TEST_P(ModuleResources, EveryBitmapLoadsWithItsSize)
+{
+    HDC hdcMem = CreateCompatibleDC(NULL);
+    ASSERT_NE(hdcMem, nullptr);
+    for (const BitmapCase& bc : kBitmaps) {
+        SCOPED_TRACE(bc.lpName);
+        HBITMAP hbm = LoadBitmapA(hModule, bc.lpName);
+        ASSERT_NE(hbm, nullptr);
+        BITMAP bm = {};
+        ASSERT_EQ(GetObjectA(hbm, sizeof(bm), &bm), (int)sizeof(bm));
+        EXPECT_EQ(bm.bmWidth, bc.cx);
+        EXPECT_EQ(bm.bmHeight, bc.cy);
+        EXPECT_EQ(bm.bmBitsPixel == 1, bc.fMono) << bm.bmBitsPixel << " bits per pixel";
+        if (bc.crCorner != kAnyCorner) {
+            HGDIOBJ hbmOld = SelectObject(hdcMem, hbm);
+            EXPECT_EQ(GetPixel(hdcMem, 0, 0), bc.crCorner);
+            SelectObject(hdcMem, hbmOld);
+        }
+        DeleteObject(hbm);
+    }
+    DeleteDC(hdcMem);
+}
+
+// The selected tab's chip is painted solid in the text colour with FILLBMP, the others
+// dotted with DOTBMP: zero bits take the text colour, one bits the background colour.
+TEST_P(ModuleResources, PatternBitmapsPaintSolidAndDotted)
+{
+    const COLORREF crText = RGB(200, 0, 0), crBack = RGB(0, 0, 200);
+    BITMAPINFO bmi = {};
+    bmi.bmiHeader.biSize = sizeof(bmi.bmiHeader);
+    bmi.bmiHeader.biWidth = 8;
+    bmi.bmiHeader.biHeight = -8;
+    bmi.bmiHeader.biPlanes = 1;
+    bmi.bmiHeader.biBitCount = 32;
+    void* pvBits = nullptr;
+    HBITMAP hbmDib = CreateDIBSection(NULL, &bmi, DIB_RGB_COLORS, &pvBits, NULL, 0);
+    ASSERT_NE(hbmDib, nullptr);
+    HDC hdc = CreateCompatibleDC(NULL);
+    HGDIOBJ hbmOld = SelectObject(hdc, hbmDib);
+    SetTextColor(hdc, crText);
+    SetBkColor(hdc, crBack);
+
+    struct { const char* lpName; bool fDotted; } cases[] = {{"FILLBMP", false}, {"DOTBMP", true}};
+    for (const auto& pc : cases) {
+        SCOPED_TRACE(pc.lpName);
+        HBITMAP hbm = LoadBitmapA(hModule, pc.lpName);
+        ASSERT_NE(hbm, nullptr);
+        HBRUSH hbr = CreatePatternBrush(hbm);
+        RECT rc = {0, 0, 8, 8};
+        FillRect(hdc, &rc, hbr);
+        GdiFlush();
+        int cText = 0, cBack = 0;
+        for (int y = 0; y < 8; y++) {
+            for (int x = 0; x < 8; x++) {
+                COLORREF cr = GetPixel(hdc, x, y);
+                cText += cr == crText;
+                cBack += cr == crBack;
+                if (pc.fDotted) {
+                    EXPECT_NE(cr, GetPixel(hdc, (x + 1) % 8, y)) << x << "," << y;
+                }
+            }
+        }
+        EXPECT_EQ(cText, pc.fDotted ? 32 : 64);
+        EXPECT_EQ(cBack, pc.fDotted ? 32 : 0);
+        DeleteObject(hbr);
+        DeleteObject(hbm);
+    }
+    SelectObject(hdc, hbmOld);
+    DeleteDC(hdc);
+    DeleteObject(hbmDib);
+}
+
+TEST_P(ModuleResources, BothIconsLoadAtFullSize)
+{
+    for (const char* lpName : {"ZORUvuIcon", "DOSAPPICON"}) {
+        SCOPED_TRACE(lpName);
+        HICON hIcon = LoadIconA(hModule, lpName);
+        ASSERT_NE(hIcon, nullptr);
+        ICONINFO ii = {};
+        ASSERT_TRUE(GetIconInfo(hIcon, &ii));
+        BITMAP bm = {};
+        GetObjectA(ii.hbmColor != NULL ? ii.hbmColor : ii.hbmMask, sizeof(bm), &bm);
+        EXPECT_EQ(bm.bmWidth, GetSystemMetrics(SM_CXICON));
+        if (ii.hbmColor != NULL)
+            DeleteObject(ii.hbmColor);
+        DeleteObject(ii.hbmMask);
+        // A 16 x 16 image of its own, not the large one shrunk.
+        HRSRC hrsrc = FindResourceA(hModule, lpName, RT_GROUP_ICON);
+        ASSERT_NE(hrsrc, nullptr);
+        BYTE* pDir = (BYTE*)LockResource(LoadResource(hModule, hrsrc));
+        ASSERT_NE(pDir, nullptr);
+        int id = LookupIconIdFromDirectoryEx(pDir, TRUE, 16, 16, LR_DEFAULTCOLOR);
+        hrsrc = FindResourceA(hModule, MAKEINTRESOURCEA(id), RT_ICON);
+        ASSERT_NE(hrsrc, nullptr);
+        const BITMAPINFOHEADER* pbih =
+            (const BITMAPINFOHEADER*)LockResource(LoadResource(hModule, hrsrc));
+        ASSERT_NE(pbih, nullptr);
+        EXPECT_EQ(pbih->biWidth, 16);
+    }
+}
+
+// ---- Dialog --------------------------------------------------------------------------
+
+INT_PTR CALLBACK PlainDlgProc(HWND, UINT msg, WPARAM, LPARAM)
+{
+    return msg == WM_INITDIALOG;
+}
+
+TEST_P(ModuleResources, LogoDialogHoldsThePictureAndTheStatusLine)
+{
+    HWND hDlg = CreateDialogParamA(hModule, "IDD_LOGODLG", NULL, PlainDlgProc, 0);
+    ASSERT_NE(hDlg, nullptr) << "error " << GetLastError();
+    LONG style = GetWindowLongA(hDlg, GWL_STYLE);
+    EXPECT_TRUE(style & WS_POPUP);
+    EXPECT_NE(style & WS_CAPTION, (LONG)WS_CAPTION) << "the logo has no caption";
+
+    HWND hStatus = GetDlgItem(hDlg, IDC_LOGO_STATUS);
+    ASSERT_NE(hStatus, nullptr);
+    RECT rcClient, rcStatus;
+    GetClientRect(hDlg, &rcClient);
+    GetWindowRect(hStatus, &rcStatus);
+    MapWindowPoints(NULL, hDlg, (POINT*)&rcStatus, 2);
+    // The program paints the 280 x 96 logo at (5, 5); the status line must clear it.
+    EXPECT_GE(rcClient.right, 5 + 280 + 5);
+    EXPECT_GE(rcStatus.top, 5 + 96);
+    EXPECT_LE(rcStatus.bottom, rcClient.bottom);
+    EXPECT_LE(rcStatus.right, rcClient.right);
+    EXPECT_GE(rcStatus.right - rcStatus.left, 280 * 9 / 10) << "the status line spans the width";
+    DestroyWindow(hDlg);
+}
+
+}  // namespace
