@@ -38,3 +38,10 @@ zv_prefix() {
     fi
     rm -f "$WINEPREFIX/drive_c/windows/system32/ctl3d32.dll"
 }
+
+# Without a window manager (a bare Xvfb) Wine waits two seconds for one whenever a managed
+# window is hidden; let no window be managed there.
+zv_unmanaged() {
+    grep -q '"Managed"="N"' "$WINEPREFIX/user.reg" 2>/dev/null ||
+        wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null 2>&1 </dev/null
+}

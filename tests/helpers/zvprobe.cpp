@@ -1,0 +1,175 @@
+/* zvprobe.exe: a program the tests start. It records how it was started, opens a small window
+   shown the way it was asked to be, and waits.
+
+   Start record: written once the first window exists and has been shown, to the file named by
+   ZVPROBE_OUT (nothing is written without it). It is written to "<name>.tmp" first and then
+   moved over <name>, so a reader that finds the file finds it complete. One "key=value" line
+   each, CRLF, in this order:
+       cmdline=<GetCommandLineA, as is>
+       cwd=<GetCurrentDirectoryA>
+       useshowwindow=<1 if STARTUPINFO has STARTF_USESHOWWINDOW, else 0>
+       showwindow=<STARTUPINFO.wShowWindow, decimal>
+       module=<GetModuleFileNameA(NULL)>
+       pid=<process id, decimal>
+       hwnd=<first window, decimal; 0 if it could not be created>
+       cmdshow=<the show command WinMain got, decimal>
+       state=<hidden|minimized|maximized|normal: the first window once shown>
+
+   Windows: class "ZvProbeClass", title "zvprobe", at (100,100), 160 by 100, away from the right
+   edge of the screen where the bar sits. WM_ZVPROBE_NEWWINDOW (WM_USER + 1) posted to any of
+   them opens one more (for tests that watch window creation).
+
+   Ends with exit code 0 when any of its windows gets WM_CLOSE, or after ZVPROBE_MS
+   milliseconds (default 10000). zvprobe.h names all of this for the tests. */
+
+#include <windows.h>
+#include <stdio.h>
+#include <stdlib.h>
+
+#include "zvprobe.h"
+
+#define IDT_PROBE_TIMEOUT  1
+#define PROBE_DEFAULT_MS   10000
+#define PROBE_X            100
+#define PROBE_Y            100
+#define PROBE_CX           160
+#define PROBE_CY           100
+#define PROBE_STEP         20    /* offset of each further window */
+
+static HINSTANCE g_hinst;
+static int       g_nWindows;
+
+static HWND CreateProbeWindow(void)
+{
+    int nOffset = (g_nWindows % 8) * PROBE_STEP;
+    HWND hwnd = CreateWindowExA(0, ZVPROBE_CLASS, ZVPROBE_TITLE, WS_OVERLAPPEDWINDOW,
+                                PROBE_X + nOffset, PROBE_Y + nOffset, PROBE_CX, PROBE_CY,
+                                NULL, NULL, g_hinst, NULL);
+    if (hwnd)
+        g_nWindows++;
+    return hwnd;
+}
+
+static LRESULT CALLBACK ProbeWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
+{
+    switch (msg) {
+    case WM_ZVPROBE_NEWWINDOW: {
+        HWND hwndNew = CreateProbeWindow();
+        if (hwndNew)
+            ShowWindow(hwndNew, SW_SHOWNOACTIVATE);
+        return 0;
+    }
+    case WM_TIMER:
+        if (wParam == IDT_PROBE_TIMEOUT) {
+            PostQuitMessage(0);
+            return 0;
+        }
+        break;
+    case WM_CLOSE:
+        PostQuitMessage(0);
+        return 0;
+    }
+    return DefWindowProcA(hwnd, msg, wParam, lParam);
+}
+
+static const char *DescribeState(HWND hwnd)
+{
+    if (!hwnd || !IsWindowVisible(hwnd))
+        return "hidden";
+    if (IsIconic(hwnd))
+        return "minimized";
+    if (IsZoomed(hwnd))
+        return "maximized";
+    return "normal";
+}
+
+static void WriteStartRecord(HWND hwnd, int nCmdShow)
+{
+    char szOut[MAX_PATH];
+    DWORD cch = GetEnvironmentVariableA(ZVPROBE_ENV_OUT, szOut, sizeof(szOut));
+    if (cch == 0 || cch >= sizeof(szOut))
+        return;
+
+    char szTmp[MAX_PATH + 8];
+    snprintf(szTmp, sizeof(szTmp), "%s.tmp", szOut);
+
+    char szCwd[MAX_PATH];
+    cch = GetCurrentDirectoryA(sizeof(szCwd), szCwd);
+    if (cch == 0 || cch >= sizeof(szCwd))
+        szCwd[0] = '\0';
+
+    char szModule[MAX_PATH];
+    cch = GetModuleFileNameA(NULL, szModule, sizeof(szModule));
+    if (cch == 0 || cch >= sizeof(szModule))
+        szModule[0] = '\0';
+
+    STARTUPINFOA si;
+    ZeroMemory(&si, sizeof(si));
+    si.cb = sizeof(si);
+    GetStartupInfoA(&si);
+
+    FILE *pf = fopen(szTmp, "wb");
+    if (!pf)
+        return;
+    fprintf(pf, ZVPROBE_KEY_CMDLINE "=%s\r\n", GetCommandLineA());
+    fprintf(pf, ZVPROBE_KEY_CWD "=%s\r\n", szCwd);
+    fprintf(pf, ZVPROBE_KEY_USESHOW "=%d\r\n", (si.dwFlags & STARTF_USESHOWWINDOW) ? 1 : 0);
+    fprintf(pf, ZVPROBE_KEY_SHOW "=%u\r\n", (unsigned)si.wShowWindow);
+    fprintf(pf, ZVPROBE_KEY_MODULE "=%s\r\n", szModule);
+    fprintf(pf, ZVPROBE_KEY_PID "=%lu\r\n", (unsigned long)GetCurrentProcessId());
+    fprintf(pf, ZVPROBE_KEY_HWND "=%lu\r\n", (unsigned long)(ULONG_PTR)hwnd);
+    fprintf(pf, ZVPROBE_KEY_CMDSHOW "=%d\r\n", nCmdShow);
+    fprintf(pf, ZVPROBE_KEY_STATE "=%s\r\n", DescribeState(hwnd));
+    BOOL fOk = fclose(pf) == 0;
+
+    if (!fOk || !MoveFileExA(szTmp, szOut, MOVEFILE_REPLACE_EXISTING))
+        DeleteFileA(szTmp);
+}
+
+static UINT GetLifetime(void)
+{
+    char szMs[32];
+    DWORD cch = GetEnvironmentVariableA(ZVPROBE_ENV_MS, szMs, sizeof(szMs));
+    if (cch == 0 || cch >= sizeof(szMs))
+        return PROBE_DEFAULT_MS;
+    long nMs = strtol(szMs, NULL, 10);
+    return nMs > 0 ? (UINT)nMs : PROBE_DEFAULT_MS;
+}
+
+int WINAPI WinMain(HINSTANCE hinst, HINSTANCE hinstPrev, LPSTR lpszCmdLine, int nCmdShow)
+{
+    (void)hinstPrev;
+    (void)lpszCmdLine;
+
+    g_hinst = hinst;
+
+    WNDCLASSA wc;
+    ZeroMemory(&wc, sizeof(wc));
+    wc.lpfnWndProc = ProbeWndProc;
+    wc.hInstance = hinst;
+    wc.hCursor = LoadCursor(NULL, IDC_ARROW);
+    wc.hbrBackground = (HBRUSH)(COLOR_WINDOW + 1);
+    wc.lpszClassName = ZVPROBE_CLASS;
+    RegisterClassA(&wc);
+
+    /* The runtime hands WinMain the starter's wShowWindow when STARTF_USESHOWWINDOW is set and
+       SW_SHOWDEFAULT otherwise. Showing with that works everywhere; ShowWindow(SW_SHOWDEFAULT)
+       alone would not, as Wine 8 takes it for SW_SHOWNORMAL and never looks at STARTUPINFO. */
+    HWND hwnd = CreateProbeWindow();
+    if (hwnd)
+        ShowWindow(hwnd, nCmdShow);
+    WriteStartRecord(hwnd, nCmdShow);
+
+    UINT uMs = GetLifetime();
+    UINT_PTR idTimer = SetTimer(hwnd, IDT_PROBE_TIMEOUT, uMs, NULL);
+
+    MSG msg;
+    while (GetMessageA(&msg, NULL, 0, 0) > 0) {
+        /* Without a window the timer is the thread's own and comes with no window. */
+        if (msg.message == WM_TIMER && !msg.hwnd && msg.wParam == idTimer)
+            break;
+        TranslateMessage(&msg);
+        DispatchMessageA(&msg);
+    }
+    return 0;
+}

@@ -1,0 +1,430 @@
+/* The module's hook: every program started on the desktop reaches the bar once, by a sent
+   WM_COMMAND IDM_HISTNOTIFY, with its full path waiting in GetHistFilename. The tests load the
+   real module, hand it a receiver window of their own and start zvprobe.exe. */
+
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "resource.h"
+#include "tests/helpers/zvprobe.h"
+
+namespace {
+
+typedef void (WINAPI *TASKHOOKINIT)(HWND);
+typedef void (WINAPI *TASKHOOKTERM)(void);
+typedef void (WINAPI *GETHISTFILENAME)(LPSTR);
+
+const char  kReceiverClass[] = "ZvHookTestReceiver";
+const DWORD kReportWaitMs = 5000;   /* the longest a report may take */
+const DWORD kQuietMs = 1000;        /* watched after the last expected report */
+const size_t kHistBuffer = 256;     /* the bar's buffer for GetHistFilename */
+
+struct Report {
+    std::string strPath;
+    bool        fTerminated;    /* a NUL within the 256 bytes */
+    bool        fParamsClean;   /* notification code 0 and lParam 0 */
+};
+
+GETHISTFILENAME     g_lpfnGetHistFilename;
+std::vector<Report> g_reports;
+int                 g_nPostedReports;   /* IDM_HISTNOTIFY that came by the queue, not sent */
+
+LRESULT CALLBACK ReceiverWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
+{
+    if (msg == WM_COMMAND && LOWORD(wParam) == IDM_HISTNOTIFY) {
+        /* Read the name at once, the way the bar does. */
+        char szBuf[kHistBuffer + 16];
+        memset(szBuf, 0xcc, sizeof(szBuf));
+        g_lpfnGetHistFilename(szBuf);
+        Report report;
+        report.fTerminated = memchr(szBuf, '\0', kHistBuffer) != NULL;
+        report.strPath.assign(szBuf, report.fTerminated ? strlen(szBuf) : kHistBuffer);
+        report.fParamsClean = HIWORD(wParam) == 0 && lParam == 0;
+        g_reports.push_back(report);
+        return 0;
+    }
+    return DefWindowProcA(hwnd, msg, wParam, lParam);
+}
+
+/* Dispatches messages until fnDone holds or ms have passed; returns fnDone's last answer.
+   Waits are short so a report is noticed promptly and the latency measured is the module's. */
+bool PumpUntil(const std::function<bool()> &fnDone, DWORD ms)
+{
+    DWORD dwStart = GetTickCount();
+    for (;;) {
+        MSG msg;
+        while (PeekMessageA(&msg, NULL, 0, 0, PM_REMOVE)) {
+            if (msg.message == WM_COMMAND && LOWORD(msg.wParam) == IDM_HISTNOTIFY)
+                g_nPostedReports++;
+            TranslateMessage(&msg);
+            DispatchMessageA(&msg);
+        }
+        if (fnDone())
+            return true;
+        DWORD dwElapsed = GetTickCount() - dwStart;
+        if (dwElapsed >= ms)
+            return fnDone();
+        MsgWaitForMultipleObjectsEx(0, NULL, std::min<DWORD>(ms - dwElapsed, 10), QS_ALLINPUT,
+                                    MWMO_INPUTAVAILABLE);
+    }
+}
+
+void PumpFor(DWORD ms)
+{
+    PumpUntil([] { return false; }, ms);
+}
+
+/* Full, long form of a path, for comparing two spellings of one file. */
+std::string CanonicalPath(const std::string &strPath)
+{
+    char szFull[MAX_PATH];
+    DWORD cch = GetFullPathNameA(strPath.c_str(), sizeof(szFull), szFull, NULL);
+    if (cch == 0 || cch >= sizeof(szFull))
+        return strPath;
+    char szLong[MAX_PATH];
+    cch = GetLongPathNameA(szFull, szLong, sizeof(szLong));
+    if (cch == 0 || cch >= sizeof(szLong))
+        return szFull;
+    return szLong;
+}
+
+bool SamePath(const std::string &strA, const std::string &strB)
+{
+    return lstrcmpiA(CanonicalPath(strA).c_str(), CanonicalPath(strB).c_str()) == 0;
+}
+
+std::string ReadProbeKey(const std::string &strFile, const char *pszKey)
+{
+    std::string strValue;
+    FILE *pf = fopen(strFile.c_str(), "rb");
+    if (!pf)
+        return strValue;
+    char szLine[1024];
+    size_t cchKey = strlen(pszKey);
+    while (fgets(szLine, sizeof(szLine), pf)) {
+        if (strncmp(szLine, pszKey, cchKey) == 0 && szLine[cchKey] == '=') {
+            strValue = szLine + cchKey + 1;
+            while (!strValue.empty() && (strValue.back() == '\r' || strValue.back() == '\n'))
+                strValue.pop_back();
+            break;
+        }
+    }
+    fclose(pf);
+    return strValue;
+}
+
+struct WindowCount {
+    DWORD dwPid;
+    int   nWindows;
+};
+
+BOOL CALLBACK CountProbeWindow(HWND hwnd, LPARAM lParam)
+{
+    WindowCount *pCount = reinterpret_cast<WindowCount *>(lParam);
+    DWORD dwPid = 0;
+    char szClass[64];
+    GetWindowThreadProcessId(hwnd, &dwPid);
+    if (dwPid == pCount->dwPid && GetClassNameA(hwnd, szClass, sizeof(szClass)) &&
+        lstrcmpA(szClass, ZVPROBE_CLASS) == 0)
+        pCount->nWindows++;
+    return TRUE;
+}
+
+int CountProbeWindows(DWORD dwPid)
+{
+    WindowCount count = { dwPid, 0 };
+    EnumWindows(CountProbeWindow, reinterpret_cast<LPARAM>(&count));
+    return count.nWindows;
+}
+
+struct Probe {
+    PROCESS_INFORMATION pi;
+    std::string         strExe;
+    std::string         strRecord;
+    LARGE_INTEGER       liStarted;   /* when CreateProcessA returned */
+};
+
+class HookTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        char szExe[MAX_PATH];
+        DWORD cch = GetModuleFileNameA(NULL, szExe, sizeof(szExe));
+        ASSERT_TRUE(cch > 0 && cch < sizeof(szExe));
+        m_strSelf = szExe;
+        m_strBin.assign(szExe, strrchr(szExe, '\\') + 1);
+        m_strProbeExe = m_strBin + "zvprobe.exe";
+        ASSERT_NE(GetFileAttributesA(m_strProbeExe.c_str()), INVALID_FILE_ATTRIBUTES)
+            << m_strProbeExe;
+
+        m_hModule = LoadLibraryA((m_strBin + "ZORUVUSB.001").c_str());
+        ASSERT_TRUE(m_hModule != NULL) << "error " << GetLastError();
+        m_lpfnInit = reinterpret_cast<TASKHOOKINIT>(
+            reinterpret_cast<void (*)(void)>(GetProcAddress(m_hModule, "TaskHookInit")));
+        m_lpfnTerm = reinterpret_cast<TASKHOOKTERM>(
+            reinterpret_cast<void (*)(void)>(GetProcAddress(m_hModule, "TaskHookTerm")));
+        g_lpfnGetHistFilename = reinterpret_cast<GETHISTFILENAME>(
+            reinterpret_cast<void (*)(void)>(GetProcAddress(m_hModule, "GetHistFilename")));
+        ASSERT_TRUE(m_lpfnInit && m_lpfnTerm && g_lpfnGetHistFilename)
+            << "the module must export all three by their plain names";
+
+        WNDCLASSA wc;
+        ZeroMemory(&wc, sizeof(wc));
+        wc.lpfnWndProc = ReceiverWndProc;
+        wc.hInstance = GetModuleHandleA(NULL);
+        wc.lpszClassName = kReceiverClass;
+        RegisterClassA(&wc);
+        m_hwndReceiver = CreateWindowExA(0, kReceiverClass, "receiver", WS_POPUP, 0, 0, 10, 10,
+                                         NULL, NULL, wc.hInstance, NULL);
+        ASSERT_TRUE(m_hwndReceiver != NULL);
+
+        char szTemp[MAX_PATH];
+        cch = GetTempPathA(sizeof(szTemp), szTemp);
+        ASSERT_TRUE(cch > 0 && cch < sizeof(szTemp));
+        char szDir[MAX_PATH];
+        snprintf(szDir, sizeof(szDir), "%szvhook%lu\\", szTemp,
+                 (unsigned long)GetCurrentProcessId());
+        m_strTemp = szDir;
+        CreateDirectoryA(m_strTemp.c_str(), NULL);
+
+        /* Probes outlive any test; TearDown ends them anyway. */
+        SetEnvironmentVariableA(ZVPROBE_ENV_MS, "20000");
+        g_reports.clear();
+        g_nPostedReports = 0;
+    }
+
+    void TearDown() override
+    {
+        if (m_lpfnTerm)
+            m_lpfnTerm();
+        for (Probe &probe : m_probes) {
+            TerminateProcess(probe.pi.hProcess, 0);
+            WaitForSingleObject(probe.pi.hProcess, 5000);
+            CloseHandle(probe.pi.hProcess);
+            CloseHandle(probe.pi.hThread);
+            DeleteFileA(probe.strRecord.c_str());
+        }
+        m_probes.clear();
+        for (const std::string &strCopy : m_copies)
+            DeleteFileA(strCopy.c_str());
+        m_copies.clear();
+        RemoveDirectoryA(m_strTemp.c_str());
+        if (m_hwndReceiver)
+            DestroyWindow(m_hwndReceiver);
+        if (m_hModule)
+            FreeLibrary(m_hModule);
+        g_lpfnGetHistFilename = NULL;
+        SetEnvironmentVariableA(ZVPROBE_ENV_OUT, NULL);
+    }
+
+    /* The probe under a name of this test's own: other programs on the desktop, whatever
+       starts them, can then never be taken for the ones started here. */
+    std::string CopyOfProbe(const char *pszName)
+    {
+        std::string strCopy = m_strTemp + pszName;
+        EXPECT_TRUE(CopyFileA(m_strProbeExe.c_str(), strCopy.c_str(), FALSE))
+            << strCopy << ": error " << GetLastError();
+        m_copies.push_back(strCopy);
+        return strCopy;
+    }
+
+    static int CountReportsOf(const std::string &strExe)
+    {
+        int n = 0;
+        for (const Report &report : g_reports)
+            if (SamePath(report.strPath, strExe))
+                n++;
+        return n;
+    }
+
+    /* Starts a probe; returns its index in m_probes, or -1. */
+    int StartProbe(const std::string &strExe)
+    {
+        Probe probe;
+        ZeroMemory(&probe.pi, sizeof(probe.pi));
+        probe.strExe = strExe;
+        char szRecord[32];
+        snprintf(szRecord, sizeof(szRecord), "probe%u.txt", (unsigned)m_probes.size());
+        probe.strRecord = m_strTemp + szRecord;
+        DeleteFileA(probe.strRecord.c_str());
+        SetEnvironmentVariableA(ZVPROBE_ENV_OUT, probe.strRecord.c_str());
+
+        std::string strCmd = "\"" + strExe + "\"";
+        std::vector<char> cmd(strCmd.begin(), strCmd.end());
+        cmd.push_back('\0');
+        STARTUPINFOA si;
+        ZeroMemory(&si, sizeof(si));
+        si.cb = sizeof(si);
+        BOOL fOk = CreateProcessA(strExe.c_str(), cmd.data(), NULL, NULL, FALSE, 0, NULL,
+                                  NULL, &si, &probe.pi);
+        QueryPerformanceCounter(&probe.liStarted);
+        EXPECT_TRUE(fOk) << strExe << ": error " << GetLastError();
+        if (!fOk)
+            return -1;
+        m_probes.push_back(probe);
+        return (int)m_probes.size() - 1;
+    }
+
+    /* The probe writes its record once its first window is up; returns that window. */
+    HWND WaitForProbeWindow(int iProbe)
+    {
+        const std::string &strRecord = m_probes[iProbe].strRecord;
+        bool fUp = PumpUntil([&] {
+            return GetFileAttributesA(strRecord.c_str()) != INVALID_FILE_ATTRIBUTES;
+        }, kReportWaitMs);
+        EXPECT_TRUE(fUp) << "probe wrote no record: " << strRecord;
+        return (HWND)(ULONG_PTR)strtoul(ReadProbeKey(strRecord, ZVPROBE_KEY_HWND).c_str(),
+                                        NULL, 10);
+    }
+
+    /* Has the probe open nMore further windows and waits until they exist. */
+    void OpenMoreProbeWindows(int iProbe, int nMore)
+    {
+        HWND hwndProbe = WaitForProbeWindow(iProbe);
+        ASSERT_TRUE(IsWindow(hwndProbe));
+        DWORD dwPid = m_probes[iProbe].pi.dwProcessId;
+        int nBefore = CountProbeWindows(dwPid);
+        for (int i = 0; i < nMore; i++)
+            PostMessageA(hwndProbe, WM_ZVPROBE_NEWWINDOW, 0, 0);
+        EXPECT_TRUE(PumpUntil([&] { return CountProbeWindows(dwPid) >= nBefore + nMore; },
+                              kReportWaitMs))
+            << "the probe opened " << CountProbeWindows(dwPid) - nBefore << " of " << nMore;
+    }
+
+    /* Milliseconds from the probe's start to now. */
+    double MsSinceStart(int iProbe)
+    {
+        LARGE_INTEGER liNow, liFreq;
+        QueryPerformanceCounter(&liNow);
+        QueryPerformanceFrequency(&liFreq);
+        return 1000.0 * (double)(liNow.QuadPart - m_probes[iProbe].liStarted.QuadPart) /
+               (double)liFreq.QuadPart;
+    }
+
+    /* Checks what every report must be; names the ones this test did not start (a program
+       some other process started meanwhile is rightly reported too). */
+    void ExpectCleanReports()
+    {
+        EXPECT_EQ(g_nPostedReports, 0) << "IDM_HISTNOTIFY must be sent, not posted";
+        for (const Report &report : g_reports) {
+            SCOPED_TRACE(report.strPath);
+            EXPECT_TRUE(report.fTerminated) << "GetHistFilename wrote no NUL in 256 bytes";
+            EXPECT_TRUE(report.fParamsClean) << "notification code and lParam must be 0";
+            EXPECT_FALSE(SamePath(report.strPath, m_strSelf)) << "the bar's own process";
+            bool fOurs = false;
+            for (const Probe &probe : m_probes)
+                fOurs = fOurs || SamePath(report.strPath, probe.strExe);
+            if (!fOurs)
+                std::printf("[ hook ] also reported: %s\n", report.strPath.c_str());
+        }
+    }
+
+    std::string              m_strSelf;
+    std::string              m_strBin;
+    std::string              m_strProbeExe;
+    std::string              m_strTemp;
+    std::vector<std::string> m_copies;
+    HMODULE                  m_hModule = NULL;
+    TASKHOOKINIT             m_lpfnInit = NULL;
+    TASKHOOKTERM             m_lpfnTerm = NULL;
+    HWND                     m_hwndReceiver = NULL;
+    std::vector<Probe>       m_probes;
+};
+
+TEST_F(HookTest, ReportsStartedProgramOnceWithItsFullPath)
+{
+    std::string strExe = CopyOfProbe("zvprobe1.exe");
+    m_lpfnInit(m_hwndReceiver);
+
+    int iProbe = StartProbe(strExe);
+    ASSERT_GE(iProbe, 0);
+    bool fReported = PumpUntil([&] { return CountReportsOf(strExe) > 0; }, kReportWaitMs);
+    double msLatency = MsSinceStart(iProbe);
+    ASSERT_TRUE(fReported) << "not reported within " << kReportWaitMs << " ms: " << strExe;
+    for (const Report &report : g_reports)
+        if (SamePath(report.strPath, strExe))
+            std::printf("[ hook ] report %.1f ms after CreateProcess returned: %s\n", msLatency,
+                        report.strPath.c_str());
+    EXPECT_LT(msLatency, (double)kReportWaitMs);
+
+    /* More windows from the same program are not more programs. */
+    OpenMoreProbeWindows(iProbe, 3);
+    PumpFor(kQuietMs);
+
+    EXPECT_EQ(CountReportsOf(strExe), 1);
+    ExpectCleanReports();
+}
+
+TEST_F(HookTest, ReportsEachOfTwoPrograms)
+{
+    std::string strFirst = CopyOfProbe("zvprobe1.exe");
+    std::string strSecond = CopyOfProbe("zvprobe2.exe");
+    m_lpfnInit(m_hwndReceiver);
+
+    int iFirst = StartProbe(strFirst);
+    int iSecond = StartProbe(strSecond);
+    ASSERT_GE(iFirst, 0);
+    ASSERT_GE(iSecond, 0);
+    ASSERT_TRUE(PumpUntil([&] {
+        return CountReportsOf(strFirst) > 0 && CountReportsOf(strSecond) > 0;
+    }, kReportWaitMs)) << CountReportsOf(strFirst) << " and " << CountReportsOf(strSecond);
+    std::printf("[ hook ] both reported %.1f ms after the second CreateProcess returned\n",
+                MsSinceStart(iSecond));
+    PumpFor(kQuietMs);
+
+    EXPECT_EQ(CountReportsOf(strFirst), 1);
+    EXPECT_EQ(CountReportsOf(strSecond), 1);
+    ExpectCleanReports();
+}
+
+TEST_F(HookTest, IgnoresProgramRunningBeforeInit)
+{
+    std::string strEarly = CopyOfProbe("zvprobe1.exe");
+    std::string strLater = CopyOfProbe("zvprobe2.exe");
+    int iEarly = StartProbe(strEarly);
+    ASSERT_GE(iEarly, 0);
+    ASSERT_TRUE(IsWindow(WaitForProbeWindow(iEarly)));
+
+    m_lpfnInit(m_hwndReceiver);
+    OpenMoreProbeWindows(iEarly, 1);
+    PumpFor(kQuietMs / 2);
+    EXPECT_EQ(CountReportsOf(strEarly), 0);
+
+    /* The hook is alive: a program started now is reported. */
+    int iLater = StartProbe(strLater);
+    ASSERT_GE(iLater, 0);
+    PumpUntil([&] { return CountReportsOf(strLater) > 0; }, kReportWaitMs);
+    PumpFor(kQuietMs / 2);
+    EXPECT_EQ(CountReportsOf(strLater), 1);
+    EXPECT_EQ(CountReportsOf(strEarly), 0);
+    ExpectCleanReports();
+}
+
+TEST_F(HookTest, ReportsNothingAfterTerm)
+{
+    /* Term before any Init, and a second Init, must both be harmless. (Whether a second hook
+       was left behind cannot be seen from here: the module's state is shared, and Wine drops
+       the fault when a leftover callback runs into an unloaded module.) */
+    m_lpfnTerm();
+    m_lpfnInit(m_hwndReceiver);
+    m_lpfnInit(m_hwndReceiver);
+    m_lpfnTerm();
+
+    /* Nothing at all may arrive now, whoever started what. */
+    int iProbe = StartProbe(m_strProbeExe);
+    ASSERT_GE(iProbe, 0);
+    OpenMoreProbeWindows(iProbe, 1);
+    PumpFor(kQuietMs / 2);
+    EXPECT_TRUE(g_reports.empty()) << "reported \"" << g_reports[0].strPath << "\"";
+    EXPECT_EQ(g_nPostedReports, 0);
+}
+
+}  // namespace
