@@ -10,4 +10,7 @@
 
 ZV_EXPORT INT_PTR CALLBACK LogoDlgProc(HWND hDlg, UINT msg, WPARAM wParam, LPARAM lParam);
 
+// Hands an icon to a dialog's size preview list (the icon stays the caller's).
+void ShowIconSizePreview(HWND hDlg, HICON hIcon);
+
 #endif

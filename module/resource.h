@@ -37,6 +37,9 @@
 #define IDS_TAB_HISTORY            2298
 #define IDS_TAB_TASKS              2299
 #define IDS_TAB_FONT               2304
+/* An item whose texts cannot be stored in its INI line. */
+#define IDS_ITEM_COMMA             2305
+#define IDS_ITEM_TOO_LONG          2306
 
 /* ---- Section popup menus ("ParentPopupMNU", "OtherParentPopupMNU") ---- */
 #define IDM_NEWITEM                2025
@@ -87,5 +90,7 @@
 /* ---- Controls --------------------------------------------------------- */
 /* "IDD_LOGODLG" */
 #define IDC_LOGO_STATUS            2242
+/* "IDD_PREFDLG" */
+#define IDC_PROP_ICONLIST          2184
 
 #endif

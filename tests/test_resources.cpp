@@ -119,6 +119,8 @@ const StringCase kStrings[] = {
     {IDS_TAB_HISTORY, nullptr},
     {IDS_TAB_TASKS, nullptr},
     {IDS_TAB_FONT, nullptr},
+    {IDS_ITEM_COMMA, nullptr},
+    {IDS_ITEM_TOO_LONG, nullptr},
 };
 
 TEST_P(ModuleResources, EveryStringLoadsInTheModulesLanguage)

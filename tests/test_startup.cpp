@@ -303,24 +303,6 @@ TEST_F(StartupTest, QueryEndSessionSavesAndAllows)
     EXPECT_EQ("1.7", after);
 }
 
-// Finds a message box of this thread while it is shown, reads it and closes it.
-struct SeenBox { std::string caption, text; };
-SeenBox g_seen;
-
-void CALLBACK ReadBoxTimer(HWND, UINT, UINT_PTR id, DWORD)
-{
-    HWND hwnd = FindWindowA("#32770", NULL);
-    if (hwnd == NULL)
-        return;
-    KillTimer(NULL, id);
-    char sz[512] = "";
-    GetWindowTextA(hwnd, sz, sizeof(sz));
-    g_seen.caption = sz;
-    GetDlgItemTextA(hwnd, 0xFFFF, sz, sizeof(sz));
-    g_seen.text = sz;
-    PostMessageA(hwnd, WM_COMMAND, IDOK, 0);
-}
-
 TEST_F(StartupTest, StringMessageBoxTakesTextFromTheModule)
 {
     App.hModule = LoadLibraryA("ZORUVUSB.001");
@@ -334,11 +316,12 @@ TEST_F(StartupTest, StringMessageBoxTakesTextFromTheModule)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.expected);
-        g_seen = SeenBox();
-        SetTimer(NULL, 0, 30, ReadBoxTimer);
+        WatchMessageBoxes();
         StringMessageBox(c.caption, MB_OK | MB_ICONEXCLAMATION, IDS_DROP_REFUSED);
-        EXPECT_EQ(c.expected, g_seen.caption);
-        EXPECT_EQ(szExpected, g_seen.text);
+        SeenBox seen = TakeSeenMessageBoxes();
+        EXPECT_EQ(1, seen.count);
+        EXPECT_EQ(c.expected, seen.caption);
+        EXPECT_EQ(szExpected, seen.text);
     }
     FreeLibrary(App.hModule);
     App.hModule = NULL;

@@ -93,6 +93,53 @@ void PumpFor(DWORD dwMs)
     PumpUntil([] { return false; }, dwMs);
 }
 
+static SeenBox g_seen;
+static UINT_PTR g_idWatch;
+
+// A visible dialog of this thread with a message text (static 0xFFFF): a message box.
+static BOOL CALLBACK FindBox(HWND hwnd, LPARAM lp)
+{
+    char sz[16] = "";
+    GetClassNameA(hwnd, sz, sizeof(sz));
+    if (lstrcmpA(sz, "#32770") == 0 && IsWindowVisible(hwnd) && GetDlgItem(hwnd, 0xFFFF)) {
+        *(HWND*)lp = hwnd;
+        return FALSE;
+    }
+    return TRUE;
+}
+
+static void CALLBACK WatchBoxTimer(HWND, UINT, UINT_PTR, DWORD)
+{
+    HWND hwnd = NULL;
+    EnumThreadWindows(GetCurrentThreadId(), FindBox, (LPARAM)&hwnd);
+    if (hwnd == NULL)
+        return;
+    char sz[512] = "";
+    GetWindowTextA(hwnd, sz, sizeof(sz));
+    g_seen.caption = sz;
+    sz[0] = '\0';
+    GetDlgItemTextA(hwnd, 0xFFFF, sz, sizeof(sz));
+    g_seen.text = sz;
+    g_seen.count++;
+    EndDialog(hwnd, IDOK);
+    PostMessageA(hwnd, WM_COMMAND, IDOK, 0);
+}
+
+void WatchMessageBoxes()
+{
+    g_seen = SeenBox();
+    if (g_idWatch == 0)
+        g_idWatch = SetTimer(NULL, 0, 30, WatchBoxTimer);
+}
+
+SeenBox TakeSeenMessageBoxes()
+{
+    if (g_idWatch != 0)
+        KillTimer(NULL, g_idWatch);
+    g_idWatch = 0;
+    return g_seen;
+}
+
 int RunAndWait(const std::string& commandLine, DWORD dwTimeoutMs, const char* lpDir)
 {
     STARTUPINFOA si;

@@ -23,6 +23,17 @@ bool PumpUntil(const std::function<bool()>& done, DWORD dwTimeoutMs);
 // Pumps for a fixed time (to show that something does NOT happen).
 void PumpFor(DWORD dwMs);
 
+// Message boxes: the watch finds the next message box this thread shows, records its
+// caption and text and closes it with OK. Take() returns what was seen (empty if none) and
+// stops watching.
+struct SeenBox {
+    std::string caption;
+    std::string text;
+    int count = 0;
+};
+void WatchMessageBoxes();
+SeenBox TakeSeenMessageBoxes();
+
 // Runs a program and waits for it; returns its exit code or -1.
 int RunAndWait(const std::string& commandLine, DWORD dwTimeoutMs, const char* lpDir = nullptr);
 

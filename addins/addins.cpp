@@ -1,0 +1,66 @@
+// The add-in host: recognising add-in modules and releasing loaded ones.
+#include "addins/addins.h"
+#include "core/core.h"
+
+typedef void (WINAPI *KPXTERMINATEPROC)(void);
+
+// The file name part of a path: after the last backslash, slash or drive colon.
+static LPCSTR FileNamePart(LPCSTR lpPath)
+{
+    LPCSTR lpName = lpPath;
+    for (LPCSTR p = lpPath; *p; p = CharNextA(p))
+        if (*p == '\\' || *p == '/' || *p == ':')
+            lpName = p + 1;
+    return lpName;
+}
+
+// Length of the base name: the file name without its extension.
+static int BaseNameLength(LPCSTR lpName)
+{
+    LPCSTR lpDot = NULL;
+    for (LPCSTR p = lpName; *p; p = CharNextA(p))
+        if (*p == '.')
+            lpDot = p;
+    return lpDot ? (int)(lpDot - lpName) : lstrlenA(lpName);
+}
+
+BOOL IsAddInFile(LPCSTR lpPath)
+{
+    LPCSTR lpName = FileNamePart(ItemText(lpPath));
+    int n = BaseNameLength(lpName);
+    return lpName[n] == '.' && lstrcmpiA(lpName + n, ".kpx") == 0;
+}
+
+BOOL FindAddInInSection(LPCSTR lpPath)
+{
+    LPCSTR lpName = FileNamePart(ItemText(lpPath));
+    int n = BaseNameLength(lpName);
+    int nSeen = 0;
+    for (ITEM* p = GetFirstItem(); p != NULL && nSeen < ZV_SECTION_ITEMS; p = p->lpNext, nSeen++) {
+        if (!IsAddInItem(p))
+            continue;
+        LPCSTR lpOther = FileNamePart(ItemText(p->szFile));
+        int m = BaseNameLength(lpOther);
+        if (m == n && CompareStringA(LOCALE_SYSTEM_DEFAULT, NORM_IGNORECASE, lpName, n,
+                                     lpOther, m) == CSTR_EQUAL)
+            return TRUE;
+    }
+    return FALSE;
+}
+
+void UnloadAddIn(ITEM* lpItem)
+{
+    if (lpItem->addin.hModule == NULL)
+        return;
+    if (lpItem->addin.lpfnTerminate != NULL)
+        ((KPXTERMINATEPROC)(void*)lpItem->addin.lpfnTerminate)();
+    if (lpItem->wTimer != 0) {
+        SECTION* lpSection = CurrentSectionData();
+        if (lpSection->wTimerAddIns > 0)
+            lpSection->wTimerAddIns--;
+    }
+    FreeLibrary(lpItem->addin.hModule);
+    DWORD dwFlags = lpItem->addin.dwFlags;
+    ZeroMemory(&lpItem->addin, sizeof(lpItem->addin));
+    lpItem->addin.dwFlags = dwFlags;
+}

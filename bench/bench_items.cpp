@@ -1,0 +1,246 @@
+// Times saving and loading the four user sections (64 items each) key by key and a whole
+// section per call, and checks that both leave the same file. Run by bench/run; restores the
+// ZORUVU.INI it found.
+//   bench_items [repetitions]
+#include "core/core.h"
+#include "items/items.h"
+#include "items/profile.h"
+#include <stdio.h>
+#include <stdlib.h>
+#include <algorithm>
+#include <string>
+#include <vector>
+
+namespace {
+
+std::string IniPath(void)
+{
+    char sz[MAX_PATH];
+    UINT cch = GetWindowsDirectoryA(sz, MAX_PATH);
+    return std::string(sz, cch) + "\\" + ZV_INI_FILE;
+}
+
+void FlushProfiles(void)
+{
+    WritePrivateProfileStringA(NULL, NULL, NULL, ZV_INI_FILE);
+}
+
+// The file's bytes; fExists tells a missing file from an empty one.
+std::string ReadIni(BOOL* pfExists)
+{
+    FlushProfiles();
+    HANDLE h = CreateFileA(IniPath().c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                           NULL, OPEN_EXISTING, 0, NULL);
+    if (pfExists != NULL)
+        *pfExists = h != INVALID_HANDLE_VALUE;
+    std::string text;
+    if (h == INVALID_HANDLE_VALUE)
+        return text;
+    char buf[16384];
+    DWORD cb = 0;
+    while (ReadFile(h, buf, sizeof(buf), &cb, NULL) && cb > 0)
+        text.append(buf, cb);
+    CloseHandle(h);
+    return text;
+}
+
+void WriteIni(const std::string& text)
+{
+    FlushProfiles();
+    HANDLE h = CreateFileA(IniPath().c_str(), GENERIC_WRITE, 0, NULL, CREATE_ALWAYS, 0, NULL);
+    if (h != INVALID_HANDLE_VALUE) {
+        DWORD cb = 0;
+        WriteFile(h, text.data(), (DWORD)text.size(), &cb, NULL);
+        CloseHandle(h);
+    }
+    FlushProfiles();
+}
+
+double NowMs(void)
+{
+    static LARGE_INTEGER freq;
+    if (freq.QuadPart == 0)
+        QueryPerformanceFrequency(&freq);
+    LARGE_INTEGER t;
+    QueryPerformanceCounter(&t);
+    return (double)t.QuadPart * 1000.0 / (double)freq.QuadPart;
+}
+
+double Median(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0.0 : v[v.size() / 2];
+}
+
+// Fills the four user sections: spacers, or the program itself with texts of a usual length.
+BOOL Fill(BOOL fPrograms, const std::string& exe, const char* tag)
+{
+    ResetItemStore();
+    WORD wSaved = Settings.wCurrentSection;
+    BOOL fOk = TRUE;
+    for (WORD s = 0; s < ZV_USER_SECTIONS; s++) {
+        Settings.wCurrentSection = s;
+        for (int i = 0; i < ZV_SECTION_ITEMS && fOk; i++) {
+            char szParam[64], szCom[64];
+            snprintf(szParam, sizeof(szParam), "/%s%d /open C:\\data\\file%d.txt", tag, i, i);
+            snprintf(szCom, sizeof(szCom), "Program %d of section %d", i, s + 1);
+            if (fPrograms)
+                fOk = AddItem(exe.c_str(), szParam, "C:\\windows", "", szCom, 0, 0, 0, NULL, 0,
+                              32, 0) == 0;
+            else
+                fOk = AddItem("", "", "", "", "", -1, 0, 0, NULL, 0, -1, 0) == 0;
+        }
+    }
+    Settings.wCurrentSection = wSaved;
+    return fOk;
+}
+
+struct ROW {
+    const char* lpWhat;
+    double      aMs[2];     // key by key, bulk
+};
+
+void PrintRow(const ROW& row)
+{
+    double ratio = row.aMs[1] > 0.0 ? row.aMs[0] / row.aMs[1] : 0.0;
+    printf("%-38s %12.1f %10.1f %8.0fx\n", row.lpWhat, row.aMs[0], row.aMs[1], ratio);
+}
+
+const PROFILEACCESS aWays[2] = { PA_KEYBYKEY, PA_BULK };
+
+// Saving over a file that holds the same items with other parameters: every line changes, as
+// after a drag to the top.
+void TimeSave(BOOL fPrograms, const std::string& exe, int nReps, ROW* lpRow, BOOL* pfSame)
+{
+    Fill(fPrograms, exe, "old");
+    WriteIni("");
+    SaveItemsVia(PA_BULK);
+    std::string strBase = ReadIni(NULL);
+    Fill(fPrograms, exe, "new");
+    std::string astrAfter[2];
+    for (int w = 0; w < 2; w++) {
+        std::vector<double> ms;
+        for (int r = 0; r < nReps; r++) {
+            WriteIni(strBase);
+            double t0 = NowMs();
+            SaveItemsVia(aWays[w]);
+            ms.push_back(NowMs() - t0);
+        }
+        lpRow->aMs[w] = Median(ms);
+        astrAfter[w] = ReadIni(NULL);
+    }
+    *pfSame = astrAfter[0] == astrAfter[1];
+}
+
+// Loading the saved file, faces included.
+void TimeLoad(int nReps, ROW* lpRow, size_t* pcItems)
+{
+    for (int w = 0; w < 2; w++) {
+        std::vector<double> ms;
+        for (int r = 0; r < nReps; r++) {
+            ResetItemStore();
+            double t0 = NowMs();
+            LoadItemsVia(aWays[w]);
+            ms.push_back(NowMs() - t0);
+        }
+        lpRow->aMs[w] = Median(ms);
+    }
+    size_t c = 0;
+    for (WORD s = 0; s < ZV_USER_SECTIONS; s++)
+        for (const ITEM* p = Sections[s].lpHead; p != NULL && c < 1000; p = p->lpNext)
+            c++;
+    *pcItems = c;
+}
+
+// Only the profile reads of a load: every value up to each section's end.
+void TimeRead(int nReps, ROW* lpRow)
+{
+    for (int w = 0; w < 2; w++) {
+        std::vector<double> ms;
+        for (int r = 0; r < nReps; r++) {
+            double t0 = NowMs();
+            for (int s = 0; s < ZV_USER_SECTIONS; s++) {
+                char szSection[16];
+                GetItemSectionName(s, szSection, sizeof(szSection));
+                ItemSectionReader reader(szSection, aWays[w]);
+                static char szValue[ZV_VALUE_BUFFER];
+                for (int n = 0; n < ZV_SECTION_ITEMS; n++) {
+                    reader.ReadValue(n, szValue);
+                    if (IsSectionEnd(szValue))
+                        break;
+                }
+            }
+            ms.push_back(NowMs() - t0);
+        }
+        lpRow->aMs[w] = Median(ms);
+    }
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    int nReps = argc > 1 ? atoi(argv[1]) : 5;
+    if (nReps < 1)
+        nReps = 1;
+    char szExe[MAX_PATH];
+    DWORD cch = GetModuleFileNameA(NULL, szExe, MAX_PATH);
+    std::string exe(szExe, cch);
+    exe = exe.substr(0, exe.find_last_of("\\/") + 1) + "ZORUVU.EXE";
+
+    App.hInstance = GetModuleHandleA(NULL);
+    App.hModule = LoadLibraryA("ZORUVUSB.001");
+    if (App.hModule == NULL) {
+        fprintf(stderr, "ZORUVUSB.001 not found: run in the bin folder\n");
+        return 1;
+    }
+    App.hbmIconFace = LoadBitmapA(App.hModule, "ICONFACE");
+    App.fStartingUp = FALSE;
+    SetDefaultSettings();
+
+    BOOL fHadIni = FALSE;
+    std::string strSaved = ReadIni(&fHadIni);
+
+    printf("4 sections x 64 items, median of %d runs, milliseconds under this system\n\n", nReps);
+    printf("%-38s %12s %10s %9s\n", "", "key by key", "bulk", "ratio");
+    const BOOL afPrograms[2] = { FALSE, TRUE };
+    int nResult = 0;
+    for (BOOL fPrograms : afPrograms) {
+        const char* lpKind = fPrograms ? "programs" : "spacers";
+        if (!Fill(fPrograms, exe, "x")) {
+            fprintf(stderr, "could not fill the sections with %s\n", lpKind);
+            nResult = 1;
+            continue;
+        }
+        char aszWhat[3][64];
+        snprintf(aszWhat[0], sizeof(aszWhat[0]), "SaveItems, %s", lpKind);
+        snprintf(aszWhat[1], sizeof(aszWhat[1]), "LoadItems, %s", lpKind);
+        snprintf(aszWhat[2], sizeof(aszWhat[2]), "  of which profile reads");
+        ROW save = { aszWhat[0], { 0, 0 } }, load = { aszWhat[1], { 0, 0 } };
+        ROW read = { aszWhat[2], { 0, 0 } };
+        BOOL fSame = FALSE;
+        size_t cItems = 0;
+        TimeSave(fPrograms, exe, nReps, &save, &fSame);
+        TimeLoad(nReps, &load, &cItems);
+        TimeRead(nReps, &read);
+        PrintRow(save);
+        PrintRow(load);
+        PrintRow(read);
+        if (!fSame || cItems != (size_t)ZV_USER_SECTIONS * ZV_SECTION_ITEMS) {
+            printf("  !! %s: files %s, %u items loaded\n", lpKind, fSame ? "equal" : "DIFFER",
+                   (unsigned)cItems);
+            nResult = 1;
+        }
+    }
+
+    ResetItemStore();
+    if (fHadIni) {
+        WriteIni(strSaved);
+    } else {
+        FlushProfiles();
+        DeleteFileA(IniPath().c_str());
+    }
+    DeleteObject(App.hbmIconFace);
+    FreeLibrary(App.hModule);
+    return nResult;
+}

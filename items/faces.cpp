@@ -1,0 +1,304 @@
+// Item icons and faces: the bar keeps no icon handles. An item's icon is fetched once, drawn
+// on "ICONFACE", and the bitmap bits are kept in the item as its face; painting rebuilds a
+// bitmap from the face and stretches it to the button's icon size.
+#include "items/items.h"
+#include "resource.h"
+#include "core/core.h"
+#include "dialogs/dialogs.h"
+
+#include <shellapi.h>
+
+#define ZV_FACE_SIZE    32          // the face bitmap and DrawIcon's size
+#define ZV_DOSAPP_ICON  "DOSAPPICON"
+
+// ExtractIconA answers 0 (nothing) or 1 (not an executable or icon file) besides real icons;
+// like the 16-bit results they stand for, they are told apart by the low word.
+static BOOL IsRealIcon(HICON hIcon)
+{
+    return LOWORD((UINT_PTR)hIcon) > 1;
+}
+
+// FindExecutableA reports errors as values up to 32 (SE_ERR_NOASSOC and the like).
+static BOOL FindAssociatedProgram(LPCSTR lpFile, LPCSTR lpDir, LPSTR lpProgram)
+{
+    lpProgram[0] = '\0';
+    HINSTANCE h = FindExecutableA(lpFile, (lpDir != NULL && *lpDir) ? lpDir : NULL, lpProgram);
+    if (LOWORD((UINT_PTR)h) <= 32 || lpProgram[0] == '\0') {
+        lpProgram[0] = '\0';
+        return FALSE;
+    }
+    return TRUE;
+}
+
+// A copy of the module's MS-DOS program icon. LoadIconA hands out a shared icon that must not be
+// destroyed; every icon LoadItemIcon returns is the caller's to destroy, so this one is copied.
+static HICON LoadDosAppIcon(void)
+{
+    HICON hShared = LoadIconA(App.hModule, ZV_DOSAPP_ICON);
+    return hShared != NULL ? CopyIcon(hShared) : NULL;
+}
+
+static BOOL IsDosProgram(LPCSTR lpProgram)
+{
+    DWORD dwType = 0;
+    return GetBinaryTypeA(lpProgram, &dwType) &&
+           (dwType == SCS_DOS_BINARY || dwType == SCS_PIF_BINARY);
+}
+
+// A file's own icon, else its associated program's; an MS-DOS program gets the module's icon.
+// Real Windows answers 1 from ExtractIconA for an MS-DOS program. Wine answers 0 for a .COM file
+// and leaves it to FindExecutableA, which names the .COM itself; GetBinaryTypeA then tells it is
+// an MS-DOS program. The caller destroys the icon.
+HICON LoadItemIcon(LPCSTR lpFile, LPCSTR lpDir, WORD wIndex)
+{
+    if (lpFile == NULL || *lpFile == '\0')
+        return NULL;
+
+    HICON hIcon = ExtractIconA(App.hInstance, lpFile, wIndex);
+    if (IsRealIcon(hIcon))
+        return hIcon;
+
+    char szProgram[MAX_PATH];
+    if (!FindAssociatedProgram(lpFile, lpDir, szProgram))
+        return NULL;
+
+    hIcon = ExtractIconA(App.hInstance, szProgram, wIndex);
+    if (IsRealIcon(hIcon))
+        return hIcon;
+    if (LOWORD((UINT_PTR)hIcon) == 1 || IsDosProgram(szProgram))
+        return LoadDosAppIcon();
+    return NULL;
+}
+
+// How many icons a file has, or its associated program has when it has none of its own.
+WORD CountFileIcons(LPCSTR lpFile, LPCSTR lpDir)
+{
+    if (lpFile == NULL || *lpFile == '\0')
+        return 0;
+
+    WORD wCount = LOWORD((UINT_PTR)ExtractIconA(App.hInstance, lpFile, (UINT)-1));
+    if (wCount != 0)
+        return wCount;
+
+    char szProgram[MAX_PATH];
+    if (!FindAssociatedProgram(lpFile, lpDir, szProgram))
+        return 0;
+    return LOWORD((UINT_PTR)ExtractIconA(App.hInstance, szProgram, (UINT)-1));
+}
+
+// The size of a face's bits: scan lines padded to 16 bits, as GetBitmapBits delivers them.
+static DWORD FaceBitsSize(int nWidth, int nHeight, int nPlanes, int nBitsPixel)
+{
+    if (nWidth <= 0 || nHeight <= 0 || nPlanes <= 0 || nBitsPixel <= 0)
+        return 0;
+    DWORD cbLine = ((DWORD)nBitsPixel * (DWORD)nWidth + 15) / 16 * 2;
+    return cbLine * (DWORD)nPlanes * (DWORD)nHeight;
+}
+
+// A locked, zero-filled block one byte larger than the bits; FALSE leaves the face empty.
+static BOOL AllocFaceBits(FACE* lpFace, DWORD cbBits)
+{
+    ZeroMemory(lpFace, sizeof(*lpFace));
+    HGLOBAL hBits = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, cbBits + 1);
+    if (hBits == NULL)
+        return FALSE;
+    LPBYTE lpBits = (LPBYTE)GlobalLock(hBits);
+    if (lpBits == NULL) {
+        GlobalFree(hBits);
+        return FALSE;
+    }
+    lpFace->hBits = hBits;
+    lpFace->lpBits = lpBits;
+    lpFace->cbBits = cbBits;
+    return TRUE;
+}
+
+// The face of an item: -1 (a spacer, also in its 16-bit spelling) has none. A window's icon
+// (task items) stays the window's; an icon loaded from a file is destroyed once captured.
+// 0 when a face was captured, 1 when the item has none.
+int LoadItemFace(LPCSTR lpIconFile, LPCSTR lpFile, LPCSTR lpDir, int nIndex, FACE* lpFace,
+                 HWND hwndTarget)
+{
+    if (nIndex == -1 || nIndex == 0xFFFF)
+        return 1;
+
+    if (hwndTarget != NULL) {
+        HICON hIcon = (HICON)GetClassLongPtrA(hwndTarget, GCLP_HICON);
+        if (hIcon == NULL) {
+            // The window may belong to a program that has stopped answering.
+            DWORD_PTR dwResult = 0;
+            if (SendMessageTimeoutA(hwndTarget, WM_QUERYDRAGICON, 0, 0,
+                                    SMTO_ABORTIFHUNG | SMTO_BLOCK, 1000, &dwResult))
+                hIcon = (HICON)dwResult;
+        }
+        if (hIcon == NULL)
+            return 1;
+        return CaptureFace(hIcon, lpFace);
+    }
+
+    LPCSTR lpName = (lpIconFile != NULL && *lpIconFile) ? lpIconFile : lpFile;
+    if (lpName == NULL || *lpName == '\0')
+        return 1;
+    HICON hIcon = LoadItemIcon(lpName, lpDir, (WORD)nIndex);
+    if (hIcon == NULL)
+        return 1;
+    int nResult = CaptureFace(hIcon, lpFace);
+    DestroyIcon(hIcon);
+    return nResult;
+}
+
+// Draws the icon on "ICONFACE" over light grey and keeps the bitmap's bits as the face, in place
+// of the face's previous bits. 0 when captured; 1 leaves the face empty.
+int CaptureFace(HICON hIcon, FACE* lpFace)
+{
+    FreeFace(lpFace);
+    BITMAP bm;
+    if (hIcon == NULL || App.hbmIconFace == NULL ||
+        GetObjectA(App.hbmIconFace, sizeof(bm), &bm) != (int)sizeof(bm))
+        return 1;
+    DWORD cbBits = FaceBitsSize(bm.bmWidth, bm.bmHeight, bm.bmPlanes, bm.bmBitsPixel);
+    if (cbBits == 0)
+        return 1;
+
+    int nResult = 1;
+    HDC hdcScreen = GetDC(App.hwndBar);
+    HDC hdcMem = hdcScreen != NULL ? CreateCompatibleDC(hdcScreen) : NULL;
+    HGDIOBJ hbmOld = hdcMem != NULL ? SelectObject(hdcMem, App.hbmIconFace) : NULL;
+    if (hbmOld != NULL && hbmOld != HGDI_ERROR) {
+        RECT rc = {0, 0, ZV_FACE_SIZE, ZV_FACE_SIZE};
+        FillRect(hdcMem, &rc, (HBRUSH)GetStockObject(LTGRAY_BRUSH));
+        DrawIcon(hdcMem, 0, 0, hIcon);
+        SelectObject(hdcMem, hbmOld);
+        if (AllocFaceBits(lpFace, cbBits)) {
+            lpFace->nWidth = bm.bmWidth;
+            lpFace->nHeight = bm.bmHeight;
+            lpFace->nPlanes = bm.bmPlanes;
+            lpFace->nBitsPixel = bm.bmBitsPixel;
+            if (GetBitmapBits(App.hbmIconFace, (LONG)cbBits, lpFace->lpBits) > 0)
+                nResult = 0;
+            else
+                FreeFace(lpFace);
+        }
+    }
+    if (hdcMem != NULL)
+        DeleteDC(hdcMem);
+    if (hdcScreen != NULL)
+        ReleaseDC(App.hwndBar, hdcScreen);
+    return nResult;
+}
+
+// An independent copy in place of the destination's bits; an empty source empties it.
+// 0 when copied, 1 when the block could not be had (the destination is then empty).
+int CopyFace(FACE* lpDest, const FACE* lpSrc)
+{
+    if (lpDest == lpSrc)
+        return 0;
+    FreeFace(lpDest);
+    if (lpSrc->hBits == NULL || lpSrc->lpBits == NULL)
+        return 0;
+    DWORD cbBits = FaceBitsSize(lpSrc->nWidth, lpSrc->nHeight, lpSrc->nPlanes,
+                                lpSrc->nBitsPixel);
+    if (cbBits == 0 || !AllocFaceBits(lpDest, cbBits))
+        return 1;
+    CopyBytes(lpDest->lpBits, lpSrc->lpBits, cbBits < lpSrc->cbBits ? cbBits : lpSrc->cbBits);
+    lpDest->nWidth = lpSrc->nWidth;
+    lpDest->nHeight = lpSrc->nHeight;
+    lpDest->nPlanes = lpSrc->nPlanes;
+    lpDest->nBitsPixel = lpSrc->nBitsPixel;
+    return 0;
+}
+
+void FreeFace(FACE* lpFace)
+{
+    if (lpFace->hBits != NULL) {
+        GlobalUnlock(lpFace->hBits);
+        GlobalFree(lpFace->hBits);
+    }
+    ZeroMemory(lpFace, sizeof(*lpFace));
+}
+
+// Rebuilds the face's bitmap and stretches it to a square of wSize at (x, y).
+void DrawFace(HDC hdc, WORD x, WORD y, WORD wSize, const FACE* lpFace)
+{
+    if (lpFace->hBits == NULL || lpFace->lpBits == NULL)
+        return;
+    HBITMAP hbm = CreateBitmap(lpFace->nWidth, lpFace->nHeight, (UINT)lpFace->nPlanes,
+                               (UINT)lpFace->nBitsPixel, NULL);
+    if (hbm == NULL)
+        return;
+    SetBitmapBits(hbm, lpFace->cbBits, lpFace->lpBits);
+
+    HDC hdcMem = CreateCompatibleDC(hdc);
+    if (hdcMem != NULL) {
+        HGDIOBJ hbmOld = SelectObject(hdcMem, hbm);
+        if (hbmOld != NULL && hbmOld != HGDI_ERROR) {
+            int nOldMode = SetStretchBltMode(hdc, COLORONCOLOR);
+            StretchBlt(hdc, x, y, wSize, wSize, hdcMem, 0, 0, lpFace->nWidth, lpFace->nHeight,
+                       SRCCOPY);
+            if (nOldMode != 0)
+                SetStretchBltMode(hdc, nOldMode);
+            SelectObject(hdcMem, hbmOld);
+        }
+        DeleteDC(hdcMem);
+    }
+    DeleteObject(hbm);
+}
+
+// An icon at any size. At 32 it is drawn as it is, over what is there; other sizes are
+// stretched from "ICONFACE", so their transparent parts show light grey.
+int DrawIconSized(HDC hdc, int x, int y, int nSize, HICON hIcon)
+{
+    if (nSize == ZV_FACE_SIZE) {
+        DrawIcon(hdc, x, y, hIcon);
+        return 0;
+    }
+    HDC hdcMem = CreateCompatibleDC(hdc);
+    if (hdcMem == NULL)
+        return 0;
+    HGDIOBJ hbmOld = SelectObject(hdcMem, App.hbmIconFace);
+    if (hbmOld != NULL && hbmOld != HGDI_ERROR) {
+        RECT rc = {0, 0, ZV_FACE_SIZE, ZV_FACE_SIZE};
+        FillRect(hdcMem, &rc, (HBRUSH)GetStockObject(LTGRAY_BRUSH));
+        DrawIcon(hdcMem, 0, 0, hIcon);
+        int nOldMode = SetStretchBltMode(hdc, COLORONCOLOR);
+        StretchBlt(hdc, x, y, nSize, nSize, hdcMem, 0, 0, ZV_FACE_SIZE, ZV_FACE_SIZE, SRCCOPY);
+        if (nOldMode != 0)
+            SetStretchBltMode(hdc, nOldMode);
+        SelectObject(hdcMem, hbmOld);
+    }
+    DeleteDC(hdcMem);
+    return 0;
+}
+
+// Owner drawing for the icon choice of the item dialogs. Mode 0: one entry of the icon list,
+// whose item id is the icon index. Mode 1: the size preview follows the index chosen in the
+// combo box; it is refreshed on a full redraw, not on a mere change of selection state.
+void DrawIconPreview(HWND hDlg, LPCSTR lpFile, LPCSTR lpDir, LPCSTR lpIconFile,
+                     const DRAWITEMSTRUCT* lpdis, int nMode)
+{
+    if ((lpdis->itemAction & (ODA_DRAWENTIRE | ODA_SELECT)) == 0)
+        return;
+    LPCSTR lpName = (lpIconFile != NULL && *lpIconFile) ? lpIconFile : lpFile;
+
+    if (nMode == 0) {
+        const RECT& rc = lpdis->rcItem;
+        int nColor = (lpdis->itemState & ODS_SELECTED) ? COLOR_HIGHLIGHT : COLOR_WINDOW;
+        FillRect(lpdis->hDC, &rc, GetSysColorBrush(nColor));
+        // An empty list draws its focus entry with no item id.
+        if (lpdis->itemID == (UINT)-1)
+            return;
+        HICON hIcon = LoadItemIcon(lpName, lpDir, (WORD)lpdis->itemID);
+        if (hIcon != NULL) {
+            DrawIcon(lpdis->hDC, rc.left + (rc.right - rc.left - ZV_FACE_SIZE) / 2, rc.top, hIcon);
+            DestroyIcon(hIcon);
+        }
+        return;
+    }
+
+    LRESULT lIndex = SendDlgItemMessageA(hDlg, IDC_PROP_ICONLIST, CB_GETCURSEL, 0, 0);
+    HICON hIcon = lIndex != CB_ERR ? LoadItemIcon(lpName, lpDir, (WORD)lIndex) : NULL;
+    if ((lpdis->itemAction & ODA_SELECT) == 0)
+        ShowIconSizePreview(hDlg, hIcon);
+    if (hIcon != NULL)
+        DestroyIcon(hIcon);
+}

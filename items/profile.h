@@ -1,0 +1,102 @@
+// The item lines of ZORUVU.INI below the store: the line format, and the two ways of reading
+// and writing the item sections (a key per call, or a whole section per call).
+#ifndef ZORUVU_PROFILE_H
+#define ZORUVU_PROFILE_H
+
+#include <windows.h>
+#include "items/items.h"
+#include <string>
+#include <vector>
+
+#define ZV_ITEM_SECTION   "Section%d"     // user section s is "Section<s+1>"
+#define ZV_ITEM_KEY       "ITEM%d"
+#define ZV_SECTION_END    "!"             // the value that ends a section's keys
+#define ZV_VALUE_MAX      2047            // characters of an item value read back whole
+#define ZV_VALUE_BUFFER   (ZV_VALUE_MAX + 2)  // a read that fills it was cut
+#define ZV_LINE_BUFFER    2048            // an item line being formatted
+
+// One item line split into its eleven fields.
+struct ITEMLINE {
+    char szFile[ZV_FIELD_MAX + 1];
+    char szParam[ZV_FIELD_MAX + 1];
+    char szCom[ZV_FIELD_MAX + 1];
+    char szDir[ZV_FIELD_MAX + 1];
+    char szIconFile[ZV_FIELD_MAX + 1];
+    int  nIconIndex;
+    WORD wShow;
+    BOOL fAutoStart;
+    BOOL fAddIn;
+    int  nIconSize;
+    BOOL fSeparate;
+};
+
+// ---- the line format: pure, no Win32 calls ------------------------------------------------
+// A number field: blanks, an optional sign, decimal digits up to the first other character,
+// kept in 16 bits. Only the first cchField characters are looked at.
+WORD ParseItemNumber(LPCSTR lpField, int cchField);
+// Splits a value into the fields of lpLine. FALSE when a field is too long to hold: the line
+// is refused. Missing fields at the end are empty; an empty icon size is nDefaultIconSize.
+BOOL ParseItemLine(LPCSTR lpValue, int nDefaultIconSize, ITEMLINE* lpLine);
+// The item's line; returns its length. Texts too long for the buffer are cut (such texts are
+// refused where items are made, and such a line is refused again when it is read).
+int  FormatItemLine(const ITEM* lpItem, LPSTR lpBuffer, int cchBuffer);
+BOOL IsSectionEnd(LPCSTR lpValue);
+void GetItemSectionName(int nSection, LPSTR lpBuffer, int cchBuffer);
+
+// ---- reading and writing the item sections ------------------------------------------------
+// PA_KEYBYKEY is the reference: one GetPrivateProfileStringA or WritePrivateProfileStringA per
+// key, about a millisecond each under Wine. PA_BULK reads or writes a whole section per call and
+// gives the same values and leaves the same file bytes (see profile.cpp for how and where not).
+enum PROFILEACCESS { PA_KEYBYKEY, PA_BULK };
+
+// The values of ITEM0, ITEM1, ... of one item section, each exactly as
+// GetPrivateProfileStringA(section, key, "!", buffer, ZV_VALUE_BUFFER, ZV_INI_FILE) gives it.
+// A bulk reader reads the whole section when it is made.
+class ItemSectionReader {
+public:
+    ItemSectionReader(LPCSTR lpSection, PROFILEACCESS access);
+    // Copies the value of ITEMn into lpBuffer (ZV_VALUE_BUFFER characters); returns its length.
+    int  ReadValue(int n, LPSTR lpBuffer);
+    // FALSE when the section could not be taken in whole and is read key by key.
+    BOOL IsBulk() const { return fBulk; }
+
+    struct ENTRY {
+        std::wstring strName;
+        std::wstring strValue;
+    };
+private:
+    char               szSection[32];
+    BOOL               fBulk;
+    std::vector<ENTRY> entries;
+};
+
+// What one save writes to one item section: its item lines in key order, then "!".
+struct ITEMSECTIONVALUES {
+    std::string              strSection;
+    std::vector<std::string> values;
+};
+
+// Writes "ITEM<i>" = values[i] for every section in order, as WritePrivateProfileStringA would
+// key by key. Returns how many sections were written key by key.
+int  WriteItemSections(const std::vector<ITEMSECTIONVALUES>& sections, PROFILEACCESS access);
+
+// What a bulk write must know that the section functions do not tell: read from the raw file.
+struct PROFILESCAN {
+    BOOL fUnusual;                          // a byte-order mark, a section name beyond ASCII
+    int  acHeaders[ZV_USER_SECTIONS];       // sections carrying each item section's name
+    BOOL afComments[ZV_USER_SECTIONS];      // a comment line inside the item section
+};
+// Pure: the text as the profile functions see it after decoding the file.
+void ScanProfileText(LPCWSTR lpText, size_t cchText, PROFILESCAN* lpScan);
+
+// ---- persist.cpp ----------------------------------------------------------------------------
+void LoadItemsVia(PROFILEACCESS access);
+void SaveItemsVia(PROFILEACCESS access);
+
+// Starts an item marked for automatic start while the items load; LaunchProgram unless a test
+// puts a recorder here.
+typedef int (*AUTOSTARTPROC)(LPCSTR lpDescription, LPCSTR lpFile, LPCSTR lpParam, LPCSTR lpDir,
+                             WORD wShow, BOOL fSeparate);
+extern AUTOSTARTPROC g_lpfnAutoStart;
+
+#endif

@@ -1,0 +1,815 @@
+// Icons and faces: where an item's icon comes from (the file, its associated program, the
+// MS-DOS icon, a window), the face captured from it, and drawing faces and icons at any size.
+// Pixels are read from 32-bit DIB sections the code under test paints into.
+#include <gtest/gtest.h>
+#include "core/core.h"
+#include "items/items.h"
+#include "testutil.h"
+
+#include <shellapi.h>
+#include <string.h>
+#include <functional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+const DWORD kLightGrey = 0xC0C0C0;      // LTGRAY_BRUSH as a DIB pixel
+const DWORD kSentinel = 0x123456;
+const DWORD kRed = 0xFF0000, kGreen = 0x00FF00, kBlue = 0x0000FF, kYellow = 0xFFFF00;
+
+// A COLORREF (0x00BBGGRR) as a 32-bit DIB pixel (0x00RRGGBB).
+DWORD PixelOf(COLORREF cr)
+{
+    return ((DWORD)GetRValue(cr) << 16) | ((DWORD)GetGValue(cr) << 8) | GetBValue(cr);
+}
+
+COLORREF ColorRefOf(DWORD px)
+{
+    return RGB((px >> 16) & 0xFF, (px >> 8) & 0xFF, px & 0xFF);
+}
+
+// A memory DC with a top-down 32-bit DIB section selected, filled with one colour.
+class Canvas {
+public:
+    Canvas(int cx, int cy, DWORD fill) : m_cx(cx), m_cy(cy)
+    {
+        BITMAPINFO bmi;
+        ZeroMemory(&bmi, sizeof(bmi));
+        bmi.bmiHeader.biSize = sizeof(bmi.bmiHeader);
+        bmi.bmiHeader.biWidth = cx;
+        bmi.bmiHeader.biHeight = -cy;
+        bmi.bmiHeader.biPlanes = 1;
+        bmi.bmiHeader.biBitCount = 32;
+        bmi.bmiHeader.biCompression = BI_RGB;
+        hdc = CreateCompatibleDC(NULL);
+        m_hbm = CreateDIBSection(hdc, &bmi, DIB_RGB_COLORS, (void**)&m_lpBits, NULL, 0);
+        m_hbmOld = SelectObject(hdc, m_hbm);
+        Fill(0, 0, cx, cy, fill);
+    }
+    ~Canvas()
+    {
+        SelectObject(hdc, m_hbmOld);
+        DeleteObject(m_hbm);
+        DeleteDC(hdc);
+    }
+    Canvas(const Canvas&) = delete;
+    Canvas& operator=(const Canvas&) = delete;
+
+    bool Ok() const { return hdc != NULL && m_hbm != NULL && m_lpBits != NULL; }
+    HBITMAP Bitmap() const { return m_hbm; }
+
+    void Fill(int x, int y, int cx, int cy, DWORD px)
+    {
+        HBRUSH hbr = CreateSolidBrush(ColorRefOf(px));
+        RECT rc = {x, y, x + cx, y + cy};
+        FillRect(hdc, &rc, hbr);
+        DeleteObject(hbr);
+    }
+    DWORD Pixel(int x, int y) const
+    {
+        GdiFlush();
+        return m_lpBits[y * m_cx + x] & 0xFFFFFF;
+    }
+    // The pixels of a rectangle, row by row, without the alpha byte.
+    std::vector<DWORD> Pixels(int x, int y, int cx, int cy) const
+    {
+        GdiFlush();
+        std::vector<DWORD> v;
+        for (int j = y; j < y + cy; j++)
+            for (int i = x; i < x + cx; i++)
+                v.push_back(m_lpBits[j * m_cx + i] & 0xFFFFFF);
+        return v;
+    }
+    std::vector<DWORD> Pixels() const { return Pixels(0, 0, m_cx, m_cy); }
+
+    HDC hdc = NULL;
+
+private:
+    int m_cx, m_cy;
+    HBITMAP m_hbm = NULL;
+    HGDIOBJ m_hbmOld = NULL;
+    DWORD* m_lpBits = nullptr;
+};
+
+// Pixel lists compared with the first few differences named.
+::testing::AssertionResult SamePixels(const std::vector<DWORD>& expected,
+                                      const std::vector<DWORD>& actual, int cx)
+{
+    if (expected.size() != actual.size())
+        return ::testing::AssertionFailure() << "sizes " << expected.size() << " and "
+                                             << actual.size();
+    std::ostringstream os;
+    int nDiff = 0;
+    for (size_t i = 0; i < expected.size(); i++) {
+        if (expected[i] == actual[i])
+            continue;
+        if (nDiff++ < 5)
+            os << std::hex << " (" << std::dec << i % cx << "," << i / cx << "): expected "
+               << std::hex << expected[i] << " got " << actual[i] << ";";
+    }
+    if (nDiff == 0)
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << nDiff << " pixels differ:" << os.str();
+}
+
+// Every pixel of a rectangle has one colour.
+::testing::AssertionResult AllPixels(const Canvas& c, int x, int y, int cx, int cy, DWORD px)
+{
+    for (int j = y; j < y + cy; j++)
+        for (int i = x; i < x + cx; i++)
+            if (c.Pixel(i, j) != px)
+                return ::testing::AssertionFailure()
+                       << std::hex << "pixel (" << std::dec << i << "," << j << ") is "
+                       << std::hex << c.Pixel(i, j) << ", not " << px;
+    return ::testing::AssertionSuccess();
+}
+
+// What a face must look like: the icon drawn with DrawIcon on light grey.
+std::vector<DWORD> IconOnGrey(HICON hIcon)
+{
+    Canvas c(32, 32, kLightGrey);
+    DrawIcon(c.hdc, 0, 0, hIcon);
+    return c.Pixels();
+}
+
+std::vector<DWORD> FacePixels(const FACE& face, int nSize)
+{
+    Canvas c(nSize, nSize, kSentinel);
+    DrawFace(c.hdc, 0, 0, (WORD)nSize, &face);
+    return c.Pixels();
+}
+
+bool IsEmptyFace(const FACE& face)
+{
+    FACE empty;
+    ZeroMemory(&empty, sizeof(empty));
+    return memcmp(&face, &empty, sizeof(face)) == 0;
+}
+
+// A face that frees itself.
+struct OwnedFace {
+    OwnedFace() { ZeroMemory(&face, sizeof(face)); }
+    ~OwnedFace() { FreeFace(&face); }
+    OwnedFace(const OwnedFace&) = delete;
+    OwnedFace& operator=(const OwnedFace&) = delete;
+    FACE face;
+};
+
+// A 32x32 icon from a colour for each quadrant (top left, top right, bottom left, bottom
+// right); a quadrant whose colour is ~0u is transparent.
+HICON CreateQuadrantIcon(const DWORD (&quad)[4])
+{
+    HDC hdcScreen = GetDC(NULL);
+    HBITMAP hbmColor = CreateCompatibleBitmap(hdcScreen, 32, 32);
+    ReleaseDC(NULL, hdcScreen);
+    // Mask scan lines are 16-bit aligned: 4 bytes for 32 pixels; a set bit is transparent.
+    BYTE abMask[32 * 4];
+    ZeroMemory(abMask, sizeof(abMask));
+    HDC hdc = CreateCompatibleDC(NULL);
+    HGDIOBJ hbmOld = SelectObject(hdc, hbmColor);
+    for (int q = 0; q < 4; q++) {
+        int x = (q % 2) * 16, y = (q / 2) * 16;
+        bool fClear = quad[q] == ~0u;
+        HBRUSH hbr = CreateSolidBrush(fClear ? RGB(0, 0, 0) : ColorRefOf(quad[q]));
+        RECT rc = {x, y, x + 16, y + 16};
+        FillRect(hdc, &rc, hbr);
+        DeleteObject(hbr);
+        if (fClear)
+            for (int j = y; j < y + 16; j++)
+                abMask[j * 4 + x / 8] = abMask[j * 4 + x / 8 + 1] = 0xFF;
+    }
+    SelectObject(hdc, hbmOld);
+    DeleteDC(hdc);
+    HBITMAP hbmMask = CreateBitmap(32, 32, 1, 1, abMask);
+    ICONINFO ii;
+    ZeroMemory(&ii, sizeof(ii));
+    ii.fIcon = TRUE;
+    ii.hbmMask = hbmMask;
+    ii.hbmColor = hbmColor;
+    HICON hIcon = CreateIconIndirect(&ii);
+    DeleteObject(hbmMask);
+    DeleteObject(hbmColor);
+    return hIcon;
+}
+
+bool IsValidIcon(HICON hIcon)
+{
+    ICONINFO ii;
+    if (!GetIconInfo(hIcon, &ii))
+        return false;
+    DeleteObject(ii.hbmMask);
+    if (ii.hbmColor != NULL)
+        DeleteObject(ii.hbmColor);
+    return true;
+}
+
+// A private folder of files for one test, removed with everything in it.
+class TempFolder {
+public:
+    TempFolder()
+    {
+        char sz[MAX_PATH];
+        GetTempPathA(MAX_PATH, sz);
+        m_path = std::string(sz) + "zvfaces" + std::to_string(GetCurrentProcessId());
+        CreateDirectoryA(m_path.c_str(), NULL);
+    }
+    ~TempFolder()
+    {
+        for (const std::string& s : m_files)
+            DeleteFileA(s.c_str());
+        RemoveDirectoryA(m_path.c_str());
+    }
+    TempFolder(const TempFolder&) = delete;
+    TempFolder& operator=(const TempFolder&) = delete;
+
+    const std::string& Path() const { return m_path; }
+    std::string Write(const char* lpName, const void* lpData, DWORD cb)
+    {
+        std::string file = m_path + "\\" + lpName;
+        HANDLE h = CreateFileA(file.c_str(), GENERIC_WRITE, 0, NULL, CREATE_ALWAYS, 0, NULL);
+        if (h != INVALID_HANDLE_VALUE) {
+            DWORD put = 0;
+            WriteFile(h, lpData, cb, &put, NULL);
+            CloseHandle(h);
+        }
+        m_files.push_back(file);
+        return file;
+    }
+    std::string Write(const char* lpName, const char* lpText)
+    {
+        return Write(lpName, lpText, (DWORD)strlen(lpText));
+    }
+
+private:
+    std::string m_path;
+    std::vector<std::string> m_files;
+};
+
+std::string AssociatedProgram(const std::string& file)
+{
+    char sz[MAX_PATH] = "";
+    HINSTANCE h = FindExecutableA(file.c_str(), NULL, sz);
+    return (UINT_PTR)h > 32 ? std::string(sz) : std::string();
+}
+
+bool SamePath(const std::string& a, const std::string& b)
+{
+    char szA[MAX_PATH] = "", szB[MAX_PATH] = "";
+    GetLongPathNameA(a.c_str(), szA, MAX_PATH);
+    GetLongPathNameA(b.c_str(), szB, MAX_PATH);
+    return szA[0] != '\0' && lstrcmpiA(szA, szB) == 0;
+}
+
+// The globals the bar sets up at start-up, as the face functions need them.
+class FaceTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ZeroMemory(&App, sizeof(App));
+        App.hInstance = GetModuleHandleA(NULL);
+        App.hModule = LoadLibraryA("ZORUVUSB.001");
+        ASSERT_NE(nullptr, App.hModule) << "error " << GetLastError();
+        App.hbmIconFace = LoadBitmapA(App.hModule, "ICONFACE");
+        ASSERT_NE(nullptr, App.hbmIconFace);
+        App.hwndBar = NULL;
+        m_exe = BinDir() + "\\ZORUVU.EXE";
+    }
+    void TearDown() override
+    {
+        if (App.hbmIconFace != NULL)
+            DeleteObject(App.hbmIconFace);
+        if (App.hModule != NULL)
+            FreeLibrary(App.hModule);
+        ZeroMemory(&App, sizeof(App));
+    }
+
+    // The face of the module's MS-DOS program icon, captured directly.
+    void CaptureDosFace(FACE* lpFace)
+    {
+        HICON hDos = LoadIconA(App.hModule, "DOSAPPICON");
+        ASSERT_NE(nullptr, hDos);
+        ASSERT_EQ(0, CaptureFace(hDos, lpFace));
+    }
+
+    std::string m_exe;
+};
+
+// ---- Where icons come from -----------------------------------------------------------
+
+TEST_F(FaceTest, ProgramWithIconsGivesItsIconAndFace)
+{
+    HICON hIcon = LoadItemIcon(m_exe.c_str(), BinDir().c_str(), 0);
+    ASSERT_NE(nullptr, hIcon);
+    EXPECT_GE(CountFileIcons(m_exe.c_str(), BinDir().c_str()), 1);
+
+    OwnedFace f;
+    ASSERT_EQ(0, LoadItemFace("", m_exe.c_str(), BinDir().c_str(), 0, &f.face, NULL));
+    EXPECT_EQ(32, f.face.nWidth);
+    EXPECT_EQ(32, f.face.nHeight);
+    DWORD cbLine = ((DWORD)f.face.nBitsPixel * f.face.nWidth + 15) / 16 * 2;
+    EXPECT_EQ(cbLine * f.face.nPlanes * f.face.nHeight, f.face.cbBits);
+    BITMAP bm;
+    ASSERT_EQ((int)sizeof(bm), GetObjectA(App.hbmIconFace, sizeof(bm), &bm));
+    EXPECT_EQ(bm.bmPlanes, f.face.nPlanes);
+    EXPECT_EQ(bm.bmBitsPixel, f.face.nBitsPixel);
+    ASSERT_NE(nullptr, f.face.hBits);
+    EXPECT_EQ(f.face.lpBits, GlobalLock(f.face.hBits));
+    GlobalUnlock(f.face.hBits);
+    EXPECT_GE(GlobalSize(f.face.hBits), f.face.cbBits + 1);
+
+    EXPECT_TRUE(SamePixels(IconOnGrey(hIcon), FacePixels(f.face, 32), 32));
+    DestroyIcon(hIcon);
+}
+
+// Which name is used and when there is no face; the face starts empty and a failure leaves it so.
+struct FaceSourceCase {
+    const char* lpName;
+    const char* lpIconFile;     // "<exe>": ZORUVU.EXE; "<none>": doc.zvnoassoc
+    const char* lpFile;
+    int nIndex;
+    int nExpected;
+};
+
+const FaceSourceCase kFaceSources[] = {
+    {"program", "", "<exe>", 0, 0},
+    {"icon file wins", "<exe>", "<none>", 0, 0},
+    {"no icon file", NULL, "<exe>", 0, 0},
+    {"icon file alone", "<exe>", NULL, 0, 0},
+    {"both empty", "", "", 0, 1},
+    {"both absent", NULL, NULL, 0, 1},
+    {"spacer", "<exe>", "<exe>", -1, 1},
+    {"spacer in 16 bits", "<exe>", "<exe>", 65535, 1},
+    {"no association", "", "<none>", 0, 1},
+    {"index past the icons", "", "<exe>", 500, 1},
+};
+
+TEST_F(FaceTest, FaceSources)
+{
+    TempFolder tmp;
+    std::string noAssoc = tmp.Write("doc.zvnoassoc", "nothing opens this");
+    for (const FaceSourceCase& c : kFaceSources) {
+        SCOPED_TRACE(c.lpName);
+        auto resolve = [&](const char* lp) -> const char* {
+            if (lp != NULL && strcmp(lp, "<exe>") == 0)
+                return m_exe.c_str();
+            if (lp != NULL && strcmp(lp, "<none>") == 0)
+                return noAssoc.c_str();
+            return lp;
+        };
+        OwnedFace f;
+        EXPECT_EQ(c.nExpected, LoadItemFace(resolve(c.lpIconFile), resolve(c.lpFile),
+                                            tmp.Path().c_str(), c.nIndex, &f.face, NULL));
+        EXPECT_EQ(c.nExpected != 0, IsEmptyFace(f.face));
+    }
+}
+
+TEST_F(FaceTest, NoAssociationGivesNothing)
+{
+    TempFolder tmp;
+    std::string doc = tmp.Write("doc.zvnoassoc", "nothing opens this");
+    EXPECT_EQ(nullptr, LoadItemIcon(doc.c_str(), tmp.Path().c_str(), 0));
+    EXPECT_EQ(0, CountFileIcons(doc.c_str(), tmp.Path().c_str()));
+    EXPECT_EQ(nullptr, LoadItemIcon("", NULL, 0));
+    EXPECT_EQ(nullptr, LoadItemIcon(NULL, NULL, 0));
+    EXPECT_EQ(0, CountFileIcons("", NULL));
+    EXPECT_EQ(0, CountFileIcons(NULL, NULL));
+}
+
+// A document without icons of its own shows its program's. Wine 8's own setup associates
+// ".ini" with notepad but not always ".txt"; every extension that is associated is checked.
+TEST_F(FaceTest, DocumentGetsAssociatedProgramsFace)
+{
+    TempFolder tmp;
+    int nChecked = 0;
+    for (const char* lpName : {"doc.txt", "doc.ini"}) {
+        SCOPED_TRACE(lpName);
+        std::string doc = tmp.Write(lpName, "[a document]\r\n");
+        std::string program = AssociatedProgram(doc);
+        if (program.empty())
+            continue;
+        nChecked++;
+        ASSERT_NE(std::string::npos, program.find('\\')) << program;
+
+        OwnedFace fromProgram, fromDoc;
+        ASSERT_EQ(0, LoadItemFace(NULL, program.c_str(), NULL, 0, &fromProgram.face, NULL))
+            << program;
+        ASSERT_EQ(0, LoadItemFace(NULL, doc.c_str(), tmp.Path().c_str(), 0, &fromDoc.face,
+                                  NULL));
+        ASSERT_EQ(fromProgram.face.cbBits, fromDoc.face.cbBits);
+        EXPECT_EQ(0, memcmp(fromProgram.face.lpBits, fromDoc.face.lpBits, fromDoc.face.cbBits))
+            << "not the face of " << program;
+        EXPECT_EQ(CountFileIcons(program.c_str(), NULL),
+                  CountFileIcons(doc.c_str(), tmp.Path().c_str()));
+        EXPECT_GE(CountFileIcons(doc.c_str(), tmp.Path().c_str()), 1);
+    }
+    if (nChecked == 0)
+        GTEST_SKIP() << "neither .txt nor .ini has an associated program here";
+}
+
+// Registers ".zvdos" documents to open with an MS-DOS program for the test's lifetime. Per-user
+// classes come first; Wine 8's FindExecutableA does not read them (it answers SE_ERR_NOASSOC),
+// so there the machine's classes are used. Leftovers of an interrupted run go first.
+class DosAssociation {
+public:
+    DosAssociation(const std::string& program, const std::string& probeDoc)
+    {
+        struct Root {
+            HKEY hkey;
+            const char* lpPrefix;
+        };
+        const Root kRoots[] = {{HKEY_CURRENT_USER, "Software\\Classes\\"},
+                               {HKEY_CLASSES_ROOT, ""}};
+        for (const Root& r : kRoots)
+            RemoveUnder(r.hkey, r.lpPrefix);
+        std::string command = "\"" + program + "\" \"%1\"";
+        for (const Root& r : kRoots) {
+            m_hkeyRoot = r.hkey;
+            m_lpPrefix = r.lpPrefix;
+            if (SetValue(".zvdos", "zvdosfile") &&
+                SetValue("zvdosfile\\shell\\open\\command", command.c_str())) {
+                m_found = AssociatedProgram(probeDoc);
+                if (SamePath(m_found, program))
+                    return;
+            }
+            Remove();
+        }
+    }
+    ~DosAssociation() { Remove(); }
+    DosAssociation(const DosAssociation&) = delete;
+    DosAssociation& operator=(const DosAssociation&) = delete;
+
+    bool Ok() const { return m_hkeyRoot != NULL; }
+    const std::string& Found() const { return m_found; }
+
+private:
+    bool SetValue(const char* lpKey, const char* lpValue)
+    {
+        std::string key = std::string(m_lpPrefix) + lpKey;
+        HKEY hkey;
+        if (RegCreateKeyExA(m_hkeyRoot, key.c_str(), 0, NULL, 0, KEY_WRITE, NULL, &hkey, NULL) !=
+            ERROR_SUCCESS)
+            return false;
+        LONG l = RegSetValueExA(hkey, NULL, 0, REG_SZ, (const BYTE*)lpValue,
+                                (DWORD)strlen(lpValue) + 1);
+        RegCloseKey(hkey);
+        return l == ERROR_SUCCESS;
+    }
+    static void RemoveUnder(HKEY hkeyRoot, const char* lpPrefix)
+    {
+        RegDeleteTreeA(hkeyRoot, (std::string(lpPrefix) + ".zvdos").c_str());
+        RegDeleteTreeA(hkeyRoot, (std::string(lpPrefix) + "zvdosfile").c_str());
+    }
+    void Remove()
+    {
+        if (m_hkeyRoot != NULL)
+            RemoveUnder(m_hkeyRoot, m_lpPrefix);
+        m_hkeyRoot = NULL;
+    }
+
+    HKEY m_hkeyRoot = NULL;
+    const char* m_lpPrefix = "";
+    std::string m_found;
+};
+
+// Under Wine ExtractIconA answers 0 for a .COM file and FindExecutableA names the file itself;
+// GetBinaryTypeA's SCS_DOS_BINARY is what brings the MS-DOS icon. Real Windows answers 1.
+TEST_F(FaceTest, DosProgramGetsModulesDosIcon)
+{
+    TempFolder tmp;
+    const BYTE abExit[] = {0xB8, 0x00, 0x4C, 0xCD, 0x21};     // mov ax, 4C00h; int 21h
+    std::string com = tmp.Write("tiny.com", abExit, sizeof(abExit));
+
+    OwnedFace dos, fromCom;
+    CaptureDosFace(&dos.face);
+    ASSERT_EQ(0, LoadItemFace(NULL, com.c_str(), tmp.Path().c_str(), 0, &fromCom.face, NULL));
+    ASSERT_EQ(dos.face.cbBits, fromCom.face.cbBits);
+    EXPECT_EQ(0, memcmp(dos.face.lpBits, fromCom.face.lpBits, dos.face.cbBits));
+
+    // The icon handed out is the caller's: destroying it leaves the module's own icon.
+    HICON hIcon = LoadItemIcon(com.c_str(), tmp.Path().c_str(), 0);
+    ASSERT_NE(nullptr, hIcon);
+    HICON hShared = LoadIconA(App.hModule, "DOSAPPICON");
+    EXPECT_NE(hShared, hIcon);
+    EXPECT_TRUE(DestroyIcon(hIcon));
+    EXPECT_TRUE(IsValidIcon(hShared));
+}
+
+TEST_F(FaceTest, DocumentOfDosProgramGetsDosIcon)
+{
+    TempFolder tmp;
+    const BYTE abExit[] = {0xB8, 0x00, 0x4C, 0xCD, 0x21};
+    std::string com = tmp.Write("tiny.com", abExit, sizeof(abExit));
+    std::string doc = tmp.Write("letter.zvdos", "a document for the MS-DOS program\r\n");
+    DosAssociation assoc(com, doc);
+    ASSERT_TRUE(assoc.Ok()) << "FindExecutableA named \"" << assoc.Found() << "\"";
+
+    OwnedFace dos, fromDoc;
+    CaptureDosFace(&dos.face);
+    ASSERT_EQ(0, LoadItemFace(NULL, doc.c_str(), tmp.Path().c_str(), 0, &fromDoc.face, NULL));
+    ASSERT_EQ(dos.face.cbBits, fromDoc.face.cbBits);
+    EXPECT_EQ(0, memcmp(dos.face.lpBits, fromDoc.face.lpBits, dos.face.cbBits));
+}
+
+// ---- Faces of windows ----------------------------------------------------------------
+
+HICON g_hDragIcon;
+
+LRESULT CALLBACK DragIconWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
+{
+    if (msg == WM_QUERYDRAGICON)
+        return (LRESULT)g_hDragIcon;
+    return DefWindowProcA(hwnd, msg, wParam, lParam);
+}
+
+struct WindowFaceCase {
+    const char* lpName;
+    bool fClassIcon;
+    bool fDragIcon;
+    int nIndex;
+    int nExpected;
+};
+
+const WindowFaceCase kWindowFaces[] = {
+    {"class icon", true, false, 0, 0},
+    {"class icon before the drag icon", true, true, 0, 0},
+    {"drag icon only", false, true, 0, 0},
+    {"neither", false, false, 0, 1},
+    {"spacer", true, true, -1, 1},
+    {"spacer in 16 bits", true, true, 65535, 1},
+};
+
+TEST_F(FaceTest, WindowFaces)
+{
+    const DWORD quadClass[4] = {kRed, kGreen, kBlue, kYellow};
+    const DWORD quadDrag[4] = {kYellow, kBlue, kGreen, kRed};
+    HICON hClassIcon = CreateQuadrantIcon(quadClass);
+    HICON hDragIcon = CreateQuadrantIcon(quadDrag);
+    ASSERT_NE(nullptr, hClassIcon);
+    ASSERT_NE(nullptr, hDragIcon);
+
+    for (const WindowFaceCase& c : kWindowFaces) {
+        SCOPED_TRACE(c.lpName);
+        g_hDragIcon = c.fDragIcon ? hDragIcon : NULL;
+        WNDCLASSA wc;
+        ZeroMemory(&wc, sizeof(wc));
+        wc.lpfnWndProc = DragIconWndProc;
+        wc.hInstance = GetModuleHandleA(NULL);
+        wc.hIcon = c.fClassIcon ? hClassIcon : NULL;
+        wc.lpszClassName = "ZvFaceTarget";
+        ASSERT_NE(0, RegisterClassA(&wc));
+        HWND hwnd = CreateWindowExA(0, wc.lpszClassName, "target", WS_POPUP, 0, 0, 10, 10, NULL,
+                                    NULL, wc.hInstance, NULL);
+        ASSERT_NE(nullptr, hwnd);
+
+        OwnedFace f;
+        EXPECT_EQ(c.nExpected, LoadItemFace(NULL, m_exe.c_str(), NULL, c.nIndex, &f.face, hwnd));
+        if (c.nExpected == 0)
+            EXPECT_TRUE(SamePixels(IconOnGrey(c.fClassIcon ? hClassIcon : hDragIcon),
+                                   FacePixels(f.face, 32), 32));
+        else
+            EXPECT_TRUE(IsEmptyFace(f.face));
+
+        DestroyWindow(hwnd);
+        UnregisterClassA(wc.lpszClassName, wc.hInstance);
+        EXPECT_TRUE(IsValidIcon(hClassIcon)) << "the window's icon was destroyed";
+        EXPECT_TRUE(IsValidIcon(hDragIcon)) << "the window's icon was destroyed";
+    }
+    g_hDragIcon = NULL;
+    DestroyIcon(hClassIcon);
+    DestroyIcon(hDragIcon);
+}
+
+// ---- Drawing -------------------------------------------------------------------------
+
+// A face drawn at half size keeps each quadrant's colour in its 8x8 corner, lands where asked
+// and leaves the rest of the DC alone; at full size it is the icon pixel for pixel.
+TEST_F(FaceTest, DrawFaceStretches)
+{
+    const DWORD quad[4] = {kRed, kGreen, kBlue, kYellow};
+    HICON hIcon = CreateQuadrantIcon(quad);
+    ASSERT_NE(nullptr, hIcon);
+    OwnedFace f;
+    ASSERT_EQ(0, CaptureFace(hIcon, &f.face));
+
+    Canvas c(40, 40, kSentinel);
+    ASSERT_TRUE(c.Ok());
+    DrawFace(c.hdc, 5, 7, 16, &f.face);
+    for (int q = 0; q < 4; q++) {
+        SCOPED_TRACE(q);
+        EXPECT_TRUE(AllPixels(c, 5 + (q % 2) * 8, 7 + (q / 2) * 8, 8, 8, quad[q]));
+    }
+    EXPECT_TRUE(AllPixels(c, 0, 0, 40, 7, kSentinel));
+    EXPECT_TRUE(AllPixels(c, 0, 23, 40, 17, kSentinel));
+    EXPECT_TRUE(AllPixels(c, 0, 7, 5, 16, kSentinel));
+    EXPECT_TRUE(AllPixels(c, 21, 7, 19, 16, kSentinel));
+
+    EXPECT_TRUE(SamePixels(IconOnGrey(hIcon), FacePixels(f.face, 32), 32));
+    DestroyIcon(hIcon);
+}
+
+TEST_F(FaceTest, DrawFaceOfEmptyFaceDrawsNothing)
+{
+    OwnedFace f;
+    Canvas c(32, 32, kSentinel);
+    DrawFace(c.hdc, 0, 0, 32, &f.face);
+    EXPECT_TRUE(AllPixels(c, 0, 0, 32, 32, kSentinel));
+}
+
+// Left half transparent, right half red and green.
+TEST_F(FaceTest, DrawIconSizedTransparency)
+{
+    const DWORD quad[4] = {~0u, kRed, ~0u, kGreen};
+    HICON hIcon = CreateQuadrantIcon(quad);
+    ASSERT_NE(nullptr, hIcon);
+
+    {
+        SCOPED_TRACE("32: drawn over the background");
+        Canvas c(40, 40, kSentinel);
+        EXPECT_EQ(0, DrawIconSized(c.hdc, 4, 4, 32, hIcon));
+        EXPECT_TRUE(AllPixels(c, 4, 4, 16, 32, kSentinel));
+        EXPECT_TRUE(AllPixels(c, 20, 4, 16, 16, kRed));
+        EXPECT_TRUE(AllPixels(c, 20, 20, 16, 16, kGreen));
+    }
+    {
+        SCOPED_TRACE("16: stretched from the light grey face");
+        Canvas c(40, 40, kSentinel);
+        EXPECT_EQ(0, DrawIconSized(c.hdc, 4, 4, 16, hIcon));
+        EXPECT_TRUE(AllPixels(c, 4, 4, 8, 16, kLightGrey));
+        EXPECT_TRUE(AllPixels(c, 12, 4, 8, 8, kRed));
+        EXPECT_TRUE(AllPixels(c, 12, 12, 8, 8, kGreen));
+        EXPECT_TRUE(AllPixels(c, 20, 0, 20, 40, kSentinel));
+        EXPECT_TRUE(AllPixels(c, 0, 20, 40, 20, kSentinel));
+    }
+    DestroyIcon(hIcon);
+}
+
+// ---- Copying and freeing -------------------------------------------------------------
+
+TEST_F(FaceTest, CopyFaceIsIndependent)
+{
+    const DWORD quad[4] = {kRed, kGreen, kBlue, kYellow};
+    HICON hIcon = CreateQuadrantIcon(quad);
+    ASSERT_NE(nullptr, hIcon);
+    OwnedFace src, dest;
+    ASSERT_EQ(0, CaptureFace(hIcon, &src.face));
+    std::vector<BYTE> original(src.face.lpBits, src.face.lpBits + src.face.cbBits);
+
+    ASSERT_EQ(0, CopyFace(&dest.face, &src.face));
+    EXPECT_NE(src.face.hBits, dest.face.hBits);
+    EXPECT_NE(src.face.lpBits, dest.face.lpBits);
+    EXPECT_EQ(src.face.cbBits, dest.face.cbBits);
+    EXPECT_EQ(src.face.nWidth, dest.face.nWidth);
+    EXPECT_EQ(src.face.nHeight, dest.face.nHeight);
+    EXPECT_EQ(src.face.nPlanes, dest.face.nPlanes);
+    EXPECT_EQ(src.face.nBitsPixel, dest.face.nBitsPixel);
+    EXPECT_GE(GlobalSize(dest.face.hBits), dest.face.cbBits + 1);
+    ASSERT_EQ(original.size(), dest.face.cbBits);
+    EXPECT_EQ(0, memcmp(original.data(), dest.face.lpBits, dest.face.cbBits));
+
+    FreeFace(&src.face);
+    EXPECT_TRUE(IsEmptyFace(src.face));
+    EXPECT_EQ(0, memcmp(original.data(), dest.face.lpBits, dest.face.cbBits));
+    EXPECT_TRUE(SamePixels(IconOnGrey(hIcon), FacePixels(dest.face, 32), 32));
+    DestroyIcon(hIcon);
+
+    // An empty source empties the destination.
+    EXPECT_EQ(0, CopyFace(&dest.face, &src.face));
+    EXPECT_TRUE(IsEmptyFace(dest.face));
+}
+
+TEST_F(FaceTest, FreeFaceEmptiesAndIsHarmlessTwice)
+{
+    OwnedFace f;
+    FreeFace(&f.face);
+    EXPECT_TRUE(IsEmptyFace(f.face));
+    ASSERT_EQ(0, LoadItemFace(NULL, m_exe.c_str(), NULL, 0, &f.face, NULL));
+    EXPECT_FALSE(IsEmptyFace(f.face));
+    FreeFace(&f.face);
+    EXPECT_TRUE(IsEmptyFace(f.face));
+    FreeFace(&f.face);
+    EXPECT_TRUE(IsEmptyFace(f.face));
+}
+
+// A second capture replaces the bits of the first; nothing of the first shows through the
+// transparent part of the second.
+TEST_F(FaceTest, CaptureReplacesFace)
+{
+    const DWORD quadA[4] = {kRed, kRed, kRed, kRed};
+    const DWORD quadB[4] = {kBlue, ~0u, kBlue, kBlue};
+    HICON hA = CreateQuadrantIcon(quadA), hB = CreateQuadrantIcon(quadB);
+    ASSERT_NE(nullptr, hA);
+    ASSERT_NE(nullptr, hB);
+    OwnedFace f;
+    ASSERT_EQ(0, CaptureFace(hA, &f.face));
+    ASSERT_EQ(0, CaptureFace(hB, &f.face));
+    std::vector<DWORD> pixels = FacePixels(f.face, 32);
+    EXPECT_EQ(kLightGrey, pixels[4 * 32 + 20]);
+    EXPECT_TRUE(SamePixels(IconOnGrey(hB), pixels, 32));
+    DestroyIcon(hA);
+    DestroyIcon(hB);
+}
+
+// ---- GDI balance ---------------------------------------------------------------------
+
+// After drawing, the DC has the objects it had before, its stretch mode is kept, and
+// "ICONFACE" is free to be selected elsewhere.
+TEST_F(FaceTest, DrawingRestoresTheDC)
+{
+    const DWORD quad[4] = {kRed, ~0u, kBlue, kYellow};
+    HICON hIcon = CreateQuadrantIcon(quad);
+    ASSERT_NE(nullptr, hIcon);
+    OwnedFace f;
+    ASSERT_EQ(0, CaptureFace(hIcon, &f.face));
+
+    Canvas c(64, 64, kSentinel);
+    HBRUSH hbr = CreateSolidBrush(RGB(1, 2, 3));
+    HPEN hpen = CreatePen(PS_SOLID, 1, RGB(4, 5, 6));
+    HGDIOBJ hbrOld = SelectObject(c.hdc, hbr);
+    HGDIOBJ hpenOld = SelectObject(c.hdc, hpen);
+    SetStretchBltMode(c.hdc, HALFTONE);
+
+    const struct {
+        const char* lpName;
+        std::function<void()> draw;
+    } kDraws[] = {
+        {"DrawFace 32", [&] { DrawFace(c.hdc, 0, 0, 32, &f.face); }},
+        {"DrawFace 16", [&] { DrawFace(c.hdc, 0, 0, 16, &f.face); }},
+        {"DrawIconSized 32", [&] { DrawIconSized(c.hdc, 0, 0, 32, hIcon); }},
+        {"DrawIconSized 20", [&] { DrawIconSized(c.hdc, 0, 0, 20, hIcon); }},
+        {"CaptureFace", [&] { CaptureFace(hIcon, &f.face); }},
+    };
+    for (const auto& d : kDraws) {
+        SCOPED_TRACE(d.lpName);
+        d.draw();
+        EXPECT_EQ(c.Bitmap(), GetCurrentObject(c.hdc, OBJ_BITMAP));
+        EXPECT_EQ(hbr, GetCurrentObject(c.hdc, OBJ_BRUSH));
+        EXPECT_EQ(hpen, GetCurrentObject(c.hdc, OBJ_PEN));
+        EXPECT_EQ(HALFTONE, GetStretchBltMode(c.hdc));
+        // A bitmap can be selected into one DC at a time.
+        HDC hdcOther = CreateCompatibleDC(NULL);
+        HGDIOBJ hbmPrev = SelectObject(hdcOther, App.hbmIconFace);
+        EXPECT_NE(nullptr, hbmPrev) << "ICONFACE is still selected somewhere";
+        if (hbmPrev != NULL)
+            SelectObject(hdcOther, hbmPrev);
+        DeleteDC(hdcOther);
+    }
+
+    SelectObject(c.hdc, hbrOld);
+    SelectObject(c.hdc, hpenOld);
+    DeleteObject(hbr);
+    DeleteObject(hpen);
+    DestroyIcon(hIcon);
+}
+
+// ---- The icon list of the item dialogs -------------------------------------------------
+
+struct PreviewCase {
+    const char* lpName;
+    UINT itemAction;
+    UINT itemState;
+    int nSysColor;              // background expected; -1: nothing drawn
+};
+
+const PreviewCase kPreviews[] = {
+    {"entire, selected", ODA_DRAWENTIRE, ODS_SELECTED, COLOR_HIGHLIGHT},
+    {"entire, not selected", ODA_DRAWENTIRE, 0, COLOR_WINDOW},
+    {"selection change", ODA_SELECT, ODS_SELECTED, COLOR_HIGHLIGHT},
+    {"focus only", ODA_FOCUS, ODS_SELECTED | ODS_FOCUS, -1},
+};
+
+TEST_F(FaceTest, IconListEntry)
+{
+    HICON hIcon = LoadItemIcon(m_exe.c_str(), NULL, 0);
+    ASSERT_NE(nullptr, hIcon);
+    for (const PreviewCase& pc : kPreviews) {
+        SCOPED_TRACE(pc.lpName);
+        Canvas c(60, 40, kSentinel);
+        DRAWITEMSTRUCT dis;
+        ZeroMemory(&dis, sizeof(dis));
+        dis.CtlType = ODT_LISTBOX;
+        dis.itemID = 0;
+        dis.itemAction = pc.itemAction;
+        dis.itemState = pc.itemState;
+        dis.hDC = c.hdc;
+        SetRect(&dis.rcItem, 4, 2, 52, 38);     // 48 wide: the icon goes at x = 4 + 8
+        DrawIconPreview(NULL, "", NULL, m_exe.c_str(), &dis, 0);
+
+        if (pc.nSysColor < 0) {
+            EXPECT_TRUE(AllPixels(c, 0, 0, 60, 40, kSentinel));
+            continue;
+        }
+        DWORD bk = PixelOf(GetSysColor(pc.nSysColor));
+        EXPECT_TRUE(AllPixels(c, 4, 34, 48, 4, bk));
+        EXPECT_TRUE(AllPixels(c, 4, 2, 8, 32, bk));
+        EXPECT_TRUE(AllPixels(c, 44, 2, 8, 32, bk));
+        EXPECT_TRUE(AllPixels(c, 52, 0, 8, 40, kSentinel));
+        Canvas expected(32, 32, bk);
+        DrawIcon(expected.hdc, 0, 0, hIcon);
+        EXPECT_TRUE(SamePixels(expected.Pixels(), c.Pixels(12, 2, 32, 32), 32));
+    }
+    DestroyIcon(hIcon);
+}
+
+}  // namespace

@@ -1,0 +1,768 @@
+// Item lines of ZORUVU.INI: the line format, loading and saving the four user sections, and
+// the whole-section way giving what the key-by-key way gives, value for value and byte for byte.
+#include <gtest/gtest.h>
+#include "core/core.h"
+#include "items/items.h"
+#include "items/profile.h"
+#include "launch/launch.h"
+#include "dialogs/dialogs.h"
+#include "resource.h"
+#include "testutil.h"
+#include <algorithm>
+#include <string>
+#include <vector>
+
+namespace {
+
+// ---- the line format ----------------------------------------------------------------------------
+
+struct LineCase {
+    std::string value;
+    bool ok;
+    std::string file, param, com, dir, iconFile;
+    int iconIndex, show;
+    BOOL autoStart, addIn;
+    int iconSize;
+    BOOL separate;
+};
+
+const int kDefaultSize = 24;    // what an empty icon size field reads as in these cases
+
+LineCase Refused(const std::string& value)
+{
+    return { value, false, "", "", "", "", "", 0, 0, FALSE, FALSE, 0, FALSE };
+}
+
+std::vector<LineCase> LineCases()
+{
+    const std::string f255(255, 'f'), f256(256, 'f');
+    const std::string pad254(254, ' ');
+    return {
+        { "a.exe,-p,Desc,C:\\,i.ico,3,2,-1,0,16,1", true, "a.exe", "-p", "Desc", "C:\\", "i.ico", 3, 2, TRUE, FALSE, 16, TRUE },
+        { "a.exe", true, "a.exe", "", "", "", "", 0, 0, FALSE, FALSE, kDefaultSize, FALSE },
+        { "a.exe,b,c", true, "a.exe", "b", "c", "", "", 0, 0, FALSE, FALSE, kDefaultSize, FALSE },
+        { "", true, "", "", "", "", "", 0, 0, FALSE, FALSE, kDefaultSize, FALSE },
+        { "a.exe,,,,,,,,,,", true, "a.exe", "", "", "", "", 0, 0, FALSE, FALSE, kDefaultSize, FALSE },
+        { "x,,,,,0,0,0,0,,0", true, "x", "", "", "", "", 0, 0, FALSE, FALSE, kDefaultSize, FALSE },
+        { "x,,,,,+5,+5,0,0,+5,0", true, "x", "", "", "", "", 5, 5, FALSE, FALSE, 5, FALSE },
+        { "x,,,,,-7,0,0,0,-7,0", true, "x", "", "", "", "", -7, 0, FALSE, FALSE, -7, FALSE },
+        { "x,,,,,65535,65535,0,0,65535,0", true, "x", "", "", "", "", -1, 65535, FALSE, FALSE, -1, FALSE },
+        { "x,,,,,70000,70000,0,0,70000,0", true, "x", "", "", "", "", 4464, 4464, FALSE, FALSE, 4464, FALSE },
+        { "x,,,,,-65535,0,65536,0,0,0", true, "x", "", "", "", "", 1, 0, FALSE, FALSE, 0, FALSE },
+        { "x,,,,, 12,\t3,0,0,  20,0", true, "x", "", "", "", "", 12, 3, FALSE, FALSE, 20, FALSE },
+        { "x, a b , c ,  ,d ,0,0,0,0,32,0", true, "x", " a b ", " c ", "  ", "d ", 0, 0, FALSE, FALSE, 32, FALSE },
+        { "x,,,,,0,0,-1,-1,32,1", true, "x", "", "", "", "", 0, 0, TRUE, TRUE, 32, TRUE },
+        { "x,,,,,0,0,1,1,32,1", true, "x", "", "", "", "", 0, 0, TRUE, TRUE, 32, TRUE },
+        { "x,,,,,0,0,2,-2,32,-1", true, "x", "", "", "", "", 0, 0, TRUE, TRUE, 32, TRUE },
+        { "x,,,,,12abc,1x,2z,0,32abc,7", true, "x", "", "", "", "", 12, 1, TRUE, FALSE, 32, TRUE },
+        { "x,,,,,abc,abc,abc,abc,abc,abc", true, "x", "", "", "", "", 0, 0, FALSE, FALSE, 0, FALSE },
+        { "x,,,,,-,+,+-1,- 1,-,0", true, "x", "", "", "", "", 0, 0, FALSE, FALSE, 0, FALSE },
+        { ",,,,,-1,0,0,0,-1,0", true, "", "", "", "", "", -1, 0, FALSE, FALSE, -1, FALSE },
+        { "!readme.txt,,,,,0,0,0,0,32,0", true, "!readme.txt", "", "", "", "", 0, 0, FALSE, FALSE, 32, FALSE },
+        { "a,b,c,d,e,1,2,3,4,5,6,7,8", true, "a", "b", "c", "d", "e", 1, 2, TRUE, TRUE, 5, TRUE },
+        { f255 + ",,,,,0,0,0,0,32,0", true, f255, "", "", "", "", 0, 0, FALSE, FALSE, 32, FALSE },
+        Refused(f256 + ",,,,,0,0,0,0,32,0"),
+        Refused("x," + f256),
+        Refused("x,,," + f256 + ",,0,0,0,0,32,0"),
+        Refused("x,,,,," + f256),
+        { "x,,,,," + pad254 + "5,0,0,0,32,0", true, "x", "", "", "", "", 5, 0, FALSE, FALSE, 32, FALSE },
+        Refused("x,,,,," + pad254 + " 5,0,0,0,32,0"),
+        { "x,,,,,0,0,0,0,32," + pad254 + "1", true, "x", "", "", "", "", 0, 0, FALSE, FALSE, 32, TRUE },
+        Refused("x,,,,,0,0,0,0,32,1" + std::string(255, ' ')),
+    };
+}
+
+TEST(ItemLine, ParsesFieldsByTheNumberAndTextRules)
+{
+    for (const LineCase& c : LineCases()) {
+        SCOPED_TRACE(c.value.size() > 80 ? c.value.substr(0, 80) + "..." : c.value);
+        ITEMLINE line;
+        memset(&line, 0xcc, sizeof(line));
+        ASSERT_EQ(c.ok, ParseItemLine(c.value.c_str(), kDefaultSize, &line) != FALSE);
+        if (!c.ok)
+            continue;
+        EXPECT_EQ(c.file, line.szFile);
+        EXPECT_EQ(c.param, line.szParam);
+        EXPECT_EQ(c.com, line.szCom);
+        EXPECT_EQ(c.dir, line.szDir);
+        EXPECT_EQ(c.iconFile, line.szIconFile);
+        EXPECT_EQ(c.iconIndex, line.nIconIndex);
+        EXPECT_EQ(c.show, line.wShow);
+        EXPECT_EQ(c.autoStart, line.fAutoStart);
+        EXPECT_EQ(c.addIn, line.fAddIn);
+        EXPECT_EQ(c.iconSize, line.nIconSize);
+        EXPECT_EQ(c.separate, line.fSeparate);
+    }
+}
+
+TEST(ItemLine, FormatsFlagsAsTheFileKeepsThem)
+{
+    ITEM item;
+    ZeroMemory(&item, sizeof(item));
+    char szFile[] = "C:\\a b\\x.exe", szParam[] = "-p", szCom[] = "Desc", szDir[] = "C:\\";
+    item.szFile = szFile;
+    item.szParam = szParam;
+    item.szCom = szCom;
+    item.szDir = szDir;       // the icon file stays NULL: written empty
+    item.nIconIndex = 3;
+    item.wShow = 2;
+    item.dwFlags = IF_INUSE | IF_AUTOSTART | IF_ADDIN | IF_FACESTALE;
+    item.nIconSize = 16;
+    item.fSeparate = 5;
+    char sz[ZV_LINE_BUFFER];
+    int cch = FormatItemLine(&item, sz, sizeof(sz));
+    EXPECT_STREQ("C:\\a b\\x.exe,-p,Desc,C:\\,,3,2,-1,-1,16,1", sz);
+    EXPECT_EQ((int)strlen(sz), cch);
+
+    ITEM spacer;
+    ZeroMemory(&spacer, sizeof(spacer));
+    spacer.nIconIndex = spacer.nIconSize = -1;
+    FormatItemLine(&spacer, sz, sizeof(sz));
+    EXPECT_STREQ(",,,,,-1,0,0,0,-1,0", sz);
+
+    memset(sz, 'x', sizeof(sz));
+    EXPECT_EQ(9, FormatItemLine(&item, sz, 10)) << "cut to the buffer";
+    EXPECT_STREQ("C:\\a b\\x.", sz);
+}
+
+// ---- loading and saving -------------------------------------------------------------------------
+
+struct LaunchCall {
+    std::string com, file, param, dir;
+    WORD show;
+    BOOL separate;
+    WORD section;
+    int itemsAtCall;
+};
+std::vector<LaunchCall> g_launches;
+
+int RecordLaunch(LPCSTR lpCom, LPCSTR lpFile, LPCSTR lpParam, LPCSTR lpDir, WORD wShow,
+                 BOOL fSeparate)
+{
+    g_launches.push_back({ lpCom, lpFile, lpParam, lpDir, wShow, fSeparate,
+                           Settings.wCurrentSection, CountItems() });
+    return 0;
+}
+
+// An item as the store holds it, for comparing field by field.
+struct ItemFields {
+    std::string file, param, com, dir, iconFile;
+    int iconIndex, show;
+    DWORD flags;
+    int iconSize;
+    DWORD separate;
+    bool operator==(const ItemFields& o) const
+    {
+        return file == o.file && param == o.param && com == o.com && dir == o.dir &&
+               iconFile == o.iconFile && iconIndex == o.iconIndex && show == o.show &&
+               flags == o.flags && iconSize == o.iconSize && separate == o.separate;
+    }
+};
+
+void PrintTo(const ItemFields& f, std::ostream* os)
+{
+    *os << "{" << f.file << "|" << f.param << "|" << f.com << "|" << f.dir << "|" << f.iconFile
+        << "|" << f.iconIndex << "," << f.show << ",flags " << f.flags << "," << f.iconSize << ","
+        << f.separate << "}";
+}
+
+std::vector<ItemFields> SectionItems(WORD wSection)
+{
+    std::vector<ItemFields> items;
+    int n = 0;
+    for (const ITEM* p = Sections[wSection].lpHead; p && n < 70; p = p->lpNext, n++)
+        items.push_back({ ItemText(p->szFile), ItemText(p->szParam), ItemText(p->szCom),
+                          ItemText(p->szDir), ItemText(p->szIconFile), p->nIconIndex, p->wShow,
+                          p->dwFlags & (IF_INUSE | IF_ADDIN | IF_AUTOSTART), p->nIconSize,
+                          p->fSeparate });
+    return items;
+}
+
+const char* AccessName(PROFILEACCESS access)
+{
+    return access == PA_BULK ? "bulk" : "key by key";
+}
+
+class PersistTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        App.hInstance = GetModuleHandleA(NULL);
+        App.hModule = LoadLibraryA("ZORUVUSB.001");
+        ASSERT_NE((HMODULE)NULL, App.hModule);
+        App.hbmIconFace = LoadBitmapA(App.hModule, "ICONFACE");
+        App.hwndBar = NULL;
+        App.hwndLogo = NULL;
+        App.fStartingUp = FALSE;
+        ZeroMemory(&Settings, sizeof(Settings));
+        SetDefaultSettings();
+        ResetItemStore();
+        DeleteIni();
+        g_launches.clear();
+        g_lpfnAutoStart = RecordLaunch;
+        exe = BinDir() + "\\ZORUVU.EXE";
+    }
+    void TearDown() override
+    {
+        g_lpfnAutoStart = LaunchProgram;
+        ResetItemStore();
+        if (App.hwndLogo)
+            DestroyWindow(App.hwndLogo);
+        App.hwndLogo = NULL;
+        Settings.wCurrentSection = 0;
+        DeleteObject(App.hbmIconFace);
+        App.hbmIconFace = NULL;
+        FreeLibrary(App.hModule);
+        App.hModule = NULL;
+        DeleteIni();
+    }
+
+    void Reload(PROFILEACCESS access)
+    {
+        ResetItemStore();
+        LoadItemsVia(access);
+    }
+
+    int Add(WORD wSection, const std::string& file, const char* param, const char* com,
+            const char* dir, const std::string& iconFile, int index, WORD show, DWORD autoStart,
+            DWORD addIn, int size, DWORD separate)
+    {
+        WORD wSaved = Settings.wCurrentSection;
+        Settings.wCurrentSection = wSection;
+        int n = AddItem(file.c_str(), param, dir, iconFile.c_str(), com, index, show, autoStart,
+                        NULL, addIn, size, separate);
+        Settings.wCurrentSection = wSaved;
+        return n;
+    }
+
+    // "ITEMn=value" lines of a section, then "ITEMk=!".
+    static std::string SectionText(const char* section, const std::vector<std::string>& lines)
+    {
+        std::string text = std::string("[") + section + "]\r\n";
+        for (size_t i = 0; i < lines.size(); i++)
+            text += "ITEM" + std::to_string(i) + "=" + lines[i] + "\r\n";
+        return text;
+    }
+
+    std::string exe;
+};
+
+TEST_F(PersistTest, EveryFieldRoundTripsInAllFourSections)
+{
+    const PROFILEACCESS ways[] = { PA_BULK, PA_KEYBYKEY };
+    for (PROFILEACCESS way : ways) {
+        SCOPED_TRACE(AccessName(way));
+        ResetItemStore();
+        DeleteIni();
+        g_launches.clear();
+        Settings.wCurrentSection = 2;
+        ASSERT_EQ(0, Add(0, exe, "-x y", "The bar", "C:\\", "", 0, 3, 0, 0, 20, 1));
+        ASSERT_EQ(0, Add(0, "", "", "", "", "", -1, 0, 0, 0, 32, 0));
+        ASSERT_EQ(0, Add(0, "!readme.txt", " a b ", "Read me", "C:\\windows", exe, 0, 2, 0, 0, 0, 0));
+        ASSERT_EQ(0, Add(0, "C:\\addins\\clock.kpx", "", "Clock", "", "", 0, 0, 0, 1, 24, 0));
+        ASSERT_EQ(0, Add(1, "C:\\windows\\notepad.exe", "a.txt", "", "C:\\windows", "", 0, 1, 0, 0, 16, 0));
+        ASSERT_EQ(0, Add(1, "C:\\addins\\meter.kpx", "-q", "", "", "", 0, 0, 0, 1, 50, 1));
+        ASSERT_EQ(0, Add(3, "", "", "", "", "", -1, 0, 0, 0, 0, 0));
+        ASSERT_EQ(0, Add(3, exe, "", "", "", "", 0, 0, 1, 0, 32, 1));
+        std::vector<ItemFields> before[ZV_USER_SECTIONS];
+        for (WORD s = 0; s < ZV_USER_SECTIONS; s++)
+            before[s] = SectionItems(s);
+
+        SaveItemsVia(way);
+        Reload(way);
+
+        for (WORD s = 0; s < ZV_USER_SECTIONS; s++) {
+            SCOPED_TRACE(s);
+            EXPECT_EQ(before[s], SectionItems(s));
+        }
+        EXPECT_EQ(2, Settings.wCurrentSection) << "the current section is restored";
+        ASSERT_EQ(1u, g_launches.size()) << "the automatic-start item starts on loading";
+    }
+    std::string text = ReadIniText();
+    EXPECT_NE(std::string::npos, text.find("ITEM1=,,,,,-1,0,0,0,-1,0\r\n")) << text;
+    EXPECT_NE(std::string::npos, text.find("ITEM2=!readme.txt, a b ,Read me,C:\\windows,")) << text;
+    EXPECT_NE(std::string::npos, text.find("[Section3]\r\nITEM0=!\r\n")) << text;
+    EXPECT_NE(std::string::npos, text.find("ITEM1=" + exe + ",,,,,0,0,-1,0,32,1\r\nITEM2=!\r\n")) << text;
+}
+
+TEST_F(PersistTest, FileNamesBeginningWithTheEndMarkDoNotEndTheSection)
+{
+    ASSERT_EQ(0, Add(0, exe, "", "", "", "", 0, 0, 0, 0, 32, 0));
+    ASSERT_EQ(0, Add(0, "!readme.txt", "", "", "", exe, 0, 0, 0, 0, 32, 0));
+    ASSERT_EQ(0, Add(0, "!", "", "", "", exe, 0, 0, 0, 0, 32, 0));
+    ASSERT_EQ(0, Add(0, exe, "-after", "", "", "", 0, 0, 0, 0, 32, 0));
+    std::vector<ItemFields> before = SectionItems(0);
+    SaveItems();
+    Reload(PA_BULK);
+    EXPECT_EQ(before, SectionItems(0));
+    Reload(PA_KEYBYKEY);
+    EXPECT_EQ(before, SectionItems(0));
+}
+
+TEST_F(PersistTest, HandWrittenFileLoads)
+{
+    Settings.nDxpIcon = 20;
+    WriteIniText("; written by hand\r\n[Startup]\r\nCurrentVersion=1.7\r\n\r\n" +
+                 SectionText("Section1", {
+                     exe + ",-a,The bar,C:\\windows,,0,2,0,0,24,0",
+                     ",,,,,-1,0,0,0,-1,0",
+                     "C:\\windows\\notepad.exe,,Notepad,C:\\windows,C:\\windows\\notepad.exe,0,0,0,0,,1",
+                     "!",
+                     exe + ",,after the end,,,0,0,0,0,32,0" }) +
+                 "\r\n[Section3]\r\nITEM0=" + exe + ",,,,,0,0,0,0,16,0\r\nITEM1=!\r\n");
+    const PROFILEACCESS ways[] = { PA_BULK, PA_KEYBYKEY };
+    for (PROFILEACCESS way : ways) {
+        SCOPED_TRACE(AccessName(way));
+        Reload(way);
+        std::vector<ItemFields> expected = {
+            { exe, "-a", "The bar", "C:\\windows", "", 0, 2, IF_INUSE, 24, 0 },
+            { "", "", "", "", "", -1, 0, IF_INUSE, -1, 0 },
+            { "C:\\windows\\notepad.exe", "", "Notepad", "C:\\windows", "C:\\windows\\notepad.exe",
+              0, 0, IF_INUSE, 20, 1 },
+        };
+        EXPECT_EQ(expected, SectionItems(0));
+        EXPECT_EQ(0u, SectionItems(1).size());
+        std::vector<ItemFields> third = { { exe, "", "", "", "", 0, 0, IF_INUSE, 16, 0 } };
+        EXPECT_EQ(third, SectionItems(2));
+        EXPECT_EQ(0u, SectionItems(3).size());
+    }
+}
+
+TEST_F(PersistTest, EmptyValueIsRefusedAndReadingGoesOn)
+{
+    WriteIniText(SectionText("Section1", {
+        exe + ",,one,,,0,0,0,0,32,0", exe + ",,two,,,0,0,0,0,32,0", exe + ",,three,,,0,0,0,0,32,0",
+        "", exe + ",,five,,,0,0,0,0,32,0", "!" }));
+    const PROFILEACCESS ways[] = { PA_BULK, PA_KEYBYKEY };
+    for (PROFILEACCESS way : ways) {
+        SCOPED_TRACE(AccessName(way));
+        Reload(way);
+        std::vector<ItemFields> items = SectionItems(0);
+        ASSERT_EQ(4u, items.size());
+        EXPECT_EQ("three", items[2].com);
+        EXPECT_EQ("five", items[3].com);
+    }
+}
+
+TEST_F(PersistTest, SixtyFourItemsAreReadAndNoMore)
+{
+    std::vector<std::string> lines;
+    for (int i = 0; i < 65; i++)
+        lines.push_back(exe + ",-" + std::to_string(i) + ",,,,0,0,0,0,32,0");
+    WriteIniText(SectionText("Section2", lines));
+    const PROFILEACCESS ways[] = { PA_BULK, PA_KEYBYKEY };
+    for (PROFILEACCESS way : ways) {
+        SCOPED_TRACE(AccessName(way));
+        Reload(way);
+        std::vector<ItemFields> items = SectionItems(1);
+        ASSERT_EQ(64u, items.size());
+        for (int i = 0; i < 64; i++)
+            EXPECT_EQ("-" + std::to_string(i), items[i].param);
+    }
+}
+
+// A line is held whole or refused: over-long values, texts and numbers are not cut.
+TEST_F(PersistTest, OverLongLinesAreRefusedAndTheNextLoads)
+{
+    const std::string good = exe + ",,good,,,0,0,0,0,32,0";
+    // A valid line of exactly n characters: 255-character texts, blanks before the numbers.
+    auto lineOf = [&](size_t n) {
+        std::string texts = exe + "," + std::string(255, 'p') + "," + std::string(255, 'c') + "," +
+                            std::string(255, 'd') + ",";
+        std::string numbers[] = { "0", "0", "0", "0", "32", "0" };
+        size_t length = texts.size() + 6 + 7;
+        for (std::string& number : numbers) {
+            size_t pad = std::min(n - length, ZV_FIELD_MAX - number.size());
+            number.insert(0, pad, ' ');
+            length += pad;
+        }
+        std::string line = texts;
+        for (const std::string& number : numbers)
+            line += "," + number;
+        EXPECT_EQ(n, line.size());
+        return line;
+    };
+    struct Case { const char* what; std::string line; size_t loaded; } cases[] = {
+        { "a value of 2047 characters", lineOf(2047), 2 },
+        { "a value of 2048 characters", lineOf(2048), 1 },
+        { "a value of 4000 characters", exe + ",," + std::string(4000, 'c'), 1 },
+        { "a 256-character description", exe + ",," + std::string(256, 'c') + ",,,0,0,0,0,32,0", 1 },
+        { "a 256-character number field", exe + ",,,,," + std::string(255, ' ') + "0,0,0,0,32,0", 1 },
+        { "a 255-character number field", exe + ",,,,," + std::string(254, ' ') + "0,0,0,0,32,0", 2 },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        WriteIniText(SectionText("Section1", { c.line, good, "!" }));
+        const PROFILEACCESS ways[] = { PA_BULK, PA_KEYBYKEY };
+        for (PROFILEACCESS way : ways) {
+            SCOPED_TRACE(AccessName(way));
+            Reload(way);
+            std::vector<ItemFields> items = SectionItems(0);
+            ASSERT_EQ(c.loaded, items.size());
+            EXPECT_EQ("good", items.back().com);
+        }
+    }
+}
+
+TEST_F(PersistTest, OldVersionsTakeTheIconSizeSetting)
+{
+    struct Case { const char* version; bool applied; } cases[] = {
+        { "1.1", true }, { "1.0", true }, { "1.10", false }, { "1.7", false }, { "", false },
+    };
+    Settings.nDxpIcon = 20;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.version);
+        WriteIniText(std::string("[Startup]\r\nCurrentVersion=") + c.version + "\r\n" +
+                     SectionText("Section1", { exe + ",,,,,0,0,0,0,32,0", ",,,,,-1,0,0,0,-1,0", "!" }) +
+                     SectionText("Section4", { exe + ",,,,,0,0,0,0,16,0", "!" }));
+        Reload(PA_BULK);
+        ASSERT_EQ(2u, SectionItems(0).size());
+        EXPECT_EQ(c.applied ? 20 : 32, SectionItems(0)[0].iconSize);
+        EXPECT_EQ(-1, SectionItems(0)[1].iconSize);
+        EXPECT_EQ(c.applied ? 20 : 16, SectionItems(3)[0].iconSize);
+    }
+}
+
+TEST_F(PersistTest, NothingIsWrittenWhileStartingUp)
+{
+    ASSERT_EQ(0, Add(0, exe, "", "", "", "", 0, 0, 0, 0, 32, 0));
+    App.fStartingUp = TRUE;
+    SaveItems();
+    EXPECT_FALSE(IniExists());
+    const std::string text = "[Section1]\nITEM0=!\n\n[Other]\nx = 1\n";
+    WriteIniText(text);
+    SaveItems();
+    SaveItemsVia(PA_KEYBYKEY);
+    EXPECT_EQ(text, ReadIniText());
+    App.fStartingUp = FALSE;
+    SaveItems();
+    EXPECT_NE(text, ReadIniText());
+}
+
+TEST_F(PersistTest, AutomaticStartsHappenInOrderAsEachLineLoads)
+{
+    WriteIniText(
+        SectionText("Section1", {
+            exe + ",-1,first,C:\\,,0,2,-1,0,32,1",
+            exe + ",-2,not marked,,,0,0,0,0,32,0",
+            "C:\\no\\such\\program.exe,,refused,,,0,0,-1,0,32,0",
+            exe + ",-3,third,C:\\windows,,0,0,1,0,32,0",
+            "!" }) +
+        SectionText("Section3", { ",,,,,-1,0,0,0,-1,0", exe + ",,other section,,,0,3,-1,0,32,0", "!" }));
+    const PROFILEACCESS ways[] = { PA_BULK, PA_KEYBYKEY };
+    for (PROFILEACCESS way : ways) {
+        SCOPED_TRACE(AccessName(way));
+        g_launches.clear();
+        Reload(way);
+        ASSERT_EQ(3u, g_launches.size());
+        const LaunchCall& a = g_launches[0];
+        EXPECT_EQ("first", a.com);
+        EXPECT_EQ(exe, a.file);
+        EXPECT_EQ("-1", a.param);
+        EXPECT_EQ("C:\\", a.dir);
+        EXPECT_EQ(2, a.show);
+        EXPECT_TRUE(a.separate);
+        EXPECT_EQ(0, a.section);
+        EXPECT_EQ(1, a.itemsAtCall) << "started before the next line is read";
+        EXPECT_EQ("third", g_launches[1].com);
+        EXPECT_EQ("C:\\windows", g_launches[1].dir);
+        EXPECT_FALSE(g_launches[1].separate);
+        EXPECT_EQ(3, g_launches[1].itemsAtCall);
+        EXPECT_EQ("other section", g_launches[2].com);
+        EXPECT_EQ(3, g_launches[2].show);
+        EXPECT_EQ(2, g_launches[2].section);
+        EXPECT_EQ(2, g_launches[2].itemsAtCall);
+    }
+}
+
+TEST_F(PersistTest, ShiftHeldKeepsAutomaticStartItemsFromStarting)
+{
+    BYTE abSaved[256], abKeys[256];
+    ASSERT_TRUE(GetKeyboardState(abSaved));
+    memcpy(abKeys, abSaved, sizeof(abKeys));
+    abKeys[VK_SHIFT] = abKeys[VK_LSHIFT] = 0x80;
+    ASSERT_TRUE(SetKeyboardState(abKeys));
+    if (!(GetKeyState(VK_SHIFT) & 0x8000)) {
+        SetKeyboardState(abSaved);
+        GTEST_SKIP() << "SetKeyboardState does not reach GetKeyState here";
+    }
+    WriteIniText(SectionText("Section1", { exe + ",,marked,,,0,0,-1,0,32,0", "!" }));
+    Reload(PA_BULK);
+    SetKeyboardState(abSaved);
+    ASSERT_EQ(1u, SectionItems(0).size());
+    EXPECT_EQ((DWORD)(IF_INUSE | IF_AUTOSTART), SectionItems(0)[0].flags);
+    EXPECT_TRUE(g_launches.empty());
+
+    ASSERT_FALSE(GetKeyState(VK_SHIFT) & 0x8000);
+    Reload(PA_BULK);
+    EXPECT_EQ(1u, g_launches.size()) << "released, the item starts";
+}
+
+TEST_F(PersistTest, LogoWindowNamesWhatLoads)
+{
+    App.hwndLogo = CreateDialogParamA(App.hModule, ZV_LOGO_TEMPLATE, NULL, LogoDlgProc, 0);
+    ASSERT_NE((HWND)NULL, App.hwndLogo);
+    char sz[600];
+    const std::string missing = "C:\\" + std::string(252, 'm');     // 255 characters, no such file
+    struct Case { std::vector<std::string> lines; std::string shown; } cases[] = {
+        { { exe + ",,,,,0,0,0,0,32,0", "!" }, "Loading:" + exe },
+        { { exe + ",,,,,0,0,0,0,32,0", missing + ",,,,,0,0,0,0,32,0", "!" }, "Loading:" + missing },
+        { { exe + ",,,,,0,0,0,0,32,0", ",,,,,-1,0,0,0,-1,0", "!" }, "Loading:" + exe },
+        { { exe + ",,,,,0,0,0,0,32,0", missing + "x,,,,,0,0,0,0,32,0", "!" }, "Loading:" + exe },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.shown.substr(0, 40));
+        SetDlgItemTextA(App.hwndLogo, IDC_LOGO_STATUS, "");
+        WriteIniText(SectionText("Section1", c.lines));
+        Reload(PA_BULK);
+        GetDlgItemTextA(App.hwndLogo, IDC_LOGO_STATUS, sz, sizeof(sz));
+        EXPECT_EQ(c.shown, sz);
+    }
+}
+
+// ---- the whole-section way against the key-by-key way -------------------------------------------
+
+std::string Join(const std::vector<std::string>& lines, const char* eol)
+{
+    std::string text;
+    for (const std::string& line : lines)
+        text += line + eol;
+    return text;
+}
+
+std::string ItemLines(const char* section, int count, const char* tag, const char* eol = "\r\n")
+{
+    std::vector<std::string> lines = { std::string("[") + section + "]" };
+    for (int i = 0; i < count; i++)
+        lines.push_back("ITEM" + std::to_string(i) + "=C:\\" + tag + std::to_string(i) +
+                        ".exe,,,,,0,0,0,0,32,0");
+    lines.push_back("ITEM" + std::to_string(count) + "=!");
+    return Join(lines, eol);
+}
+
+const char kSampleTop[] =
+    "; Example settings\r\n; An item line: file,parameters,...\r\n[Startup]\r\nDxpIcon=32\r\n"
+    "CurrentVersion=1.7\r\n\r\n";
+
+struct Fixture {
+    const char* name;
+    std::string text;        // "<none>": no file at all
+    int keyByKeySections;    // how many of the four sections a bulk write must leave to the keys
+    bool firstReadInBulk;    // "Section1" is read in whole
+};
+
+std::vector<Fixture> Fixtures()
+{
+    std::string longValues = "[Section1]\r\n";
+    const int lengths[] = { 2046, 2047, 2048, 2049, 2050 };
+    int k = 0;
+    for (int n : lengths) {
+        longValues += "ITEM" + std::to_string(k++) + "=" + std::string(n, 'v') + "\r\n";
+        longValues += "ITEM" + std::to_string(k++) + "=\"" + std::string(n - 2, 'q') + "\"\r\n";
+        longValues += "ITEM" + std::to_string(k++) + "='" + std::string(n - 1, 'q') + "'\r\n";
+        longValues += "ITEM" + std::to_string(k++) + "=\"" + std::string(n, 'q') + "\"\r\n";
+    }
+    longValues += "ITEM" + std::to_string(k) + "=!\r\n";
+
+    std::string full;
+    for (int s = 1; s <= 4; s++)
+        full += ItemLines(("Section" + std::to_string(s)).c_str(), 64, "full");
+
+    return {
+        { "no file", "<none>", 0, true },
+        { "empty file", "", 0, true },
+        { "other sections only", "[Startup]\r\nDxpIcon=32\r\n", 0, true },
+        { "sample", kSampleTop + ItemLines("Section1", 5, "s") + ItemLines("Section2", 3, "t") +
+              "[Section3]\r\nITEM0=!\r\n[Section4]\r\nITEM0=!\r\n", 0, true },
+        { "sample with LF", "; top\n[Startup]\nDxpIcon=32\n\n" + ItemLines("Section1", 5, "s", "\n") +
+              "\n" + ItemLines("Section2", 1, "t", "\n"), 0, true },
+        { "CR only", "[Section1]\rITEM0=a\rITEM1=!\r[Section2]\rITEM0=!\r", 0, true },
+        { "extra keys", "[Section1]\r\nFoo=bar\r\nITEM0=C:\\a.exe,,,,,0,0,0,0,32,0\r\nOther=1\r\n"
+              "ITEM1=!\r\nZed=z\r\n[Section2]\r\nITEM0=!\r\nTail=t\r\n", 0, true },
+        { "blank lines and spaces", "\r\n\r\n[Section1]\r\n\r\n  ITEM0  =   C:\\a.exe,,,,,0,0,0,0,32,0   \r\n"
+              "\r\n\r\nITEM1=!\r\n\r\n\r\n[Section2]  \r\n\t\r\nITEM0=!\r\n\r\n", 0, true },
+        { "duplicate keys", "[Section1]\r\nITEM0=C:\\first.exe,,,,,0,0,0,0,32,0\r\n"
+              "ITEM0=C:\\second.exe,,,,,0,0,0,0,32,0\r\nITEM1=!\r\nITEM1=C:\\hidden.exe\r\n", 0, true },
+        { "keys in odd case", "[section1]\r\nitem0=C:\\a.exe,,,,,0,0,0,0,32,0\r\nItem1=C:\\b.exe,,,,,0,0,0,0,32,0\r\n"
+              "iTeM2=!\r\n[SECTION2]\r\nitem3=x\r\nITEM0=!\r\n", 0, true },
+        { "blanks and quotes in values", "[Section1]\r\nITEM0 = \"C:\\a b.exe,,,,,0,0,0,0,32,0\"\r\n"
+              "ITEM1='C:\\c.exe, p ,,,,0,0,0,0,32,0'\r\nITEM2=\"half,,,,,0,0,0,0,32,0\r\n"
+              "ITEM3=\"\"\r\nITEM4=\"\r\nITEM5='!'\r\nITEM6=!\r\n", 0, true },
+        { "old lines after the end", "[Section1]\r\nITEM0=C:\\a.exe,,,,,0,0,0,0,32,0\r\nITEM1=!\r\n"
+              "ITEM2=C:\\old.exe,,,,,0,0,0,0,32,0\r\nITEM3=!\r\n", 0, true },
+        { "empty value", "[Section1]\r\nITEM0=\r\nITEM1=C:\\a.exe,,,,,0,0,0,0,32,0\r\nITEM2=!\r\n", 0, true },
+        { "full sections", full, 0, true },
+        { "sections in odd order", "[Section3]\r\nITEM0=C:\\c.exe,,,,,0,0,0,0,32,0\r\nITEM1=!\r\n"
+              "[Startup]\r\nDxpIcon=32\r\n[Section1]\r\nITEM0=!\r\n[Section4]\r\nITEM0=!\r\n", 0, true },
+        { "section names with blanks and junk", "[ Section2 ]\r\nITEM0=a\r\nITEM1=!\r\n"
+              "[Section1] junk\r\nITEM0=b\r\nITEM1=!\r\n[Section3=x\r\nITEM0=c\r\n", 0, true },
+        { "lines before any section", "ITEM0=nowhere\r\n[Section1]\r\nITEM0=a\r\nITEM1=!\r\n", 0, true },
+        { "empty key name", "[Section1]\r\n=orphan\r\nITEM0=a\r\n= second\r\nITEM1=!\r\n", 0, true },
+        { "long values", longValues, 0, true },
+        { "comments outside the item sections", "; top\r\n[Startup]\r\n; about the bar\r\nA=1\r\n"
+              "[Section1]\r\nITEM0=!\r\n[Other]\r\n;x=1\r\n", 0, true },
+        { "comments in item sections", "[Section1]\r\n; my tools\r\nITEM0=C:\\a.exe,,,,,0,0,0,0,32,0\r\n"
+              ";ITEM1=C:\\gone.exe\r\nITEM1=!\r\n[Section3]\r\n  ;x\r\nITEM0=!\r\n", 2, true },
+        { "key without a value", "[Section1]\r\nITEM0=C:\\a.exe,,,,,0,0,0,0,32,0\r\nITEM1\r\nITEM2=!\r\n", 1, false },
+        { "section twice", "[Section1]\r\nITEM0=a\r\nITEM1=!\r\n[Other]\r\nx=1\r\n[SECTION1]\r\nITEM5=b\r\n", 1, true },
+        { "key name beyond ASCII", "[Section1]\r\n\xCETEM0=x\r\nITEM0=a\r\nITEM1=!\r\n", 1, false },
+        { "section name beyond ASCII", "[S\xE8" "ction1]\r\nITEM0=x\r\n[Section1]\r\nITEM0=!\r\n", 4, true },
+        { "byte-order mark", "\xEF\xBB\xBF[Section1]\r\nITEM0=a\r\nITEM1=!\r\n", 4, true },
+    };
+}
+
+void PutFixture(const Fixture& f)
+{
+    if (f.text == "<none>")
+        DeleteIni();
+    else
+        WriteIniText(f.text);
+}
+
+struct WritePlan {
+    const char* name;
+    std::vector<ITEMSECTIONVALUES> sections;
+};
+
+std::vector<std::string> PlanValues(int count, const char* tag)
+{
+    std::vector<std::string> values;
+    for (int i = 0; i < count; i++)
+        values.push_back(std::string("C:\\") + tag + std::to_string(i) + ".exe,-p,Desc " +
+                         std::to_string(i) + ",C:\\,,0,0,0,0,32,0");
+    values.push_back("!");
+    return values;
+}
+
+std::vector<WritePlan> WritePlans()
+{
+    auto plan = [](const char* name, std::vector<std::vector<std::string>> lists) {
+        WritePlan p = { name, {} };
+        for (size_t s = 0; s < lists.size(); s++)
+            p.sections.push_back({ "Section" + std::to_string(s + 1), lists[s] });
+        return p;
+    };
+    std::vector<std::string> same5;
+    for (int i = 0; i < 5; i++)
+        same5.push_back("C:\\s" + std::to_string(i) + ".exe,,,,,0,0,0,0,32,0");
+    same5.push_back("!");
+    std::vector<std::string> same3;
+    for (int i = 0; i < 3; i++)
+        same3.push_back("C:\\t" + std::to_string(i) + ".exe,,,,,0,0,0,0,32,0");
+    same3.push_back("!");
+    return {
+        plan("three items each", { PlanValues(3, "a"), PlanValues(3, "b"), PlanValues(3, "c"), PlanValues(3, "d") }),
+        plan("all empty", { { "!" }, { "!" }, { "!" }, { "!" } }),
+        plan("full", { PlanValues(64, "w"), PlanValues(64, "x"), PlanValues(64, "y"), PlanValues(64, "z") }),
+        plan("sample unchanged", { same5, same3, { "!" }, { "!" } }),
+        plan("odd values", { { "  lead,,,,,0,0,0,0,32,0", "\"quoted,,,,,0,0,0,0,32,0\"", "!readme.txt,,,,,0,0,0,0,32,0",
+                               ",,,,,-1,0,0,0,-1,0", "a=b,,,,,0,0,0,0,32,0", "!" },
+                             { "C:\\a.exe,,,,,0,0,0,0,32,0", "!" }, { "!" }, { "!" } }),
+    };
+}
+
+void WriteThrough(const Fixture& f, const WritePlan& plan, PROFILEACCESS access, int* pcKeyByKey)
+{
+    PutFixture(f);
+    *pcKeyByKey = WriteItemSections(plan.sections, access);
+}
+
+TEST(ItemSections, BulkWritesLeaveTheBytesKeyByKeyWritesLeave)
+{
+    for (const Fixture& f : Fixtures()) {
+        for (const WritePlan& plan : WritePlans()) {
+            SCOPED_TRACE(std::string(f.name) + " / " + plan.name);
+            int cKeys = 0, cBulk = 0;
+            WriteThrough(f, plan, PA_KEYBYKEY, &cKeys);
+            std::string byKeys = ReadIniText();
+            WriteThrough(f, plan, PA_BULK, &cBulk);
+            std::string inBulk = ReadIniText();
+            EXPECT_EQ(byKeys, inBulk);
+            EXPECT_EQ(4, cKeys);
+            EXPECT_EQ(f.keyByKeySections, cBulk) << "sections the bulk write left to the keys";
+        }
+    }
+    DeleteIni();
+}
+
+TEST(ItemSections, BulkReadsGiveWhatKeyByKeyReadsGive)
+{
+    const char* names[] = { "Section1", "Section2", "Section3", "Section4" };
+    for (const Fixture& f : Fixtures()) {
+        SCOPED_TRACE(f.name);
+        PutFixture(f);
+        for (const char* name : names) {
+            SCOPED_TRACE(name);
+            ItemSectionReader byKeys(name, PA_KEYBYKEY), inBulk(name, PA_BULK);
+            if (name == names[0]) {
+                EXPECT_EQ(f.firstReadInBulk, inBulk.IsBulk() != FALSE);
+            }
+            for (int n = 0; n < 70; n++) {
+                SCOPED_TRACE(n);
+                static char a[ZV_VALUE_BUFFER], b[ZV_VALUE_BUFFER];
+                memset(a, 0x11, sizeof(a));
+                memset(b, 0x22, sizeof(b));
+                int na = byKeys.ReadValue(n, a);
+                int nb = inBulk.ReadValue(n, b);
+                ASSERT_EQ(na, nb);
+                ASSERT_EQ(std::string(a, na), std::string(b, nb));
+                ASSERT_EQ('\0', b[nb]);
+            }
+        }
+    }
+    DeleteIni();
+}
+
+TEST(ItemSections, ShrinkingListKeepsTheOldLinesAfterTheEnd)
+{
+    const std::string five = "[Section1]\r\nITEM0=l0\r\nITEM1=l1\r\nITEM2=l2\r\nITEM3=l3\r\nITEM4=l4\r\nITEM5=!\r\n";
+    std::vector<ITEMSECTIONVALUES> three = { { "Section1", { "n0", "n1", "n2", "!" } } };
+    const PROFILEACCESS ways[] = { PA_BULK, PA_KEYBYKEY };
+    for (PROFILEACCESS way : ways) {
+        SCOPED_TRACE(AccessName(way));
+        WriteIniText(five);
+        EXPECT_EQ(way == PA_KEYBYKEY ? 1 : 0, WriteItemSections(three, way));
+        EXPECT_EQ("[Section1]\r\nITEM0=n0\r\nITEM1=n1\r\nITEM2=n2\r\nITEM3=!\r\nITEM4=l4\r\nITEM5=!\r\n",
+                  ReadIniText());
+    }
+    DeleteIni();
+}
+
+TEST(ItemSections, UnchangedSectionsLeaveTheFileAlone)
+{
+    const std::string text = "; hand made\n[Section1]\nITEM0 = a\n\nITEM1=!\n";
+    std::vector<ITEMSECTIONVALUES> same = { { "Section1", { "a", "!" } } };
+    const PROFILEACCESS ways[] = { PA_BULK, PA_KEYBYKEY };
+    for (PROFILEACCESS way : ways) {
+        SCOPED_TRACE(AccessName(way));
+        WriteIniText(text);
+        WriteItemSections(same, way);
+        EXPECT_EQ(text, ReadIniText());
+    }
+    DeleteIni();
+}
+
+TEST(ItemSections, ScanFindsWhatTheSectionFunctionsHide)
+{
+    struct Case { const wchar_t* text; BOOL unusual; int headers1; BOOL comments1; BOOL comments2; } cases[] = {
+        { L"", FALSE, 0, FALSE, FALSE },
+        { L"[Section1]\r\n;c\r\n[Section2]\r\nx=1", FALSE, 1, TRUE, FALSE },
+        { L"[section1]\n  ; c  \n", FALSE, 1, TRUE, FALSE },
+        { L";c\r\n[Startup]\r\n;c\r\n[Section2]\r\n[Section1\r\n;c", FALSE, 0, FALSE, TRUE },
+        { L"[Section1]\r[ SECTION1 ]junk\r", FALSE, 2, FALSE, FALSE },
+        { L"[]\r\n;c\r\n[Section1]x]\r\n;c", FALSE, 0, FALSE, FALSE },
+        { L"[Secti\x00f6n]\r\n", TRUE, 0, FALSE, FALSE },
+        { L"[Section1]\r\nx=1;c\r\n=;c\r\n", FALSE, 1, FALSE, FALSE },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(std::wstring(c.text)));
+        PROFILESCAN scan;
+        ScanProfileText(c.text, wcslen(c.text), &scan);
+        EXPECT_EQ(c.unusual, scan.fUnusual);
+        EXPECT_EQ(c.headers1, scan.acHeaders[0]);
+        EXPECT_EQ(c.comments1, scan.afComments[0]);
+        EXPECT_EQ(c.comments2, scan.afComments[1]);
+    }
+}
+
+} // namespace
