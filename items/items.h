@@ -87,6 +87,11 @@ SECTION* CurrentSectionData(void);
 int   AddItem(LPCSTR szFile, LPCSTR szParam, LPCSTR szDir, LPCSTR szIconFile, LPCSTR szCom,
               int nIconIndex, WORD wShow, DWORD fAutoStart, HWND hwndTarget, DWORD fAddIn,
               int nIconSize, DWORD fSeparate);
+// AddItem for a line read back from the INI file: kept, with a stale face, when its icon
+// cannot be had now.
+int   AddLoadedItem(LPCSTR szFile, LPCSTR szParam, LPCSTR szDir, LPCSTR szIconFile, LPCSTR szCom,
+                    int nIconIndex, WORD wShow, DWORD fAutoStart, DWORD fAddIn, int nIconSize,
+                    DWORD fSeparate);
 ITEM* GetFreeItem(void);
 ITEM* GetFirstItem(void);
 ITEM* GetLastItem(void);

@@ -138,9 +138,14 @@ UINT CheckStorableTexts(LPCSTR szFile, LPCSTR szParam, LPCSTR szCom, LPCSTR szDi
     return 0;
 }
 
-int AddItem(LPCSTR szFile, LPCSTR szParam, LPCSTR szDir, LPCSTR szIconFile, LPCSTR szCom,
-            int nIconIndex, WORD wShow, DWORD fAutoStart, HWND hwndTarget, DWORD fAddIn,
-            int nIconSize, DWORD fSeparate)
+namespace {
+
+// fKeepWithoutFace: an item read back from the file stays even when its icon cannot be had
+// now (a program on a drive that is away, say); its face stays stale and is captured again
+// when its button is made. Otherwise the next save would drop an item the user arranged.
+int AddItemEx(LPCSTR szFile, LPCSTR szParam, LPCSTR szDir, LPCSTR szIconFile, LPCSTR szCom,
+              int nIconIndex, WORD wShow, DWORD fAutoStart, HWND hwndTarget, DWORD fAddIn,
+              int nIconSize, DWORD fSeparate, BOOL fKeepWithoutFace)
 {
     WORD wCount = CountItems();
     ITEM* lpFree = GetFreeItem();
@@ -175,13 +180,18 @@ int AddItem(LPCSTR szFile, LPCSTR szParam, LPCSTR szDir, LPCSTR szIconFile, LPCS
         return 1;
 
     lpFree->dwFlags |= IF_FACESTALE;
+    BOOL fFaceless = FALSE;
     if (nIconIndex != -1 && !fAddIn &&
         LoadItemFace(szIconFile, szFile, szDir, nIconIndex, &lpFree->face, hwndTarget) != 0) {
-        lpFree->dwFlags &= ~IF_FACESTALE;
-        MessageBeep(0);
-        return 1;
+        if (!fKeepWithoutFace || ItemText(szFile)[0] == '\0') {
+            lpFree->dwFlags &= ~IF_FACESTALE;
+            MessageBeep(0);
+            return 1;
+        }
+        fFaceless = TRUE;
     }
-    lpFree->dwFlags &= ~IF_FACESTALE;
+    if (!fFaceless)
+        lpFree->dwFlags &= ~IF_FACESTALE;
 
     BOOL fSpacer = ItemText(szFile)[0] == '\0';
     lpFree->nIconIndex = fSpacer ? -1 : nIconIndex;
@@ -211,6 +221,24 @@ int AddItem(LPCSTR szFile, LPCSTR szParam, LPCSTR szDir, LPCSTR szIconFile, LPCS
 
     LinkAfter(lpLast, lpFree);
     return 0;
+}
+
+} // namespace
+
+int AddItem(LPCSTR szFile, LPCSTR szParam, LPCSTR szDir, LPCSTR szIconFile, LPCSTR szCom,
+            int nIconIndex, WORD wShow, DWORD fAutoStart, HWND hwndTarget, DWORD fAddIn,
+            int nIconSize, DWORD fSeparate)
+{
+    return AddItemEx(szFile, szParam, szDir, szIconFile, szCom, nIconIndex, wShow, fAutoStart,
+                     hwndTarget, fAddIn, nIconSize, fSeparate, FALSE);
+}
+
+int AddLoadedItem(LPCSTR szFile, LPCSTR szParam, LPCSTR szDir, LPCSTR szIconFile, LPCSTR szCom,
+                  int nIconIndex, WORD wShow, DWORD fAutoStart, DWORD fAddIn, int nIconSize,
+                  DWORD fSeparate)
+{
+    return AddItemEx(szFile, szParam, szDir, szIconFile, szCom, nIconIndex, wShow, fAutoStart,
+                     NULL, fAddIn, nIconSize, fSeparate, TRUE);
 }
 
 void ReleaseItem(ITEM* lpItem)

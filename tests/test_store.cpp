@@ -127,6 +127,22 @@ TEST_F(StoreTest, RefusalsChangeNothing)
     EXPECT_EQ((ITEM*)NULL, GetFreeItem());
 }
 
+TEST_F(StoreTest, ItemsReadBackKeepTheirPlaceWithoutAnIcon)
+{
+    const char* away = "Q:\\away\\tool.exe";
+    EXPECT_EQ(1, AddProgram(away)) << "a new item needs its icon";
+    ASSERT_EQ(0, AddLoadedItem(away, "-p", "Q:\\", "", "Tool", 0, 0, 0, 0, 24, 0));
+    ITEM* p = GetFirstItem();
+    EXPECT_STREQ(away, p->szFile);
+    EXPECT_EQ(IF_INUSE | IF_FACESTALE, p->dwFlags) << "captured again when its button is made";
+    EXPECT_EQ((HGLOBAL)NULL, p->face.hBits);
+    EXPECT_EQ(24, p->nIconSize);
+    // Nothing to keep: an empty line is still refused, a spacer still added.
+    EXPECT_EQ(1, AddLoadedItem("", "", "", "", "", 0, 0, 0, 0, 32, 0));
+    EXPECT_EQ(0, AddLoadedItem("", "", "", "", "", -1, 0, 0, 0, -1, 0));
+    EXPECT_EQ(2, CountItems());
+}
+
 TEST_F(StoreTest, AddInNamesClashAcrossFoldersAndCase)
 {
     ASSERT_EQ(0, AddAddIn("C:\\one\\clock.kpx"));
