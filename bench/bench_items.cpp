@@ -152,12 +152,18 @@ void TimeLoad(int nReps, ROW* lpRow, size_t* pcItems)
     *pcItems = c;
 }
 
-// Only the profile reads of a load: every value up to each section's end.
-void TimeRead(int nReps, ROW* lpRow)
+// Only the profile reads of a load: every value up to each section's end. Under Wine a file
+// written in the last two seconds is parsed again by every call; an older one is kept parsed
+// (fAged: wait for that, as at a usual start-up).
+void TimeRead(int nReps, BOOL fAged, ROW* lpRow)
 {
     for (int w = 0; w < 2; w++) {
         std::vector<double> ms;
         for (int r = 0; r < nReps; r++) {
+            if (fAged) {
+                FlushProfiles();
+                Sleep(2200);
+            }
             double t0 = NowMs();
             for (int s = 0; s < ZV_USER_SECTIONS; s++) {
                 char szSection[16];
@@ -201,7 +207,8 @@ int main(int argc, char** argv)
     BOOL fHadIni = FALSE;
     std::string strSaved = ReadIni(&fHadIni);
 
-    printf("4 sections x 64 items, median of %d runs, milliseconds under this system\n\n", nReps);
+    printf("4 sections x 64 items, milliseconds (median of %d runs; one run for the 2 s old file)\n\n",
+           nReps);
     printf("%-38s %12s %10s %9s\n", "", "key by key", "bulk", "ratio");
     const BOOL afPrograms[2] = { FALSE, TRUE };
     int nResult = 0;
@@ -212,20 +219,23 @@ int main(int argc, char** argv)
             nResult = 1;
             continue;
         }
-        char aszWhat[3][64];
+        char aszWhat[4][64];
         snprintf(aszWhat[0], sizeof(aszWhat[0]), "SaveItems, %s", lpKind);
         snprintf(aszWhat[1], sizeof(aszWhat[1]), "LoadItems, %s", lpKind);
         snprintf(aszWhat[2], sizeof(aszWhat[2]), "  of which profile reads");
+        snprintf(aszWhat[3], sizeof(aszWhat[3]), "  profile reads, file 2 s old");
         ROW save = { aszWhat[0], { 0, 0 } }, load = { aszWhat[1], { 0, 0 } };
-        ROW read = { aszWhat[2], { 0, 0 } };
+        ROW read = { aszWhat[2], { 0, 0 } }, aged = { aszWhat[3], { 0, 0 } };
         BOOL fSame = FALSE;
         size_t cItems = 0;
         TimeSave(fPrograms, exe, nReps, &save, &fSame);
         TimeLoad(nReps, &load, &cItems);
-        TimeRead(nReps, &read);
+        TimeRead(nReps, FALSE, &read);
+        TimeRead(1, TRUE, &aged);
         PrintRow(save);
         PrintRow(load);
         PrintRow(read);
+        PrintRow(aged);
         if (!fSame || cItems != (size_t)ZV_USER_SECTIONS * ZV_SECTION_ITEMS) {
             printf("  !! %s: files %s, %u items loaded\n", lpKind, fSame ? "equal" : "DIFFER",
                    (unsigned)cItems);

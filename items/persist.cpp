@@ -35,9 +35,9 @@ void LoadItemLine(LPCSTR lpValue, int cchValue)
         MessageBeep(0);
         return;
     }
-    int nResult = AddItem(line.szFile, line.szParam, line.szDir, line.szIconFile, line.szCom,
-                          line.nIconIndex, line.wShow, line.fAutoStart, NULL, line.fAddIn,
-                          line.nIconSize, line.fSeparate);
+    int nResult = AddLoadedItem(line.szFile, line.szParam, line.szDir, line.szIconFile,
+                                line.szCom, line.nIconIndex, line.wShow, line.fAutoStart,
+                                line.fAddIn, line.nIconSize, line.fSeparate);
     if (line.szFile[0] != '\0')
         ShowLoading(line.szFile);
     // Started at once, before the next line is read, so programs start in list order.

@@ -24,9 +24,11 @@
 // writes it back whole. Where that cannot give the same bytes it writes that section key by
 // key instead: comment lines in the section (not shown by the section read, lost by the section
 // write), keys without '=' (cannot be written back), the section name more than once (all of
-// them would be emptied), section or key names beyond ASCII (Wine compares them with Unicode
-// case rules), a byte-order mark (the raw scan reads ANSI only), item values with line breaks
-// or with bytes that do not survive the ANSI code page.
+// them would be emptied), section or key names beyond ASCII (compared here by ASCII rules
+// only; Wine 8 was seen to match "ITEM0" to no such name, another platform may fold one), a
+// byte-order mark (the raw scan reads ANSI only), item values with line breaks or with bytes
+// that do not survive the ANSI code page. Reads go key by key only for a section with keys
+// without '=' or names beyond ASCII; a comment cannot match an item key.
 #include "items/profile.h"
 #include "core/core.h"
 #include <stdio.h>
@@ -200,12 +202,13 @@ std::string KeyName(int n)
 
 typedef ItemSectionReader::ENTRY ENTRY;
 
-const ENTRY* FindEntry(const std::vector<ENTRY>& entries, LPCSTR lpKey)
+// The first key of the name, as the profile functions find it; -1 when there is none.
+int FindEntry(const std::vector<ENTRY>& entries, LPCSTR lpKey)
 {
-    for (const ENTRY& e : entries)
-        if (SameName(e.strName.data(), e.strName.size(), lpKey))
-            return &e;
-    return NULL;
+    for (size_t i = 0; i < entries.size(); i++)
+        if (SameName(entries[i].strName.data(), entries[i].strName.size(), lpKey))
+            return (int)i;
+    return -1;
 }
 
 // The keys of the first section of the name, as the profile tree holds them. FALSE (nothing
@@ -340,15 +343,15 @@ BOOL WriteSectionBulk(const ITEMSECTIONVALUES& section)
     BOOL fChanged = FALSE;
     for (size_t i = 0; i < values.size(); i++) {
         std::string strKey = KeyName((int)i);
-        ENTRY* lpEntry = const_cast<ENTRY*>(FindEntry(entries, strKey.c_str()));
-        if (lpEntry == NULL) {
+        int iEntry = FindEntry(entries, strKey.c_str());
+        if (iEntry < 0) {
             ENTRY e;
             e.strName = AsciiToWide(strKey.c_str());
             e.strValue = values[i];
             entries.push_back(e);
             fChanged = TRUE;
-        } else if (lpEntry->strValue != values[i]) {
-            lpEntry->strValue = values[i];
+        } else if (entries[iEntry].strValue != values[i]) {
+            entries[iEntry].strValue = values[i];
             fChanged = TRUE;
         }
     }
@@ -498,12 +501,12 @@ int ItemSectionReader::ReadValue(int n, LPSTR lpBuffer)
     if (!fBulk)
         return GetPrivateProfileStringA(szSection, strKey.c_str(), ZV_SECTION_END, lpBuffer,
                                         ZV_VALUE_BUFFER, ZV_INI_FILE);
-    const ENTRY* lpEntry = FindEntry(entries, strKey.c_str());
-    if (lpEntry == NULL) {
+    int iEntry = FindEntry(entries, strKey.c_str());
+    if (iEntry < 0) {
         lstrcpynA(lpBuffer, ZV_SECTION_END, ZV_VALUE_BUFFER);
         return lstrlenA(lpBuffer);
     }
-    return CopyValueAsRead(lpEntry->strValue, lpBuffer, ZV_VALUE_BUFFER);
+    return CopyValueAsRead(entries[iEntry].strValue, lpBuffer, ZV_VALUE_BUFFER);
 }
 
 int WriteItemSections(const std::vector<ITEMSECTIONVALUES>& sections, PROFILEACCESS access)

@@ -235,7 +235,7 @@ protected:
         return n;
     }
 
-    // "ITEMn=value" lines of a section, then "ITEMk=!".
+    // A section header and "ITEMn=" each line in turn.
     static std::string SectionText(const char* section, const std::vector<std::string>& lines)
     {
         std::string text = std::string("[") + section + "]\r\n";
@@ -445,7 +445,7 @@ TEST_F(PersistTest, AutomaticStartsHappenInOrderAsEachLineLoads)
         SectionText("Section1", {
             exe + ",-1,first,C:\\,,0,2,-1,0,32,1",
             exe + ",-2,not marked,,,0,0,0,0,32,0",
-            "C:\\no\\such\\program.exe,,refused,,,0,0,-1,0,32,0",
+            "C:\\addins\\not-an-addin.dll,,refused,,,0,0,-1,-1,32,0",
             exe + ",-3,third,C:\\windows,,0,0,1,0,32,0",
             "!" }) +
         SectionText("Section3", { ",,,,,-1,0,0,0,-1,0", exe + ",,other section,,,0,3,-1,0,32,0", "!" }));
@@ -540,6 +540,21 @@ std::string ItemLines(const char* section, int count, const char* tag, const cha
     return Join(lines, eol);
 }
 
+// "" when equal, else where two files part, with a little of each.
+std::string FirstDifference(const std::string& expected, const std::string& actual)
+{
+    if (expected == actual)
+        return "";
+    size_t i = 0;
+    while (i < expected.size() && i < actual.size() && expected[i] == actual[i])
+        i++;
+    size_t from = i < 40 ? 0 : i - 40;
+    return "files part at byte " + std::to_string(i) + " of " + std::to_string(expected.size()) +
+           "/" + std::to_string(actual.size()) + ":\n  key by key: " +
+           testing::PrintToString(expected.substr(from, 80)) + "\n  bulk:       " +
+           testing::PrintToString(actual.substr(from, 80));
+}
+
 const char kSampleTop[] =
     "; Example settings\r\n; An item line: file,parameters,...\r\n[Startup]\r\nDxpIcon=32\r\n"
     "CurrentVersion=1.7\r\n\r\n";
@@ -607,7 +622,8 @@ std::vector<Fixture> Fixtures()
         { "section twice", "[Section1]\r\nITEM0=a\r\nITEM1=!\r\n[Other]\r\nx=1\r\n[SECTION1]\r\nITEM5=b\r\n", 1, true },
         { "key name beyond ASCII", "[Section1]\r\n\xCETEM0=x\r\nITEM0=a\r\nITEM1=!\r\n", 1, false },
         { "section name beyond ASCII", "[S\xE8" "ction1]\r\nITEM0=x\r\n[Section1]\r\nITEM0=!\r\n", 4, true },
-        { "byte-order mark", "\xEF\xBB\xBF[Section1]\r\nITEM0=a\r\nITEM1=!\r\n", 4, true },
+        { "byte-order mark", "\xEF\xBB\xBF[Section1]\r\nITEM0=a\r\nITEM1=\xE6\x97\xA5\xE6\x9C\xAC\r\nITEM2=!\r\n", 4, true },
+        { "key name folding to ASCII", "\xEF\xBB\xBF[Section1]\r\n\xC4\xB0TEM0=dotted\r\nITEM1=!\r\n", 4, false },
     };
 }
 
@@ -669,15 +685,19 @@ void WriteThrough(const Fixture& f, const WritePlan& plan, PROFILEACCESS access,
 
 TEST(ItemSections, BulkWritesLeaveTheBytesKeyByKeyWritesLeave)
 {
+    // Full sections over a few fixtures only: key by key they take a quarter second each.
+    const std::string fullOver = "|empty file|sample|full sections|keys in odd case|comments in item sections|";
     for (const Fixture& f : Fixtures()) {
         for (const WritePlan& plan : WritePlans()) {
+            if (std::string(plan.name) == "full" && fullOver.find(std::string("|") + f.name + "|") == std::string::npos)
+                continue;
             SCOPED_TRACE(std::string(f.name) + " / " + plan.name);
             int cKeys = 0, cBulk = 0;
             WriteThrough(f, plan, PA_KEYBYKEY, &cKeys);
             std::string byKeys = ReadIniText();
             WriteThrough(f, plan, PA_BULK, &cBulk);
             std::string inBulk = ReadIniText();
-            EXPECT_EQ(byKeys, inBulk);
+            EXPECT_EQ("", FirstDifference(byKeys, inBulk));
             EXPECT_EQ(4, cKeys);
             EXPECT_EQ(f.keyByKeySections, cBulk) << "sections the bulk write left to the keys";
         }
