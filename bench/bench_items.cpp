@@ -132,13 +132,24 @@ void TimeSave(BOOL fPrograms, const std::string& exe, int nReps, ROW* lpRow, BOO
     *pfSame = astrAfter[0] == astrAfter[1];
 }
 
+// Under Wine a file written in the last two seconds is parsed again by every profile call; an
+// older one stays parsed between calls. Loads are timed both ways: just after a save, and
+// after a wait as at a usual start-up.
+void PrepareFile(const std::string& strFile, BOOL fAged)
+{
+    WriteIni(strFile);
+    if (fAged)
+        Sleep(2200);
+}
+
 // Loading the saved file, faces included.
-void TimeLoad(int nReps, ROW* lpRow, size_t* pcItems)
+void TimeLoad(const std::string& strFile, int nReps, BOOL fAged, ROW* lpRow, size_t* pcItems)
 {
     for (int w = 0; w < 2; w++) {
         std::vector<double> ms;
         for (int r = 0; r < nReps; r++) {
             ResetItemStore();
+            PrepareFile(strFile, fAged);
             double t0 = NowMs();
             LoadItemsVia(aWays[w]);
             ms.push_back(NowMs() - t0);
@@ -152,18 +163,13 @@ void TimeLoad(int nReps, ROW* lpRow, size_t* pcItems)
     *pcItems = c;
 }
 
-// Only the profile reads of a load: every value up to each section's end. Under Wine a file
-// written in the last two seconds is parsed again by every call; an older one is kept parsed
-// (fAged: wait for that, as at a usual start-up).
-void TimeRead(int nReps, BOOL fAged, ROW* lpRow)
+// Only the profile reads of a load: every value up to each section's end.
+void TimeRead(const std::string& strFile, int nReps, BOOL fAged, ROW* lpRow)
 {
     for (int w = 0; w < 2; w++) {
         std::vector<double> ms;
         for (int r = 0; r < nReps; r++) {
-            if (fAged) {
-                FlushProfiles();
-                Sleep(2200);
-            }
+            PrepareFile(strFile, fAged);
             double t0 = NowMs();
             for (int s = 0; s < ZV_USER_SECTIONS; s++) {
                 char szSection[16];
@@ -207,8 +213,8 @@ int main(int argc, char** argv)
     BOOL fHadIni = FALSE;
     std::string strSaved = ReadIni(&fHadIni);
 
-    printf("4 sections x 64 items, milliseconds (median of %d runs; one run for the 2 s old file)\n\n",
-           nReps);
+    printf("4 sections x 64 items, milliseconds, median of %d runs (%d for a 2 s old file)\n\n",
+           nReps, nReps < 3 ? nReps : 3);
     printf("%-38s %12s %10s %9s\n", "", "key by key", "bulk", "ratio");
     const BOOL afPrograms[2] = { FALSE, TRUE };
     int nResult = 0;
@@ -219,23 +225,27 @@ int main(int argc, char** argv)
             nResult = 1;
             continue;
         }
-        char aszWhat[4][64];
+        char aszWhat[5][64];
         snprintf(aszWhat[0], sizeof(aszWhat[0]), "SaveItems, %s", lpKind);
-        snprintf(aszWhat[1], sizeof(aszWhat[1]), "LoadItems, %s", lpKind);
-        snprintf(aszWhat[2], sizeof(aszWhat[2]), "  of which profile reads");
-        snprintf(aszWhat[3], sizeof(aszWhat[3]), "  profile reads, file 2 s old");
-        ROW save = { aszWhat[0], { 0, 0 } }, load = { aszWhat[1], { 0, 0 } };
-        ROW read = { aszWhat[2], { 0, 0 } }, aged = { aszWhat[3], { 0, 0 } };
+        snprintf(aszWhat[1], sizeof(aszWhat[1]), "LoadItems, %s, file just saved", lpKind);
+        snprintf(aszWhat[2], sizeof(aszWhat[2]), "LoadItems, %s, file 2 s old", lpKind);
+        snprintf(aszWhat[3], sizeof(aszWhat[3]), "  profile reads alone, just saved");
+        snprintf(aszWhat[4], sizeof(aszWhat[4]), "  profile reads alone, 2 s old");
+        ROW rows[5];
+        for (int i = 0; i < 5; i++)
+            rows[i] = { aszWhat[i], { 0, 0 } };
         BOOL fSame = FALSE;
-        size_t cItems = 0;
-        TimeSave(fPrograms, exe, nReps, &save, &fSame);
-        TimeLoad(nReps, &load, &cItems);
-        TimeRead(nReps, FALSE, &read);
-        TimeRead(1, TRUE, &aged);
-        PrintRow(save);
-        PrintRow(load);
-        PrintRow(read);
-        PrintRow(aged);
+        size_t cItems = 0, cAged = 0;
+        int nAgedReps = nReps < 3 ? nReps : 3;
+        TimeSave(fPrograms, exe, nReps, &rows[0], &fSame);
+        std::string strFile = ReadIni(NULL);
+        TimeLoad(strFile, nReps, FALSE, &rows[1], &cItems);
+        TimeLoad(strFile, nAgedReps, TRUE, &rows[2], &cAged);
+        TimeRead(strFile, nReps, FALSE, &rows[3]);
+        TimeRead(strFile, nAgedReps, TRUE, &rows[4]);
+        for (const ROW& row : rows)
+            PrintRow(row);
+        cItems = cItems < cAged ? cItems : cAged;
         if (!fSame || cItems != (size_t)ZV_USER_SECTIONS * ZV_SECTION_ITEMS) {
             printf("  !! %s: files %s, %u items loaded\n", lpKind, fSame ? "equal" : "DIFFER",
                    (unsigned)cItems);
