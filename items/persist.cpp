@@ -27,7 +27,7 @@ void ShowLoading(LPCSTR lpFile)
 }
 
 // One line into the current section. A line that cannot be held whole is refused with a beep
-// rather than loaded cut; AddItem beeps or tells about the lines it refuses itself.
+// rather than loaded cut; the store beeps or tells about the lines it refuses itself.
 void LoadItemLine(LPCSTR lpValue, int cchValue)
 {
     ITEMLINE line;

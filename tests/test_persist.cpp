@@ -503,20 +503,22 @@ TEST_F(PersistTest, LogoWindowNamesWhatLoads)
     App.hwndLogo = CreateDialogParamA(App.hModule, ZV_LOGO_TEMPLATE, NULL, LogoDlgProc, 0);
     ASSERT_NE((HWND)NULL, App.hwndLogo);
     char sz[600];
-    const std::string missing = "C:\\" + std::string(252, 'm');     // 255 characters, no such file
-    struct Case { std::vector<std::string> lines; std::string shown; } cases[] = {
-        { { exe + ",,,,,0,0,0,0,32,0", "!" }, "Loading:" + exe },
-        { { exe + ",,,,,0,0,0,0,32,0", missing + ",,,,,0,0,0,0,32,0", "!" }, "Loading:" + missing },
-        { { exe + ",,,,,0,0,0,0,32,0", ",,,,,-1,0,0,0,-1,0", "!" }, "Loading:" + exe },
-        { { exe + ",,,,,0,0,0,0,32,0", missing + "x,,,,,0,0,0,0,32,0", "!" }, "Loading:" + exe },
+    // 255 characters; marked as an add-in but not one, so the store refuses it.
+    const std::string refused = "C:\\" + std::string(248, 'm') + ".dll";
+    struct Case { std::vector<std::string> lines; std::string shown; size_t items; } cases[] = {
+        { { exe + ",,,,,0,0,0,0,32,0", "!" }, "Loading:" + exe, 1 },
+        { { exe + ",,,,,0,0,0,0,32,0", refused + ",,,,,0,0,0,-1,32,0", "!" }, "Loading:" + refused, 1 },
+        { { exe + ",,,,,0,0,0,0,32,0", ",,,,,-1,0,0,0,-1,0", "!" }, "Loading:" + exe, 2 },
+        { { exe + ",,,,,0,0,0,0,32,0", "x" + refused + ",,,,,0,0,0,-1,32,0", "!" }, "Loading:" + exe, 1 },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.shown.substr(0, 40));
         SetDlgItemTextA(App.hwndLogo, IDC_LOGO_STATUS, "");
         WriteIniText(SectionText("Section1", c.lines));
         Reload(PA_BULK);
+        EXPECT_EQ(c.items, SectionItems(0).size());
         GetDlgItemTextA(App.hwndLogo, IDC_LOGO_STATUS, sz, sizeof(sz));
-        EXPECT_EQ(c.shown, sz);
+        EXPECT_EQ(c.shown, sz) << "named whether added or not; a line too long to hold is not";
     }
 }
 
