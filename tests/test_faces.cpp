@@ -267,22 +267,12 @@ class FaceTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        ZeroMemory(&App, sizeof(App));
-        App.hInstance = GetModuleHandleA(NULL);
-        App.hModule = LoadLibraryA("ZORUVUSB.001");
-        ASSERT_NE(nullptr, App.hModule) << "error " << GetLastError();
-        App.hbmIconFace = LoadBitmapA(App.hModule, "ICONFACE");
-        ASSERT_NE(nullptr, App.hbmIconFace);
-        App.hwndBar = NULL;
+        ASSERT_TRUE(OpenAppForItems()) << "error " << GetLastError();
         m_exe = BinDir() + "\\ZORUVU.EXE";
     }
     void TearDown() override
     {
-        if (App.hbmIconFace != NULL)
-            DeleteObject(App.hbmIconFace);
-        if (App.hModule != NULL)
-            FreeLibrary(App.hModule);
-        ZeroMemory(&App, sizeof(App));
+        CloseAppForItems();
     }
 
     // The face of the module's MS-DOS program icon, captured directly.

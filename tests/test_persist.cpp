@@ -187,16 +187,7 @@ class PersistTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        App.hInstance = GetModuleHandleA(NULL);
-        App.hModule = LoadLibraryA("ZORUVUSB.001");
-        ASSERT_NE((HMODULE)NULL, App.hModule);
-        App.hbmIconFace = LoadBitmapA(App.hModule, "ICONFACE");
-        App.hwndBar = NULL;
-        App.hwndLogo = NULL;
-        App.fStartingUp = FALSE;
-        ZeroMemory(&Settings, sizeof(Settings));
-        SetDefaultSettings();
-        ResetItemStore();
+        ASSERT_TRUE(OpenAppForItems());
         DeleteIni();
         g_launches.clear();
         g_lpfnAutoStart = RecordLaunch;
@@ -205,15 +196,7 @@ protected:
     void TearDown() override
     {
         g_lpfnAutoStart = LaunchProgram;
-        ResetItemStore();
-        if (App.hwndLogo)
-            DestroyWindow(App.hwndLogo);
-        App.hwndLogo = NULL;
-        Settings.wCurrentSection = 0;
-        DeleteObject(App.hbmIconFace);
-        App.hbmIconFace = NULL;
-        FreeLibrary(App.hModule);
-        App.hModule = NULL;
+        CloseAppForItems();
         DeleteIni();
     }
 

@@ -14,27 +14,15 @@ class StoreTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        App.hInstance = GetModuleHandleA(NULL);
-        App.hModule = LoadLibraryA("ZORUVUSB.001");
-        ASSERT_NE((HMODULE)NULL, App.hModule);
-        App.hbmIconFace = LoadBitmapA(App.hModule, "ICONFACE");
-        App.hwndBar = NULL;
-        ZeroMemory(&Settings, sizeof(Settings));
-        SetDefaultSettings();
-        ResetItemStore();
+        ASSERT_TRUE(OpenAppForItems());
         exe = BinDir() + "\\ZORUVU.EXE";
         probe = "C:\\windows\\notepad.exe";    // another program with an icon
     }
     void TearDown() override
     {
-        ResetItemStore();
-        Settings.wCurrentSection = 0;
         if (App.hwndBar)
             DestroyWindow(App.hwndBar);
-        App.hwndBar = NULL;
-        DeleteObject(App.hbmIconFace);
-        FreeLibrary(App.hModule);
-        App.hModule = NULL;
+        CloseAppForItems();
     }
 
     int AddProgram(const std::string& file, const char* com = "", int size = 32)

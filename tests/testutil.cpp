@@ -1,5 +1,7 @@
 // Helpers shared by the tests.
 #include "testutil.h"
+#include "core/core.h"
+#include "items/items.h"
 #include <vector>
 
 std::string BinDir()
@@ -158,4 +160,31 @@ int RunAndWait(const std::string& commandLine, DWORD dwTimeoutMs, const char* lp
         TerminateProcess(pi.hProcess, 99);
     CloseHandle(pi.hProcess);
     return (int)code;
+}
+
+bool OpenAppForItems()
+{
+    ZeroMemory(&App, sizeof(App));
+    App.hInstance = GetModuleHandleA(NULL);
+    App.hModule = LoadLibraryA("ZORUVUSB.001");
+    if (App.hModule == NULL)
+        return false;
+    App.hbmIconFace = LoadBitmapA(App.hModule, "ICONFACE");
+    ZeroMemory(&Settings, sizeof(Settings));
+    SetDefaultSettings();
+    ResetItemStore();
+    return App.hbmIconFace != NULL;
+}
+
+void CloseAppForItems()
+{
+    ResetItemStore();
+    Settings.wCurrentSection = 0;
+    if (App.hwndLogo != NULL)
+        DestroyWindow(App.hwndLogo);
+    if (App.hbmIconFace != NULL)
+        DeleteObject(App.hbmIconFace);
+    if (App.hModule != NULL)
+        FreeLibrary(App.hModule);
+    ZeroMemory(&App, sizeof(App));
 }

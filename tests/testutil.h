@@ -23,6 +23,11 @@ bool PumpUntil(const std::function<bool()>& done, DWORD dwTimeoutMs);
 // Pumps for a fixed time (to show that something does NOT happen).
 void PumpFor(DWORD dwMs);
 
+// The globals start-up sets for the items: module, ICONFACE, default settings, empty store.
+// Returns false when the module cannot be loaded.
+bool OpenAppForItems();
+void CloseAppForItems();
+
 // Message boxes: the watch finds the next message box this thread shows, records its
 // caption and text and closes it with OK. Take() returns what was seen (empty if none) and
 // stops watching.
