@@ -64,3 +64,22 @@ void UnloadAddIn(ITEM* lpItem)
     ZeroMemory(&lpItem->addin, sizeof(lpItem->addin));
     lpItem->addin.dwFlags = dwFlags;
 }
+
+// FIXME: add-in modules are not loaded yet, so there is nothing to paint.
+void PaintAddIn(ITEM*, HDC, const RECT*, BOOL)
+{
+}
+
+// FIXME: add-in modules are not loaded yet.
+int LoadAddIn(ITEM*)
+{
+    return 1;
+}
+
+void UnloadSectionAddIns(void)
+{
+    int nSeen = 0;
+    for (ITEM* p = GetFirstItem(); p != NULL && nSeen < ZV_SECTION_ITEMS; p = p->lpNext, nSeen++)
+        if (IsAddInItem(p))
+            UnloadAddIn(p);
+}

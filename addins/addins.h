@@ -9,6 +9,12 @@
 BOOL IsAddInFile(LPCSTR lpPath);
 // True when an add-in of the current section has the same base file name as the path.
 BOOL FindAddInInSection(LPCSTR lpPath);
+// Lets the add-in paint its button face at the icon rectangle.
+void PaintAddIn(ITEM* lpItem, HDC hdc, const RECT* lprcIcon, BOOL fPressed);
+// Loads and initialises the add-in of an item whose button exists; 0 on success.
+int  LoadAddIn(ITEM* lpItem);
+// Unloads every loaded add-in of the current section.
+void UnloadSectionAddIns(void);
 // Terminates and unloads the item's add-in module when it is loaded.
 void UnloadAddIn(ITEM* lpItem);
 

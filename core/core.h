@@ -57,13 +57,24 @@ struct SETTINGS {
 };
 extern SETTINGS Settings;
 
-// Bar geometry kept between placements.
+// Bar geometry kept between placements. The bar's left and top are the settings
+// WindowPos_X and WindowPos_Y (-1: not set).
 struct BARGEOMETRY {
-    WORD wButtonOffset;      // x at which the button column starts inside the bar
+    WORD  wButtonOffset;     // x at which the button column starts inside the bar
+    int   nWidth;            // width and height as last applied
+    int   nHeight;
+    int   nScreenWidth;
+    int   nBarHeight;        // the height PlaceBar gives the bar
+    BOOL  fPlacing;          // set only while PlaceBar moves the bar
+    BOOL  fDragging;
+    POINT ptGrab;            // cursor minus the bar's top-left when the drag began
+    POINT ptLast;            // last cursor position seen during a drag
 };
 extern BARGEOMETRY Geometry;
 
 // startup.cpp
+BOOL RegisterBarClass(void);
+HWND CreateBarWindow(void);
 int  RunBar(HINSTANCE hInstance, int argc, char** argv);
 BOOL ArgsDisable3D(int argc, char** argv);
 void StringMessageBox(LPCSTR lpCaption, UINT uStyle, UINT uStringId);
@@ -94,7 +105,13 @@ BOOL IsOldSettingsVersion(void);
 ZV_EXPORT LRESULT CALLBACK MainWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
 
 // geometry.cpp
+#define ZV_COLUMN_WIDTH 41   // the button column
+#define ZV_TOP_AREA     35   // logo and tab clip above the first button
 void PlaceBar(void);
 void NotifyAdjustMinMax(WORD wFlag);
+void FilterBarPosition(WINDOWPOS* lpwp);
+void BeginBarDrag(void);
+void StepBarDrag(void);
+void EndBarDrag(void);
 
 #endif

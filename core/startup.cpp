@@ -40,7 +40,7 @@ BOOL ArgsDisable3D(int argc, char** argv)
     return FALSE;
 }
 
-static BOOL RegisterBarClass(void)
+BOOL RegisterBarClass(void)
 {
     WNDCLASSA wc;
     ZeroMemory(&wc, sizeof(wc));
@@ -52,6 +52,13 @@ static BOOL RegisterBarClass(void)
     wc.hbrBackground = (HBRUSH)(COLOR_BTNFACE + 1);
     wc.lpszClassName = ZV_BAR_CLASS;
     return RegisterClassA(&wc) != 0;
+}
+
+// The bar starts hidden and empty at its stored place; PlaceBar sizes and shows it.
+HWND CreateBarWindow(void)
+{
+    return CreateWindowExA(0, ZV_BAR_CLASS, ZV_BAR_TITLE, WS_POPUP, Settings.nWindowPosX,
+                           Settings.nWindowPosY, 0, 0, NULL, NULL, App.hInstance, NULL);
 }
 
 static void CreateLogoWindow(void)
@@ -147,9 +154,7 @@ int RunBar(HINSTANCE hInstance, int argc, char** argv)
     App.hbmIconFace = LoadBitmapA(App.hModule, "ICONFACE");
     App.hbmLogoSmall = LoadBitmapA(App.hModule, "LOGOSMLBMP");
 
-    App.hwndBar = CreateWindowExA(0, ZV_BAR_CLASS, ZV_BAR_TITLE, WS_POPUP,
-                                  Settings.nWindowPosX, Settings.nWindowPosY, 0, 0,
-                                  NULL, NULL, hInstance, NULL);
+    App.hwndBar = CreateBarWindow();
     if (App.hwndBar == NULL)
         return 0;
     NotifyAdjustMinMax(Settings.fAdjustMinMax ? 1 : 0);

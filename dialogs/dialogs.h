@@ -10,6 +10,12 @@
 
 ZV_EXPORT INT_PTR CALLBACK LogoDlgProc(HWND hDlg, UINT msg, WPARAM wParam, LPARAM lParam);
 
+#define ZV_PROP_TEMPLATE       "IDD_PREFDLG"
+#define ZV_PROPADDIN_TEMPLATE  "IDD_PREFADDINDLG"
+#define ZV_ADDINABOUT_TEMPLATE "IDD_ADDINABOUTDLG"
+ZV_EXPORT INT_PTR CALLBACK PropDlgProc(HWND hDlg, UINT msg, WPARAM wParam, LPARAM lParam);
+ZV_EXPORT INT_PTR CALLBACK AddInAboutDlgProc(HWND hDlg, UINT msg, WPARAM wParam, LPARAM lParam);
+
 // Hands an icon to a dialog's size preview list (the icon stays the caller's).
 void ShowIconSizePreview(HWND hDlg, HICON hIcon);
 

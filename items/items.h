@@ -139,7 +139,26 @@ void  DrawIconPreview(HWND hDlg, LPCSTR lpFile, LPCSTR lpDir, LPCSTR lpIconFile,
                       const DRAWITEMSTRUCT* lpdis, int nMode);
 
 // ---- buttons.cpp: the button windows of the current section ---------------------------
+// What the properties dialogs work on.
+struct PROPCONTEXT {
+    WORD wIndex;
+    BOOL fNewItem;
+    BOOL fAddIn;
+};
+extern PROPCONTEXT PropContext;
+
 void  InitItems(void);
+void  ResetItems(void);
+void  DeleteItemHandles(void);
+void  SwitchSection(WORD wSection);
 void  SaveAndClearSection(void);
+void  LayoutItems(void);
+void  RepaintBar(void);
+void  OpenItemProperties(WORD wIndex, BOOL fNewItem);
+void  OpenNewAddIn(void);
+
+// ---- buttonproc.cpp -----------------------------------------------------------------
+extern "C" __declspec(dllexport) LRESULT CALLBACK ButtonSubProc(HWND hwnd, UINT msg, WPARAM wParam,
+                                                               LPARAM lParam);
 
 #endif

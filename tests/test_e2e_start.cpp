@@ -78,7 +78,9 @@ TEST_F(EndToEnd, StartSecondStartAndClose)
     PostMessageA(hwnd, WM_CLOSE, 0, 0);
     EXPECT_EQ(0, bar.Wait(10000));
     EXPECT_EQ("1.7", IniValue("Startup", "CurrentVersion"));
-    EXPECT_EQ("-1", IniValue("Startup", "WindowPos_X"));
+    EXPECT_EQ(std::to_string(GetSystemMetrics(SM_CXSCREEN) - 41), IniValue("Startup", "WindowPos_X"))
+        << "docked at the right edge";
+    EXPECT_EQ("-1", IniValue("Startup", "WindowPos_Y"));
     EXPECT_EQ("FALSE", IniValue("Startup", "Use3DControl"));
 }
 

@@ -14,3 +14,13 @@ void DeleteTabObjects(void)
 void PlaceTabs(void)
 {
 }
+
+BOOL IsTabAreaShown(void)
+{
+    return FALSE;
+}
+
+WORD GetTabWidth(void)
+{
+    return 0;
+}

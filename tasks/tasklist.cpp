@@ -1,0 +1,17 @@
+// The task section: one button per running top-level window.
+#include "tasks/tasks.h"
+#include "items/items.h"
+
+// FIXME: the window-class masks and the task list are not built yet; the task section
+// shows no buttons so far.
+void LoadTaskMasks(void)
+{
+}
+
+void BuildTaskList(void)
+{
+    DeleteAllItems();
+    ResetItems();
+    LayoutItems();
+    RepaintBar();
+}

@@ -1,0 +1,379 @@
+#!/usr/bin/env bash
+# End to end: the real ZORUVU.EXE on the X screen, dragged up and down with the real
+# (X) mouse through xdotool; what it shows is read back from screenshots of the root
+# window and what it stores from ZORUVU.INI after it was closed.
+#
+# Needs DISPLAY (a 1024x768 screen without a window manager), WINEPREFIX and ZV_BIN
+# (tools/test and tests/CMakeLists.txt provide them). Exit status 0 when every check
+# passed, 1 otherwise. Screenshots and the bar's output are kept in the build folder
+# (next to $ZV_BIN) under e2e_drag_bar/.
+set -uo pipefail
+
+: "${DISPLAY:?DISPLAY must name the test screen}"
+: "${WINEPREFIX:?WINEPREFIX must be set}"
+: "${ZV_BIN:?ZV_BIN must name the folder with ZORUVU.EXE}"
+export WINEARCH=${WINEARCH:-win32} WINEDEBUG=${WINEDEBUG:--all}
+
+INI="$WINEPREFIX/drive_c/windows/ZORUVU.INI"
+OUT="$(cd "$ZV_BIN/.." && pwd)/e2e_drag_bar"
+rm -rf "$OUT"
+mkdir -p "$OUT" || OUT=$(mktemp -d /tmp/e2e_drag_bar.XXXXXX)
+
+# The screen this test is written for and the bar's place on it with default settings.
+SCREEN_W=1024
+SCREEN_H=768
+BAR_X=983          # left edge: the screen's right edge minus the bar's width
+BAR_W=41
+BAR_TOP=-1         # default top: one row above the screen
+MID_X=1003         # a column inside the bar, away from both frame edges
+GRAB_DY=21         # presses are made this far below the bar's top (on the logo area)
+FACE=192,192,192
+WHITE=255,255,255
+SHADOW=128,128,128
+BLACK=0,0,0
+
+FAILS=0
+BAR_PID=
+INI_BACKUP=
+
+log()  { printf '%s\n' "$*"; }
+fail() { printf 'FAIL: %s\n' "$*"; FAILS=$((FAILS + 1)); }
+pass() { printf 'ok:   %s\n' "$*"; }
+
+cleanup() {
+    local rc=$?
+    xdotool mouseup 1 >/dev/null 2>&1 || true
+    if [ -n "$BAR_PID" ] && kill -0 "$BAR_PID" 2>/dev/null; then
+        kill "$BAR_PID" 2>/dev/null || true
+        for _ in $(seq 1 20); do kill -0 "$BAR_PID" 2>/dev/null || break; sleep 0.1; done
+        kill -9 "$BAR_PID" 2>/dev/null || true
+    fi
+    # Leave the prefix's settings file as it was found.
+    if [ -n "$INI_BACKUP" ] && [ -f "$INI_BACKUP" ]; then
+        mv -f "$INI_BACKUP" "$INI"
+    else
+        rm -f "$INI"
+    fi
+    exit "$rc"
+}
+trap cleanup EXIT
+trap 'exit 2' INT TERM
+
+# ---- screenshots and pixels ------------------------------------------------------
+
+SHOT_N=0
+# shot NAME: a screenshot of the whole screen into a new file, named in SHOT.
+shot() {
+    SHOT_N=$((SHOT_N + 1))
+    SHOT=$(printf '%s/%02d-%s.png' "$OUT" "$SHOT_N" "$1")
+    import -window root "$SHOT" 2>/dev/null || echo "import failed" >&2
+}
+
+# pix FILE X Y: "r,g,b" (0..255) of one pixel.
+pix() {
+    convert "$1" -depth 8 -format \
+        '%[fx:int(255*p{'"$2"','"$3"'}.r+0.5)],%[fx:int(255*p{'"$2"','"$3"'}.g+0.5)],%[fx:int(255*p{'"$2"','"$3"'}.b+0.5)]' info:
+}
+
+# column FILE X: "y r,g,b" for every row of one column.
+column() {
+    convert "$1" -crop "1x${SCREEN_H}+$2+0" +repage -depth 8 txt:- |
+        sed -n 's/^0,\([0-9]*\): *(\([0-9]*\),\([0-9]*\),\([0-9]*\)[,)].*/\1 \2,\3,\4/p'
+}
+
+# row FILE Y: "x r,g,b" for every pixel of one row.
+row() {
+    convert "$1" -crop "${SCREEN_W}x1+0+$2" +repage -depth 8 txt:- |
+        sed -n 's/^\([0-9]*\),0: *(\([0-9]*\),\([0-9]*\),\([0-9]*\)[,)].*/\1 \2,\3,\4/p'
+}
+
+# first_nonblack FILE X: the first row of column X that is not black (or "none").
+first_nonblack() {
+    column "$1" "$2" | awk -v b="$BLACK" '$2 != b { print $1; found = 1; exit } END { if (!found) print "none" }'
+}
+
+# expect_pix FILE X Y RGB WHAT
+expect_pix() {
+    local got
+    got=$(pix "$1" "$2" "$3")
+    if [ "$got" = "$4" ]; then
+        pass "$5: ($2,$3) is $got"
+    else
+        fail "$5: ($2,$3) is $got, expected $4  [$(basename "$1")]"
+    fi
+}
+
+# expect_not_pix FILE X Y RGB WHAT
+expect_not_pix() {
+    local got
+    got=$(pix "$1" "$2" "$3")
+    if [ "$got" != "$4" ]; then
+        pass "$5: ($2,$3) is $got"
+    else
+        fail "$5: ($2,$3) is $got, must not be $4  [$(basename "$1")]"
+    fi
+}
+
+# Where the bar shows on a screenshot: its left and right columns (first and last pixel
+# of row Y that is not black) in LEFT and RIGHT.
+bar_columns() {
+    local r
+    r=$(row "$1" "$2" | awk -v b="$BLACK" '$2 != b { if (l == "") l = $1; r = $1 } END { print (l == "" ? "none none" : l " " r) }')
+    LEFT=${r% *}
+    RIGHT=${r#* }
+}
+
+# ---- the bar's X window -----------------------------------------------------------
+
+# The visible X window Wine made for the bar (title "Pellik"), or nothing.
+bar_xwindow() {
+    xdotool search --onlyvisible --name '^Pellik$' 2>/dev/null | head -n 1
+}
+
+# xgeom: X, Y, WIDTH, HEIGHT of the bar's X window (empty when none).
+xgeom() {
+    local w
+    X=; Y=; WIDTH=; HEIGHT=
+    w=$(bar_xwindow)
+    [ -n "$w" ] || return 1
+    eval "$(xdotool getwindowgeometry --shell "$w" | grep -E '^(X|Y|WIDTH|HEIGHT)=-?[0-9]+$')"
+}
+
+# ---- checks of the bar's vertical place ---------------------------------------------
+
+# check_place NAME TOP: the bar's top edge is at TOP (>= 0, so its raised frame's white top
+# row is on the screen with black root above it), x unchanged. Waits up to 3 s for the
+# bar to be painted there. Leaves the last screenshot in SHOT.
+check_place() {
+    local name=$1 top=$2 seen="" i
+    for i in $(seq 1 15); do
+        shot "$name"
+        seen=$(first_nonblack "$SHOT" "$MID_X")
+        [ "$seen" = "$top" ] && [ "$(pix "$SHOT" "$MID_X" "$top")" = "$WHITE" ] && break
+        sleep 0.2
+    done
+    if [ "$seen" = "$top" ]; then
+        pass "$name: the bar's top edge is at y=$top"
+    else
+        fail "$name: the bar's top edge is at y=$seen (first row of column $MID_X that is not black), expected $top  [$(basename "$SHOT")]"
+        log "      column $MID_X around the expected edge:"
+        column "$SHOT" "$MID_X" | awk -v t="$top" -v s="$seen" '($1 >= t - 3 && $1 <= t + 3) || (s != "none" && $1 >= s - 2 && $1 <= s + 2) { print "        y=" $1 ": " $2 }'
+    fi
+    if [ "$top" -gt 0 ]; then
+        expect_pix "$SHOT" "$MID_X" $((top - 1)) "$BLACK" "$name: root above the bar"
+    fi
+    expect_pix "$SHOT" "$MID_X" "$top" "$WHITE" "$name: raised frame, top row"
+    check_columns "$name" $((top + 300 < SCREEN_H - 1 ? top + 300 : SCREEN_H - 1))
+    expect_not_pix "$SHOT" "$MID_X" $((SCREEN_H - 1)) "$BLACK" "$name: the bar reaches the screen's bottom row"
+    check_xgeom "$name" "$top"
+}
+
+# check_columns NAME Y: on row Y the bar covers exactly x BAR_X..1023 with its raised frame.
+check_columns() {
+    local name=$1 y=$2
+    bar_columns "$SHOT" "$y"
+    if [ "$LEFT" = "$BAR_X" ] && [ "$RIGHT" = $((BAR_X + BAR_W - 1)) ]; then
+        pass "$name: on row $y the bar covers x $LEFT..$RIGHT"
+    else
+        fail "$name: on row $y the pixels that are not black span x $LEFT..$RIGHT, expected $BAR_X..$((BAR_X + BAR_W - 1))  [$(basename "$SHOT")]"
+    fi
+    expect_pix "$SHOT" "$BAR_X" "$y" "$WHITE" "$name: raised frame, left column"
+    expect_pix "$SHOT" $((BAR_X + BAR_W - 1)) "$y" "$SHADOW" "$name: raised frame, right column"
+    expect_pix "$SHOT" $((BAR_X - 3)) "$y" "$BLACK" "$name: root left of the bar"
+}
+
+# check_xgeom NAME TOP: Wine's X window for the bar sits at (BAR_X, TOP), BAR_W wide,
+# BAR_H high.
+check_xgeom() {
+    if ! xgeom; then
+        fail "$1: no visible X window named Pellik"
+        return
+    fi
+    if [ "$X" = "$BAR_X" ] && [ "$Y" = "$2" ] && [ "$WIDTH" = "$BAR_W" ] && [ "$HEIGHT" = "$BAR_H" ]; then
+        pass "$1: X window at ($X,$Y) ${WIDTH}x${HEIGHT}"
+    else
+        fail "$1: X window at ($X,$Y) ${WIDTH}x${HEIGHT}, expected ($BAR_X,$2) ${BAR_W}x${BAR_H}"
+    fi
+}
+
+# ---- dragging ---------------------------------------------------------------------
+
+# drag FROM_Y TO_Y [X...]: press on the bar at (MID_X, FROM_Y), move in steps of at most
+# 25 rows (x taken in turn from the list given, MID_X when none) to TO_Y, release, then
+# take the pointer off the bar.
+drag() {
+    local from=$1 to=$2 y step xs=("${@:3}") k=0 x
+    [ ${#xs[@]} -gt 0 ] || xs=("$MID_X")
+    xdotool mousemove "$MID_X" "$from"
+    sleep 0.2
+    xdotool mousedown 1
+    sleep 0.3
+    y=$from
+    step=$(( to > from ? 25 : -25 ))
+    while [ "$y" != "$to" ]; do
+        y=$((y + step))
+        if { [ "$step" -gt 0 ] && [ "$y" -gt "$to" ]; } || { [ "$step" -lt 0 ] && [ "$y" -lt "$to" ]; }; then
+            y=$to
+        fi
+        x=${xs[$((k % ${#xs[@]}))]}
+        k=$((k + 1))
+        xdotool mousemove "$x" "$y"
+        sleep 0.05
+    done
+    xdotool mousemove "$MID_X" "$to"
+    sleep 0.2
+    xdotool mouseup 1
+    sleep 0.2
+    # Over the bar again without a button: the drag must have ended, nothing may move.
+    xdotool mousemove "$MID_X" $(( to > 384 ? to - 150 : to + 150 ))
+    sleep 0.2
+    xdotool mousemove 500 700
+    sleep 0.3
+}
+
+# ---- 1. settings ------------------------------------------------------------------
+
+log "screenshots and logs: $OUT"
+if [ -n "$(bar_xwindow)" ]; then
+    fail "a window named Pellik is already on the screen; another bar runs"
+    exit 1
+fi
+if [ -f "$INI" ]; then
+    INI_BACKUP="$OUT/ZORUVU.INI.before"
+    cp -p "$INI" "$INI_BACKUP"
+fi
+printf '%s\r\n' \
+    '[Startup]' 'AlwaysShowTab=FALSE' \
+    '[Section1]' 'ITEM0=!' \
+    '[Section2]' 'ITEM0=!' \
+    '[Section3]' 'ITEM0=!' \
+    '[Section4]' 'ITEM0=!' >"$INI"
+
+# ---- 2. start and wait until the bar is on the screen --------------------------------
+
+xdotool mousemove 500 700
+(cd "$ZV_BIN" && exec wine "$ZV_BIN/ZORUVU.EXE") >"$OUT/bar.log" 2>&1 </dev/null &
+BAR_PID=$!
+log "started ZORUVU.EXE (pid $BAR_PID)"
+
+mapped=
+for _ in $(seq 1 100); do
+    if ! kill -0 "$BAR_PID" 2>/dev/null; then
+        wait "$BAR_PID"; rc=$?
+        fail "ZORUVU.EXE ended by itself with status $rc before showing a window"
+        log "---- bar output:"; cat "$OUT/bar.log"
+        exit 1
+    fi
+    if [ -n "$(bar_xwindow)" ]; then
+        shot waiting
+        if [ "$(pix "$SHOT" "$MID_X" 400)" = "$FACE" ]; then
+            mapped=1
+            break
+        fi
+        rm -f "$SHOT"
+    fi
+    sleep 0.2
+done
+shot start
+if [ -z "$mapped" ]; then
+    fail "after 20 s there is no bar on the screen"
+    log "      X windows named Pellik (visible or not):"
+    for w in $(xdotool search --name '^Pellik$' 2>/dev/null); do
+        log "        $w: $(xwininfo -id "$w" 2>/dev/null | grep -E 'Absolute|Width|Height|Map State' | tr -s ' ' | tr '\n' ';')"
+    done
+    log "      pixel ($MID_X,400) is $(pix "$SHOT" "$MID_X" 400)  [$(basename "$SHOT")]"
+    log "---- bar output:"; cat "$OUT/bar.log"
+    exit 1
+fi
+rm -f "$OUT"/*-waiting.png
+pass "the bar is on the screen (X window $(bar_xwindow))"
+
+# ---- 3. its place at start -----------------------------------------------------------
+
+xgeom
+BAR_H=$HEIGHT
+log "the bar's X window: ($X,$Y) ${WIDTH}x${HEIGHT}"
+if [ -z "$BAR_H" ] || [ "$BAR_H" -lt $((SCREEN_H + 1)) ]; then
+    fail "the bar is $BAR_H rows high; it must reach from row -1 past the screen's bottom"
+    BAR_H=779
+fi
+LOWEST=$((BAR_H - 36))   # the lowest top: 36 rows of the bar stay above the full-screen height
+log "bar height $BAR_H, lowest top $LOWEST"
+
+check_xgeom "start" "$BAR_TOP"
+expect_pix "$SHOT" 1000 400 "$FACE" "start: face"
+expect_not_pix "$SHOT" 980 400 "$FACE" "start: left of the bar"
+check_columns "start" 400
+# Top -1: the frame's top row is off the screen, the left frame column starts at row 0.
+for y in 0 1 5 20; do
+    expect_pix "$SHOT" "$BAR_X" "$y" "$WHITE" "start: left frame column near the top"
+done
+expect_not_pix "$SHOT" "$MID_X" 0 "$BLACK" "start: no gap above the bar"
+
+# ---- 4. a drag of 100 rows down, in steps, through the logo ----------------------------
+
+drag $((BAR_TOP + GRAB_DY)) $((BAR_TOP + GRAB_DY + 100)) 1003 995 1012
+check_place "down100" $((BAR_TOP + 100))
+
+# ---- 5. far down to the limit, then far up to the default top ----------------------------
+
+drag $((BAR_TOP + 100 + GRAB_DY)) $((SCREEN_H - 1))
+check_place "bottom" "$LOWEST"
+
+drag $((LOWEST + GRAB_DY)) 0
+shot top
+check_xgeom "top" "$BAR_TOP"
+for y in 0 1 5 20; do
+    expect_pix "$SHOT" "$BAR_X" "$y" "$WHITE" "top: left frame column near the top"
+done
+expect_not_pix "$SHOT" "$MID_X" 0 "$BLACK" "top: no gap above the bar"
+check_columns "top" 400
+expect_not_pix "$SHOT" "$MID_X" $((SCREEN_H - 1)) "$BLACK" "top: the bar reaches the screen's bottom row"
+
+# ---- 6. one last drag to a known place, close, read the settings file ------------------------
+
+drag $((BAR_TOP + GRAB_DY)) 220
+FINAL_TOP=$((220 - GRAB_DY))
+check_place "final" "$FINAL_TOP"
+
+if wine "$ZV_BIN/zvclose.exe" 10 >>"$OUT/bar.log" 2>&1 </dev/null; then
+    pass "zvclose closed the bar"
+else
+    fail "zvclose.exe could not close the bar (status $?)"
+fi
+for _ in $(seq 1 50); do kill -0 "$BAR_PID" 2>/dev/null || break; sleep 0.1; done
+if kill -0 "$BAR_PID" 2>/dev/null; then
+    fail "the bar's process $BAR_PID still runs after WM_CLOSE"
+else
+    wait "$BAR_PID"; rc=$?
+    BAR_PID=
+    [ "$rc" = 0 ] && pass "the bar ended with status 0" || fail "the bar ended with status $rc"
+fi
+
+cp -f "$INI" "$OUT/ZORUVU.INI.after" 2>/dev/null
+ini_value() {  # ini_value SECTION KEY
+    tr -d '\r' <"$INI" | awk -v s="[$1]" -v k="$2" '
+        /^\[/ { in_s = ($0 == s); next }
+        in_s && index($0, k "=") == 1 { print substr($0, length(k) + 2); exit }'
+}
+if ! grep -q $'\r$' "$INI" || grep -qv $'\r$' "$INI"; then
+    fail "ZORUVU.INI has lines that do not end in CR LF"
+fi
+for kv in "WindowPos_Y=$FINAL_TOP" "WindowPos_X=$BAR_X" "AlwaysShowTab=FALSE"; do
+    got=$(ini_value Startup "${kv%%=*}")
+    if [ "$got" = "${kv#*=}" ]; then
+        pass "ZORUVU.INI [Startup] $kv"
+    else
+        fail "ZORUVU.INI [Startup] ${kv%%=*}=$got, expected ${kv#*=}"
+    fi
+done
+
+if [ "$FAILS" -ne 0 ]; then
+    log "---- ZORUVU.INI after exit:"
+    tr -d '\r' <"$INI" 2>/dev/null | sed 's/^/    /'
+    log "---- bar output:"; sed 's/^/    /' "$OUT/bar.log"
+    log "$FAILS check(s) failed; screenshots in $OUT"
+    exit 1
+fi
+log "all checks passed"
+exit 0

@@ -1,0 +1,259 @@
+// The bar on screen: docking, the position filter, dragging, and the button windows' layout
+// and section switches. Screen: 1024 by 768 (tools/test's Xvfb).
+#include <gtest/gtest.h>
+#include "core/core.h"
+#include "items/items.h"
+#include "resource.h"
+#include "testutil.h"
+#include <vector>
+
+namespace {
+
+class BarTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(OpenAppForItems());
+        DeleteIni();
+        ASSERT_TRUE(RegisterBarClass());
+        App.hwndBar = CreateBarWindow();
+        ASSERT_NE((HWND)NULL, App.hwndBar);
+        exe = BinDir() + "\\ZORUVU.EXE";
+    }
+    void TearDown() override
+    {
+        ResetItemStore();
+        DestroyWindow(App.hwndBar);
+        App.hwndBar = NULL;
+        MSG msg;
+        while (PeekMessageA(&msg, NULL, WM_QUIT, WM_QUIT, PM_REMOVE)) {
+        }
+        UnregisterClassA(ZV_BAR_CLASS, App.hInstance);
+        ZeroMemory(&Geometry, sizeof(Geometry));
+        CloseAppForItems();
+        DeleteIni();
+    }
+    RECT BarRect()
+    {
+        RECT rc;
+        GetWindowRect(App.hwndBar, &rc);
+        return rc;
+    }
+    int AddProgram(int size = 32) { return AddItem(exe.c_str(), "", "", "", "", 0, 0, 0, NULL, 0, size, 0); }
+    int AddSpacer() { return AddItem("", "", "", "", "", -1, 0, 0, NULL, 0, 32, 0); }
+    // Button windows of the current section in list order, as bar client rectangles.
+    std::vector<RECT> ButtonRects()
+    {
+        std::vector<RECT> rects;
+        for (ITEM* p = GetFirstItem(); p; p = p->lpNext) {
+            RECT rc;
+            GetWindowRect(p->hwndButton, &rc);
+            MapWindowPoints(NULL, App.hwndBar, (POINT*)&rc, 2);
+            rects.push_back(rc);
+            EXPECT_TRUE(EqualRect(&rc, &p->rcItem) || IsSpacerItem(p)) << "rcItem follows the window";
+        }
+        return rects;
+    }
+    std::string exe;
+};
+
+TEST_F(BarTest, PlaceBarDocksAtTheEdge)
+{
+    int cyFull = GetSystemMetrics(SM_CYFULLSCREEN);
+    struct Case { BOOL keepIme, left; int storedX, storedY; RECT expected; } cases[] = {
+        { TRUE, FALSE, -1, -1, { 983, -1, 1024, -1 + cyFull } },
+        { FALSE, FALSE, -1, -1, { 983, -1, 1024, 769 } },     // 770 high
+        { TRUE, TRUE, -1, -1, { 0, -1, 41, 703 } },          // 704 high
+        { TRUE, FALSE, 500, 120, { 983, 120, 1024, 120 + cyFull } },   // y is kept
+        { TRUE, TRUE, 983, -1, { 0, -1, 41, 703 } },         // a stale right edge on the left side
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.keepIme << c.left << " x " << c.storedX);
+        Settings.fKeepIMELine = c.keepIme;
+        Settings.fPlaceLeftSide = c.left;
+        Settings.nWindowPosX = c.storedX;
+        Settings.nWindowPosY = c.storedY;
+        PlaceBar();
+        RECT rc = BarRect();
+        EXPECT_EQ(c.expected.left, rc.left);
+        EXPECT_EQ(c.expected.top, rc.top);
+        EXPECT_EQ(c.expected.right, rc.right);
+        EXPECT_EQ(c.expected.bottom, rc.bottom);
+        EXPECT_EQ(c.expected.left, Settings.nWindowPosX);
+        EXPECT_TRUE(IsWindowVisible(App.hwndBar));
+    }
+}
+
+TEST_F(BarTest, TopmostFollowsTheSetting)
+{
+    PlaceBar();
+    EXPECT_TRUE(GetWindowLongA(App.hwndBar, GWL_EXSTYLE) & WS_EX_TOPMOST);
+    Settings.fAlwaysOnTop = FALSE;
+    PlaceBar();
+    EXPECT_FALSE(GetWindowLongA(App.hwndBar, GWL_EXSTYLE) & WS_EX_TOPMOST);
+}
+
+TEST_F(BarTest, OthersCannotMoveOrSizeItButMayReorderIt)
+{
+    PlaceBar();
+    RECT before = BarRect();
+    SetWindowPos(App.hwndBar, NULL, 100, 100, 300, 200, SWP_NOZORDER | SWP_NOACTIVATE);
+    MoveWindow(App.hwndBar, 10, 10, 50, 50, TRUE);
+    RECT after = BarRect();
+    EXPECT_TRUE(EqualRect(&before, &after));
+    SetWindowPos(App.hwndBar, HWND_NOTOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    EXPECT_FALSE(GetWindowLongA(App.hwndBar, GWL_EXSTYLE) & WS_EX_TOPMOST) << "z-order may change";
+    after = BarRect();
+    EXPECT_TRUE(EqualRect(&before, &after));
+    EXPECT_EQ(-1, Settings.nWindowPosY);
+}
+
+TEST_F(BarTest, DragSlidesVerticallyWithinItsLimits)
+{
+    PlaceBar();
+    int limitTop = Geometry.nBarHeight - 36;
+    auto dragTo = [](int x, int y) {
+        SetCursorPos(x, y);
+        SendMessageA(App.hwndBar, WM_MOUSEMOVE, 0, 0);
+    };
+    SetCursorPos(1003, 20);
+    SendMessageA(App.hwndBar, WM_COMMAND, IDM_BEGINDRAG, 0);
+    EXPECT_EQ(App.hwndBar, GetCapture());
+    dragTo(1003, 120);
+    EXPECT_EQ(99, BarRect().top) << "the grabbed point stays under the cursor";
+    EXPECT_EQ(983, BarRect().left);
+    dragTo(900, 220);    // sideways is ignored
+    EXPECT_EQ(199, BarRect().top);
+    EXPECT_EQ(983, BarRect().left);
+    dragTo(1003, 767);
+    EXPECT_EQ(limitTop, BarRect().top) << "stops at bar height - 36";
+    dragTo(1003, 0);
+    EXPECT_EQ(-1, BarRect().top);
+    dragTo(1003, 300);
+    EXPECT_EQ(279, BarRect().top);
+    EXPECT_EQ(279, Settings.nWindowPosY);
+    EXPECT_EQ(GetSystemMetrics(SM_CYFULLSCREEN), BarRect().bottom - BarRect().top) << "size kept";
+    SendMessageA(App.hwndBar, WM_LBUTTONUP, 0, 0);
+    EXPECT_EQ((HWND)NULL, GetCapture());
+    dragTo(1003, 500);
+    EXPECT_EQ(279, BarRect().top) << "no drag after the button is up";
+
+    App.fStartingUp = FALSE;
+    WriteSettings();
+    EXPECT_EQ("279", IniValue("Startup", "WindowPos_Y"));
+}
+
+TEST_F(BarTest, LayoutPlacesButtonsDownTheColumn)
+{
+    struct Case {
+        const char* name; WORD align; WORD blank; int offset; std::vector<int> sizes;  // -1 spacer
+        std::vector<RECT> expected;
+    } cases[] = {
+        { "three 32", 1, 0, 0, { 32, 32, 32 }, { { 1, 35, 38, 72 }, { 1, 71, 38, 108 }, { 1, 107, 38, 144 } } },
+        { "spacer first", 1, 0, 0, { -1, 32 }, { { 1, 36, 38, 52 }, { 1, 52, 38, 89 } } },
+        { "gap 4", 1, 4, 0, { 32, 32, 32 }, { { 1, 35, 38, 72 }, { 1, 75, 38, 112 }, { 1, 115, 38, 152 } } },
+        { "right 16", 2, 0, 0, { 16 }, { { 18, 35, 39, 56 } } },
+        { "left 16", 0, 0, 0, { 16 }, { { 1, 35, 22, 56 } } },
+        { "centre 16", 1, 0, 0, { 16 }, { { 9, 35, 30, 56 } } },
+        { "column offset", 1, 0, 20, { 16, -1 }, { { 29, 35, 50, 56 }, { 21, 56, 58, 72 } } },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ResetItemStore();
+        Settings.wIconAlign = c.align;
+        Settings.wDxpBlank = c.blank;
+        Geometry.wButtonOffset = (WORD)c.offset;
+        for (int size : c.sizes)
+            ASSERT_EQ(0, size < 0 ? AddSpacer() : AddProgram(size));
+        ResetItems();
+        LayoutItems();
+        std::vector<RECT> got = ButtonRects();
+        ASSERT_EQ(c.expected.size(), got.size());
+        for (size_t i = 0; i < got.size(); i++) {
+            SCOPED_TRACE(i);
+            EXPECT_EQ(c.expected[i].left, got[i].left);
+            EXPECT_EQ(c.expected[i].top, got[i].top);
+            EXPECT_EQ(c.expected[i].right, got[i].right);
+            EXPECT_EQ(c.expected[i].bottom, got[i].bottom);
+        }
+    }
+}
+
+TEST_F(BarTest, ButtonsAreOwnerDrawnChildrenWithTheirIndex)
+{
+    ASSERT_EQ(0, AddSpacer());
+    ASSERT_EQ(0, AddProgram());
+    DeleteItem(0);
+    ASSERT_EQ(0, AddProgram());     // reuses position 0, last in the list
+    ResetItems();
+    for (ITEM* p = GetFirstItem(); p; p = p->lpNext) {
+        ASSERT_TRUE(IsWindow(p->hwndButton));
+        EXPECT_EQ(App.hwndBar, GetParent(p->hwndButton));
+        EXPECT_EQ(GetItemIndex(p), GetDlgCtrlID(p->hwndButton));
+        EXPECT_EQ((LONG)(WS_CHILD | WS_VISIBLE | BS_OWNERDRAW),
+                  GetWindowLongA(p->hwndButton, GWL_STYLE) & (WS_CHILD | WS_VISIBLE | BS_OWNERDRAW));
+        EXPECT_EQ((LONG_PTR)ButtonSubProc, GetWindowLongPtrA(p->hwndButton, GWLP_WNDPROC));
+        EXPECT_NE((WNDPROC)NULL, p->lpfnOldProc);
+    }
+    HWND first = GetFirstItem()->hwndButton;
+    ResetItems();
+    EXPECT_EQ(first, GetFirstItem()->hwndButton) << "existing windows are kept";
+
+    DeleteItemHandles();
+    EXPECT_FALSE(IsWindow(first));
+    EXPECT_EQ((HWND)NULL, GetFirstItem()->hwndButton);
+    EXPECT_EQ(2, CountItems()) << "records stay";
+}
+
+TEST_F(BarTest, StaleFacesAreCapturedAgain)
+{
+    ASSERT_EQ(0, AddLoadedItem("Q:\\away\\tool.exe", "", "", "", "", 0, 0, 0, 0, 32, 0));
+    ASSERT_EQ(0, AddProgram());
+    ITEM* away = GetFirstItem();
+    ITEM* here = away->lpNext;
+    FACE old = here->face;
+    here->dwFlags |= IF_FACESTALE;
+    ResetItems();
+    EXPECT_TRUE(away->dwFlags & IF_FACESTALE) << "still no icon: retried next time";
+    EXPECT_NE((HWND)NULL, away->hwndButton) << "the button exists regardless";
+    EXPECT_FALSE(here->dwFlags & IF_FACESTALE);
+    EXPECT_NE((HGLOBAL)NULL, here->face.hBits);
+    EXPECT_EQ(old.cbBits, here->face.cbBits);
+}
+
+TEST_F(BarTest, SwitchingSections)
+{
+    App.fStartingUp = FALSE;
+    ASSERT_EQ(0, AddProgram());
+    Settings.wCurrentSection = 1;
+    ASSERT_EQ(0, AddSpacer());
+    ASSERT_EQ(0, AddSpacer());
+    Settings.wCurrentSection = 0;
+    ResetItems();
+    HWND first = Sections[0].lpHead->hwndButton;
+
+    SwitchSection(0);
+    EXPECT_FALSE(IniExists()) << "the section shown: nothing, not even a settings write";
+    EXPECT_EQ(first, Sections[0].lpHead->hwndButton);
+
+    SwitchSection(1);
+    EXPECT_EQ(1, Settings.wCurrentSection);
+    EXPECT_FALSE(IsWindow(first));
+    EXPECT_EQ((HWND)NULL, Sections[0].lpHead->hwndButton);
+    EXPECT_TRUE(IsWindow(Sections[1].lpHead->hwndButton));
+    EXPECT_EQ(53, Sections[1].lpHead->lpNext->rcItem.top) << "laid out: a spacer starts one below";
+    EXPECT_EQ("1", IniValue("Startup", "CurrentSection"));
+
+    // The task section is rebuilt every time it is chosen.
+    Settings.wCurrentSection = ZV_TASK_SECTION;
+    ASSERT_EQ(0, AddSpacer());
+    Settings.wCurrentSection = 1;
+    SwitchSection(ZV_TASK_SECTION);
+    EXPECT_EQ(ZV_TASK_SECTION, Settings.wCurrentSection);
+    EXPECT_EQ("5", IniValue("Startup", "CurrentSection"));
+    ASSERT_EQ(0, AddSpacer());
+    SwitchSection(ZV_TASK_SECTION);
+    EXPECT_EQ(0, CountItems()) << "rebuilt from the running windows";
+}
+
+} // namespace
