@@ -8,6 +8,8 @@
 #include "testutil.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstdlib>
 #include <initializer_list>
 #include <sstream>
 #include <string>
@@ -88,7 +90,7 @@ private:
 
 // The expected image. Path() follows MoveToEx then LineTo through the points: each segment
 // paints its first pixel and not its last. Diagonal segments paint their first pixel and
-// leave the rest of their bounding box out of the compare.
+// leave the pixels near the ideal line out of the compare (rasterisers round differently).
 class Reference {
 public:
     Reference(int cx, int cy, DWORD fill) : cx(cx), cy(cy), px((size_t)cx * cy, fill) {}
@@ -108,9 +110,17 @@ public:
                 for (int x = a.x, y = a.y; x != b.x || y != b.y; x += dx, y += dy)
                     Set(x, y, c);
             } else {
-                for (int y = std::min(a.y, b.y); y <= std::max(a.y, b.y); y++)
-                    for (int x = std::min(a.x, b.x); x <= std::max(a.x, b.x); x++)
-                        Set(x, y, kAny);
+                // Any pixel less than one pixel from the ideal line along the major axis.
+                double dx = b.x - a.x, dy = b.y - a.y;
+                bool fFlat = std::abs(dx) >= std::abs(dy);
+                for (int y = std::min(a.y, b.y); y <= std::max(a.y, b.y); y++) {
+                    for (int x = std::min(a.x, b.x); x <= std::max(a.x, b.x); x++) {
+                        double d = fFlat ? y - (a.y + dy * (x - a.x) / dx)
+                                         : x - (a.x + dx * (y - a.y) / dy);
+                        if (std::abs(d) < 1)
+                            Set(x, y, kAny);
+                    }
+                }
                 Set(a.x, a.y, c);
             }
         }
