@@ -75,6 +75,19 @@ TEST_F(EndToEnd, StartSecondStartAndClose)
     EXPECT_EQ(-1, bar.Wait(0)) << "the first bar must still run";
     EXPECT_EQ("", ReadIniText());
 
+    // Docked at the right edge; this process cannot move or size it.
+    RECT docked;
+    GetWindowRect(hwnd, &docked);
+    EXPECT_EQ(GetSystemMetrics(SM_CXSCREEN) - 41, docked.left);
+    EXPECT_EQ(-1, docked.top);
+    EXPECT_EQ(41, docked.right - docked.left);
+    SetWindowPos(hwnd, NULL, 100, 100, 300, 300, SWP_NOZORDER | SWP_NOACTIVATE);
+    MoveWindow(hwnd, 0, 0, 10, 10, TRUE);
+    PumpFor(100);
+    RECT after;
+    GetWindowRect(hwnd, &after);
+    EXPECT_TRUE(EqualRect(&docked, &after));
+
     PostMessageA(hwnd, WM_CLOSE, 0, 0);
     EXPECT_EQ(0, bar.Wait(10000));
     EXPECT_EQ("1.7", IniValue("Startup", "CurrentVersion"));
