@@ -18,6 +18,7 @@ protected:
         ASSERT_TRUE(RegisterBarClass());
         App.hwndBar = CreateBarWindow();
         ASSERT_NE((HWND)NULL, App.hwndBar);
+        App.hbmLogoSmall = LoadBitmapA(App.hModule, "LOGOSMLBMP");
         exe = BinDir() + "\\ZORUVU.EXE";
     }
     void TearDown() override
@@ -30,6 +31,7 @@ protected:
         }
         UnregisterClassA(ZV_BAR_CLASS, App.hInstance);
         ZeroMemory(&Geometry, sizeof(Geometry));
+        DeleteObject(App.hbmLogoSmall);
         CloseAppForItems();
         DeleteIni();
     }
@@ -254,6 +256,34 @@ TEST_F(BarTest, SwitchingSections)
     ASSERT_EQ(0, AddSpacer());
     SwitchSection(ZV_TASK_SECTION);
     EXPECT_EQ(0, CountItems()) << "rebuilt from the running windows";
+}
+
+TEST_F(BarTest, PaintsItsFrameAndSmallLogo)
+{
+    PlaceBar();
+    RepaintBar();
+    PumpFor(50);
+    HDC hdc = GetDC(App.hwndBar);
+    RECT rc;
+    GetClientRect(App.hwndBar, &rc);
+    EXPECT_EQ(RGB(255, 255, 255), GetPixel(hdc, 0, 300)) << "raised frame: white left";
+    EXPECT_EQ(RGB(255, 255, 255), GetPixel(hdc, 20, 0)) << "white top";
+    EXPECT_EQ(RGB(128, 128, 128), GetPixel(hdc, rc.right - 1, 300)) << "grey right";
+    EXPECT_EQ(RGB(128, 128, 128), GetPixel(hdc, 20, rc.bottom - 1)) << "grey bottom";
+
+    // The small logo, copied as it is to (1, 1).
+    HDC hdcLogo = CreateCompatibleDC(hdc);
+    HGDIOBJ hOld = SelectObject(hdcLogo, App.hbmLogoSmall);
+    BITMAP bm;
+    GetObjectA(App.hbmLogoSmall, sizeof(bm), &bm);
+    int nDiffer = 0;
+    for (int y = 0; y < bm.bmHeight; y += 4)
+        for (int x = 0; x < bm.bmWidth; x += 4)
+            nDiffer += GetPixel(hdcLogo, x, y) != GetPixel(hdc, 1 + x, 1 + y);
+    EXPECT_EQ(0, nDiffer);
+    SelectObject(hdcLogo, hOld);
+    DeleteDC(hdcLogo);
+    ReleaseDC(App.hwndBar, hdc);
 }
 
 } // namespace
