@@ -27,7 +27,7 @@ BAR_W=41
 BAR_TOP=-1         # default top: one row above the screen
 MID_X=1003         # a column inside the bar, away from both frame edges
 GRAB_DY=21         # presses are made this far below the bar's top (on the logo area)
-FACE=192,192,192
+FACE=                # the bar's face: the platform's button face colour, read below
 WHITE=255,255,255
 SHADOW=128,128,128
 BLACK=0,0,0
@@ -164,7 +164,10 @@ check_place() {
     fi
     expect_pix "$SHOT" "$MID_X" "$top" "$WHITE" "$name: raised frame, top row"
     check_columns "$name" $((top + 300 < SCREEN_H - 1 ? top + 300 : SCREEN_H - 1))
-    expect_not_pix "$SHOT" "$MID_X" $((SCREEN_H - 1)) "$BLACK" "$name: the bar reaches the screen's bottom row"
+    if [ $((top + 100)) -lt "$SCREEN_H" ]; then
+        expect_pix "$SHOT" "$MID_X" $((top + 100)) "$FACE" "$name: face below the top area"
+    fi
+    expect_pix "$SHOT" "$BAR_X" $((SCREEN_H - 1)) "$WHITE" "$name: the bar reaches the screen's bottom row"
     check_xgeom "$name" "$top"
 }
 
@@ -249,6 +252,16 @@ printf '%s\r\n' \
     '[Section3]' 'ITEM0=!' \
     '[Section4]' 'ITEM0=!' >"$INI"
 
+# The bar's background is the system's button face colour: 192,192,192 in the classic
+# scheme, another grey under a theme (Wine 8's default theme has 245,245,245).
+FACE=$(wine reg query 'HKCU\Control Panel\Colors' /v ButtonFace 2>/dev/null </dev/null |
+       tr -d '\r' | awk '$1 == "ButtonFace" { print $3 "," $4 "," $5 }')
+case "$FACE" in
+    [0-9]*,[0-9]*,[0-9]*) ;;
+    *) log "no ButtonFace colour in the prefix's registry; taking the classic grey"; FACE=192,192,192 ;;
+esac
+log "button face colour: $FACE"
+
 # ---- 2. start and wait until the bar is on the screen --------------------------------
 
 xdotool mousemove 500 700
@@ -257,7 +270,8 @@ BAR_PID=$!
 log "started ZORUVU.EXE (pid $BAR_PID)"
 
 mapped=
-for _ in $(seq 1 100); do
+deadline=$((SECONDS + 20))
+while [ "$SECONDS" -lt "$deadline" ]; do
     if ! kill -0 "$BAR_PID" 2>/dev/null; then
         wait "$BAR_PID"; rc=$?
         fail "ZORUVU.EXE ended by itself with status $rc before showing a window"
@@ -266,7 +280,7 @@ for _ in $(seq 1 100); do
     fi
     if [ -n "$(bar_xwindow)" ]; then
         shot waiting
-        if [ "$(pix "$SHOT" "$MID_X" 400)" = "$FACE" ]; then
+        if [ "$(pix "$SHOT" "$BAR_X" 400)" = "$WHITE" ]; then
             mapped=1
             break
         fi
@@ -274,18 +288,21 @@ for _ in $(seq 1 100); do
     fi
     sleep 0.2
 done
-shot start
 if [ -z "$mapped" ]; then
+    shot notmapped
     fail "after 20 s there is no bar on the screen"
     log "      X windows named Pellik (visible or not):"
     for w in $(xdotool search --name '^Pellik$' 2>/dev/null); do
         log "        $w: $(xwininfo -id "$w" 2>/dev/null | grep -E 'Absolute|Width|Height|Map State' | tr -s ' ' | tr '\n' ';')"
     done
-    log "      pixel ($MID_X,400) is $(pix "$SHOT" "$MID_X" 400)  [$(basename "$SHOT")]"
+    log "      pixel ($BAR_X,400) is $(pix "$SHOT" "$BAR_X" 400), ($MID_X,400) is $(pix "$SHOT" "$MID_X" 400)  [$(basename "$SHOT")]"
     log "---- bar output:"; cat "$OUT/bar.log"
     exit 1
 fi
 rm -f "$OUT"/*-waiting.png
+SHOT_N=0
+sleep 0.3
+shot start
 pass "the bar is on the screen (X window $(bar_xwindow))"
 
 # ---- 3. its place at start -----------------------------------------------------------
@@ -328,7 +345,7 @@ for y in 0 1 5 20; do
 done
 expect_not_pix "$SHOT" "$MID_X" 0 "$BLACK" "top: no gap above the bar"
 check_columns "top" 400
-expect_not_pix "$SHOT" "$MID_X" $((SCREEN_H - 1)) "$BLACK" "top: the bar reaches the screen's bottom row"
+expect_pix "$SHOT" "$BAR_X" $((SCREEN_H - 1)) "$WHITE" "top: the bar reaches the screen's bottom row"
 
 # ---- 6. one last drag to a known place, close, read the settings file ------------------------
 
