@@ -258,6 +258,42 @@ TEST_F(BarTest, SwitchingSections)
     EXPECT_EQ(0, CountItems()) << "rebuilt from the running windows";
 }
 
+// A stand-in for the companion redraw utility: records the commands it is posted.
+std::vector<LPARAM> g_minMax;
+
+LRESULT CALLBACK RedrawUtilityProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
+{
+    if (msg == WM_COMMAND && LOWORD(wParam) == IDM_MINMAXSTATE)
+        g_minMax.push_back(lParam);
+    return DefWindowProcA(hwnd, msg, wParam, lParam);
+}
+
+TEST_F(BarTest, RedrawUtilityHearsTheStateAndSide)
+{
+    NotifyAdjustMinMax(1);    // nobody listening: nothing happens
+    WNDCLASSA wc = {};
+    wc.lpfnWndProc = RedrawUtilityProc;
+    wc.hInstance = App.hInstance;
+    wc.lpszClassName = "ZimbrelApp";
+    ASSERT_TRUE(RegisterClassA(&wc));
+    HWND hwnd = CreateWindowA("ZimbrelApp", "", WS_POPUP, 0, 0, 1, 1, NULL, NULL, App.hInstance, NULL);
+    g_minMax.clear();
+
+    Settings.fPlaceLeftSide = TRUE;
+    NotifyAdjustMinMax(1);
+    Settings.fPlaceLeftSide = FALSE;
+    NotifyAdjustMinMax(0);
+    Settings.fAdjustMinMax = TRUE;
+    SendMessageA(App.hwndBar, WM_COMMAND, IDM_ASKMINMAX, 0);    // the utility asks again
+    Settings.fAdjustMinMax = FALSE;
+    SendMessageA(App.hwndBar, WM_COMMAND, IDM_ASKMINMAX, 0);
+    PumpFor(50);
+    EXPECT_EQ((std::vector<LPARAM>{ MAKELPARAM(1, 1), MAKELPARAM(0, 0), MAKELPARAM(1, 0), MAKELPARAM(0, 0) }),
+              g_minMax);
+    DestroyWindow(hwnd);
+    UnregisterClassA("ZimbrelApp", App.hInstance);
+}
+
 TEST_F(BarTest, PaintsItsFrameAndSmallLogo)
 {
     PlaceBar();
