@@ -6,6 +6,7 @@
 #include "items/items.h"
 #include "ui/ui.h"
 #include "testutil.h"
+#include "canvas.h"
 
 #include <algorithm>
 #include <cmath>
@@ -26,67 +27,6 @@ const DWORD kFaceGrey = 0xC0C0C0;
 const DWORD kRed = 0xFF0000;
 const DWORD kMarker = 0x3366CC;         // what the canvas holds before drawing
 const DWORD kAny = 0xFF000000;          // reference pixel left out of the compare
-
-COLORREF ColorRefOf(DWORD px)
-{
-    return RGB((px >> 16) & 0xFF, (px >> 8) & 0xFF, px & 0xFF);
-}
-
-// A memory DC with a top-down 32-bit DIB section selected and filled with one colour. It
-// remembers the objects selected before drawing, for the balance check.
-class Canvas {
-public:
-    Canvas(int cx, int cy, DWORD fill) : cx(cx), cy(cy)
-    {
-        BITMAPINFO bmi = {};
-        bmi.bmiHeader.biSize = sizeof(bmi.bmiHeader);
-        bmi.bmiHeader.biWidth = cx;
-        bmi.bmiHeader.biHeight = -cy;
-        bmi.bmiHeader.biPlanes = 1;
-        bmi.bmiHeader.biBitCount = 32;
-        bmi.bmiHeader.biCompression = BI_RGB;
-        hdc = CreateCompatibleDC(NULL);
-        m_hbm = CreateDIBSection(hdc, &bmi, DIB_RGB_COLORS, (void**)&m_lpBits, NULL, 0);
-        m_hbmOld = SelectObject(hdc, m_hbm);
-        HBRUSH hbr = CreateSolidBrush(ColorRefOf(fill));
-        RECT rc = {0, 0, cx, cy};
-        FillRect(hdc, &rc, hbr);
-        DeleteObject(hbr);
-        m_hpen = GetCurrentObject(hdc, OBJ_PEN);
-        m_hbr = GetCurrentObject(hdc, OBJ_BRUSH);
-    }
-    ~Canvas()
-    {
-        SelectObject(hdc, m_hbmOld);
-        DeleteObject(m_hbm);
-        DeleteDC(hdc);
-    }
-    Canvas(const Canvas&) = delete;
-    Canvas& operator=(const Canvas&) = delete;
-
-    bool Ok() const { return hdc != NULL && m_hbm != NULL && m_lpBits != NULL; }
-    DWORD Pixel(int x, int y) const
-    {
-        GdiFlush();
-        return m_lpBits[y * cx + x] & 0xFFFFFF;
-    }
-    void ExpectBalanced() const
-    {
-        EXPECT_EQ(m_hpen, GetCurrentObject(hdc, OBJ_PEN));
-        EXPECT_EQ(m_hbr, GetCurrentObject(hdc, OBJ_BRUSH));
-        EXPECT_EQ((HGDIOBJ)m_hbm, GetCurrentObject(hdc, OBJ_BITMAP));
-    }
-
-    HDC hdc = NULL;
-    const int cx, cy;
-
-private:
-    HBITMAP m_hbm = NULL;
-    HGDIOBJ m_hbmOld = NULL;
-    HGDIOBJ m_hpen = NULL;
-    HGDIOBJ m_hbr = NULL;
-    DWORD* m_lpBits = nullptr;
-};
 
 // The expected image. Path() follows MoveToEx then LineTo through the points: each segment
 // paints its first pixel and not its last. Diagonal segments paint their first pixel and

@@ -5,6 +5,7 @@
 #include "core/core.h"
 #include "items/items.h"
 #include "testutil.h"
+#include "canvas.h"
 
 #include <shellapi.h>
 #include <string.h>
@@ -24,74 +25,6 @@ DWORD PixelOf(COLORREF cr)
 {
     return ((DWORD)GetRValue(cr) << 16) | ((DWORD)GetGValue(cr) << 8) | GetBValue(cr);
 }
-
-COLORREF ColorRefOf(DWORD px)
-{
-    return RGB((px >> 16) & 0xFF, (px >> 8) & 0xFF, px & 0xFF);
-}
-
-// A memory DC with a top-down 32-bit DIB section selected, filled with one colour.
-class Canvas {
-public:
-    Canvas(int cx, int cy, DWORD fill) : m_cx(cx), m_cy(cy)
-    {
-        BITMAPINFO bmi;
-        ZeroMemory(&bmi, sizeof(bmi));
-        bmi.bmiHeader.biSize = sizeof(bmi.bmiHeader);
-        bmi.bmiHeader.biWidth = cx;
-        bmi.bmiHeader.biHeight = -cy;
-        bmi.bmiHeader.biPlanes = 1;
-        bmi.bmiHeader.biBitCount = 32;
-        bmi.bmiHeader.biCompression = BI_RGB;
-        hdc = CreateCompatibleDC(NULL);
-        m_hbm = CreateDIBSection(hdc, &bmi, DIB_RGB_COLORS, (void**)&m_lpBits, NULL, 0);
-        m_hbmOld = SelectObject(hdc, m_hbm);
-        Fill(0, 0, cx, cy, fill);
-    }
-    ~Canvas()
-    {
-        SelectObject(hdc, m_hbmOld);
-        DeleteObject(m_hbm);
-        DeleteDC(hdc);
-    }
-    Canvas(const Canvas&) = delete;
-    Canvas& operator=(const Canvas&) = delete;
-
-    bool Ok() const { return hdc != NULL && m_hbm != NULL && m_lpBits != NULL; }
-    HBITMAP Bitmap() const { return m_hbm; }
-
-    void Fill(int x, int y, int cx, int cy, DWORD px)
-    {
-        HBRUSH hbr = CreateSolidBrush(ColorRefOf(px));
-        RECT rc = {x, y, x + cx, y + cy};
-        FillRect(hdc, &rc, hbr);
-        DeleteObject(hbr);
-    }
-    DWORD Pixel(int x, int y) const
-    {
-        GdiFlush();
-        return m_lpBits[y * m_cx + x] & 0xFFFFFF;
-    }
-    // The pixels of a rectangle, row by row, without the alpha byte.
-    std::vector<DWORD> Pixels(int x, int y, int cx, int cy) const
-    {
-        GdiFlush();
-        std::vector<DWORD> v;
-        for (int j = y; j < y + cy; j++)
-            for (int i = x; i < x + cx; i++)
-                v.push_back(m_lpBits[j * m_cx + i] & 0xFFFFFF);
-        return v;
-    }
-    std::vector<DWORD> Pixels() const { return Pixels(0, 0, m_cx, m_cy); }
-
-    HDC hdc = NULL;
-
-private:
-    int m_cx, m_cy;
-    HBITMAP m_hbm = NULL;
-    HGDIOBJ m_hbmOld = NULL;
-    DWORD* m_lpBits = nullptr;
-};
 
 // Pixel lists compared with the first few differences named.
 ::testing::AssertionResult SamePixels(const std::vector<DWORD>& expected,
