@@ -76,6 +76,23 @@ int LoadAddIn(ITEM*)
     return 1;
 }
 
+// FIXME: add-in modules are not loaded yet, so no command reaches one.
+int AddInCommand(WORD, WORD, LPARAM)
+{
+    return 1;
+}
+
+// FIXME: add-in modules are not loaded yet.
+BOOL IsAddInSlot(WORD)
+{
+    return FALSE;
+}
+
+// FIXME: add-in modules are not loaded yet.
+void AddInDropFiles(WORD)
+{
+}
+
 void UnloadSectionAddIns(void)
 {
     int nSeen = 0;

@@ -18,4 +18,11 @@ void UnloadSectionAddIns(void);
 // Terminates and unloads the item's add-in module when it is loaded.
 void UnloadAddIn(ITEM* lpItem);
 
+// Hands an add-in item's command to its module (command 0: the button was pressed).
+int  AddInCommand(WORD wIndex, WORD wCommand, LPARAM lParam);
+// True when the slot of the current section holds a loaded add-in that takes dropped files.
+BOOL IsAddInSlot(WORD wIndex);
+// Hands the dropped file names in the scratch buffer to the slot's add-in.
+void AddInDropFiles(WORD wIndex);
+
 #endif

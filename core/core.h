@@ -103,6 +103,7 @@ BOOL IsOldSettingsVersion(void);
 
 // mainwnd.cpp
 ZV_EXPORT LRESULT CALLBACK MainWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
+void ShowSectionMenu(HWND hwnd, int x, int y);
 
 // geometry.cpp
 #define ZV_COLUMN_WIDTH 41   // the button column

@@ -3,9 +3,12 @@
 #include "items/items.h"
 #include "ui/ui.h"
 #include "tasks/tasks.h"
+#include "dialogs/dialogs.h"
+#include "launch/launch.h"
 #include "resource.h"
 #include <string.h>
 #include <shellapi.h>
+#include <dde.h>
 
 typedef void (WINAPI *GETHISTPROC)(LPSTR);
 
@@ -61,9 +64,112 @@ static void OnLeftButtonDown(HWND hwnd)
     PostMessageA(hwnd, WM_COMMAND, IDM_BEGINDRAG, 0);
 }
 
+static BOOL IsAltHeld(void)
+{
+    return (GetKeyState(VK_MENU) & 0x8000) != 0;
+}
+
+static BOOL IsUserSection(void)
+{
+    return Settings.wCurrentSection < ZV_USER_SECTIONS;
+}
+
+// A click on an item button: start it (activate a task), or with Alt open its properties.
+static void OnItemCommand(WORD wIndex)
+{
+    if (IsAltHeld()) {
+        if (IsUserSection())
+            OpenItemProperties(wIndex, FALSE);
+        return;
+    }
+    if (Settings.wCurrentSection == ZV_TASK_SECTION)
+        ActivateTask(wIndex);
+    else
+        LaunchItem(wIndex, 0);
+}
+
+// The section menu: the entry of the section already shown is greyed. In the task section
+// that would be 2074, which no entry has, so the task entry stays enabled and refreshes.
+void ShowSectionMenu(HWND hwnd, int x, int y)
+{
+    HMENU hMenu = LoadMenuA(App.hModule, IsUserSection() ? "ParentPopupMNU" : "OtherParentPopupMNU");
+    HideStatusBar();
+    POINT pt = { x, y };
+    ClientToScreen(hwnd, &pt);
+    EnableMenuItem(hMenu, IDM_SECTION1 + Settings.wCurrentSection, MF_BYCOMMAND | MF_GRAYED);
+    TrackPopupMenu(GetSubMenu(hMenu, 0), 0, pt.x, pt.y, 0, hwnd, NULL);
+    DestroyMenu(hMenu);
+}
+
+static void AddSpacerItem(void)
+{
+    if (AddItem("", "", "", "", "", -1, 0, 0, NULL, 0, Settings.nDxpIcon, 0) != 0)
+        return;
+    ResetItems();
+    LayoutItems();
+    RepaintBar();
+}
+
+static void OnDropFiles(HWND hwnd, HDROP hDrop)
+{
+    if (IsUserSection()) {
+        DropFilesOnBar(hwnd, hDrop, FALSE);
+        return;
+    }
+    MessageBeep(0);
+    DragFinish(hDrop);
+    StringMessageBox("", MB_OK | MB_ICONEXCLAMATION, IDS_DROP_REFUSED);
+}
+
+// Alt with a double click on the background defines a new item.
+static void OnDoubleClick(void)
+{
+    if (IsAltHeld() && IsUserSection())
+        OpenItemProperties(0, TRUE);
+}
+
+// Once a second: an unpinned tab area goes when the cursor has left the bar.
+static void OnTimerTick(HWND hwnd)
+{
+    if (IsTabAreaShown()) {
+        RECT rc;
+        POINT pt;
+        GetWindowRect(hwnd, &rc);
+        GetCursorPos(&pt);
+        if (!Settings.fAlwaysShowTab && !PtInRect(&rc, pt))
+            HideTabArea();
+    }
+}
+
+static void OnSetCursor(HWND hwnd, HWND hwndUnder, WORD wHitTest)
+{
+    if (hwndUnder == hwnd && (wHitTest == HTCLIENT || wHitTest == HTNOWHERE) &&
+        Settings.fFloatStatus)
+        HideStatusBar();
+}
+
 static void OnCommand(HWND hwnd, WORD wCmd)
 {
+    if (wCmd < ZV_SECTION_ITEMS) {
+        OnItemCommand(wCmd);
+        return;
+    }
     switch (wCmd) {
+    case IDM_NEWITEM:    OpenItemProperties(0, TRUE); break;
+    case IDM_RUN:        DialogBoxParamA(App.hModule, ZV_RUN_TEMPLATE, hwnd, RunNewDlgProc, 0); break;
+    case IDM_ABOUT:      DialogBoxParamA(App.hModule, ZV_ABOUT_TEMPLATE, hwnd, AboutDlgProc, 0); break;
+    case IDM_NEWSPACER:  AddSpacerItem(); break;
+    case IDM_NEWADDIN:   OpenNewAddIn(); break;
+    case IDM_SETTINGS:   DialogBoxParamA(App.hModule, ZV_SETTINGS_TEMPLATE, hwnd, DefineDlgProc, 0); break;
+    case IDM_RELOADMASKS:
+        LoadTaskMasks();
+        if (Settings.wCurrentSection == ZV_TASK_SECTION)
+            BuildTaskList();
+        break;
+    case IDM_REFRESHTASKS:
+        if (Settings.wCurrentSection == ZV_TASK_SECTION)
+            BuildTaskList();
+        break;
     case IDM_EXIT:       PostMessageA(hwnd, WM_CLOSE, 0, 0); break;
     case IDM_BEGINDRAG:  BeginBarDrag(); break;
     case IDM_REBUILD:    ResetItems(); LayoutItems(); RepaintBar(); break;
@@ -117,6 +223,33 @@ LRESULT CALLBACK MainWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
         OnCommand(hwnd, LOWORD(wParam));
         break;
     case WM_TIMER:
+        OnTimerTick(hwnd);
+        return 0;
+    case WM_SETCURSOR:
+        OnSetCursor(hwnd, (HWND)wParam, LOWORD(lParam));
+        break;
+    case WM_NCHITTEST: {
+        LRESULT r = DefWindowProcA(hwnd, msg, wParam, lParam);
+        if (r == HTCLIENT || r == HTNOWHERE)
+            ShowTabArea();
+        return r;
+    }
+    case WM_LBUTTONDBLCLK:
+        OnDoubleClick();
+        break;
+    case WM_RBUTTONDOWN:
+        if (!(wParam & MK_RBUTTON))
+            break;
+        ShowSectionMenu(hwnd, LOWORD(lParam), HIWORD(lParam));
+        return 0;
+    case WM_DROPFILES:
+        OnDropFiles(hwnd, (HDROP)wParam);
+        return 0;
+    case WM_DDE_INITIATE:
+    case WM_DDE_TERMINATE:
+    case WM_DDE_DATA:
+    case WM_DDE_REQUEST:
+        ShellPropertiesServer(hwnd, msg, wParam, lParam);
         return 0;
     case WM_MOUSEMOVE:
         StepBarDrag();

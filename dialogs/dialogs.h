@@ -4,6 +4,7 @@
 
 #include <windows.h>
 #include "core/core.h"
+#include "items/items.h"
 
 #define ZV_LOGO_TEMPLATE "IDD_LOGODLG"
 #define ZV_LOGO_BITMAP   "LOGOBMP"
@@ -13,8 +14,19 @@ ZV_EXPORT INT_PTR CALLBACK LogoDlgProc(HWND hDlg, UINT msg, WPARAM wParam, LPARA
 #define ZV_PROP_TEMPLATE       "IDD_PREFDLG"
 #define ZV_PROPADDIN_TEMPLATE  "IDD_PREFADDINDLG"
 #define ZV_ADDINABOUT_TEMPLATE "IDD_ADDINABOUTDLG"
+#define ZV_RUN_TEMPLATE        "IDD_RUNDLG"
+#define ZV_ABOUT_TEMPLATE      "IDD_ABOUTDLG"
+#define ZV_SETTINGS_TEMPLATE   "IDD_DEFDLG"
+ZV_EXPORT INT_PTR CALLBACK RunNewDlgProc(HWND hDlg, UINT msg, WPARAM wParam, LPARAM lParam);
+ZV_EXPORT INT_PTR CALLBACK AboutDlgProc(HWND hDlg, UINT msg, WPARAM wParam, LPARAM lParam);
+ZV_EXPORT INT_PTR CALLBACK DefineDlgProc(HWND hDlg, UINT msg, WPARAM wParam, LPARAM lParam);
 ZV_EXPORT INT_PTR CALLBACK PropDlgProc(HWND hDlg, UINT msg, WPARAM wParam, LPARAM lParam);
 ZV_EXPORT INT_PTR CALLBACK AddInAboutDlgProc(HWND hDlg, UINT msg, WPARAM wParam, LPARAM lParam);
+
+// The parameter dialog ("IDD_PARAMDLG"): the scratch buffer holds the file on entry and the
+// typed parameters after OK; g_ParamFace is the face of the item being started.
+ZV_EXPORT INT_PTR CALLBACK ParamDlgProc(HWND hDlg, UINT msg, WPARAM wParam, LPARAM lParam);
+extern FACE g_ParamFace;
 
 // Hands an icon to a dialog's size preview list (the icon stays the caller's).
 void ShowIconSizePreview(HWND hDlg, HICON hIcon);

@@ -3,9 +3,56 @@
 #define ZORUVU_LAUNCH_H
 
 #include <windows.h>
+#include <shellapi.h>
+
+#define ZV_LAUNCH_TEXT    80     // the last-launch record's texts: 79 characters and the end
+#define ZV_CMDLINE_MAX    5119   // longest command line started; a longer one is refused
+
+// LaunchItem modes.
+#define LAUNCH_ITEM       0      // the item's own parameters
+#define LAUNCH_ASK        1      // ask for parameters first
+#define LAUNCH_SCRATCH    2      // the parameters already in the shared scratch buffer
+
+// The most recent launch, as the shell properties DDE server answers it. fLaunching is set
+// only while the process is being created.
+struct LASTLAUNCH {
+    char szDescription[ZV_LAUNCH_TEXT];
+    char szDir[ZV_LAUNCH_TEXT];
+    BOOL fLaunching;
+};
+extern LASTLAUNCH LastLaunch;
+
+// ddeserver.cpp: the bar window's WM_DDE_INITIATE, WM_DDE_TERMINATE, WM_DDE_DATA and
+// WM_DDE_REQUEST (wParam: the partner window); always 0.
+LRESULT ShellPropertiesServer(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
 
 // Starts a program or document; 0 when the process was created, 1 when not (the user was told).
 int LaunchProgram(LPCSTR lpDescription, LPCSTR lpFile, LPCSTR lpParam, LPCSTR lpDir, WORD wShow,
                   BOOL fSeparate);
+// Starts the item at wIndex of the current section in one of the LAUNCH_ modes: 0 for a
+// spacer, 1 for an add-in, the dialog's result when asking was cancelled, else LaunchProgram's.
+int  LaunchItem(WORD wIndex, WORD wMode);
+// One WM_DROPFILES on the bar: on a button starts it with the names, otherwise adds items.
+void DropFilesOnBar(HWND hwnd, HDROP hDrop, BOOL fAddOnly);
+// True for a 16-bit Windows program, and when the binary type cannot be told.
+BOOL IsWin16Program(LPCSTR lpFile, LPCSTR lpDir);
+// True when OpenFile's existence test with path search finds the file.
+BOOL FileExists(LPCSTR lpPath);
+
+// Pure parts of a launch.
+// Creation flags for a GetBinaryTypeA type.
+DWORD CreationFlagsFor(DWORD dwBinaryType, BOOL fSeparate);
+// The wShowWindow passed for an item show state.
+WORD  ShowWindowFor(WORD wShow);
+// "\"program\" " [+ "\"document\" "] + parameters into lpBuffer; FALSE (buffer emptied) when
+// it would be longer than cchBuffer - 1 characters. lpDocument NULL: a program.
+BOOL  BuildCommandLine(LPSTR lpBuffer, int cchBuffer, LPCSTR lpProgram, LPCSTR lpDocument,
+                       LPCSTR lpParam);
+
+// The process-creation call; CreateProcessA unless a test puts a recorder here.
+typedef BOOL (WINAPI *LAUNCHCREATEPROC)(LPCSTR, LPSTR, LPSECURITY_ATTRIBUTES,
+                                        LPSECURITY_ATTRIBUTES, BOOL, DWORD, LPVOID, LPCSTR,
+                                        LPSTARTUPINFOA, LPPROCESS_INFORMATION);
+extern LAUNCHCREATEPROC g_lpfnLaunchCreateProcess;
 
 #endif

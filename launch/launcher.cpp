@@ -1,9 +1,310 @@
-// The program launcher.
-// FIXME: not built yet. Items marked for automatic start call this in its place; it starts
-// nothing and reports a refusal.
+// The program launcher: items, typed commands and dropped files become running processes; the
+// last launch is kept for the shell properties DDE server.
 #include "launch/launch.h"
+#include "core/core.h"
+#include "items/items.h"
+#include "addins/addins.h"
+#include "dialogs/dialogs.h"
+#include "resource.h"
+#include <stdio.h>
 
-int LaunchProgram(LPCSTR, LPCSTR, LPCSTR, LPCSTR, WORD, BOOL)
+#define ZV_PARAM_TEMPLATE  "IDD_PARAMDLG"
+#define ZV_IDLE_WAIT_MS    10000
+#define ZV_CAPTION_STRING  255    // characters of string 2289 read
+#ifndef OF_SEARCH
+#define OF_SEARCH          0x0400   // OpenFile: look along the search path (not in mingw's headers)
+#endif
+
+LASTLAUNCH LastLaunch;
+LAUNCHCREATEPROC g_lpfnLaunchCreateProcess = CreateProcessA;
+
+namespace {
+
+// Appends the whole text or nothing; FALSE when it does not fit with the terminator.
+BOOL AppendWhole(LPSTR lpBuffer, int cchBuffer, int* pnUsed, LPCSTR lpText)
 {
+    int n = lstrlenA(lpText);
+    if (n > cchBuffer - 1 - *pnUsed)
+        return FALSE;
+    CopyMemory(lpBuffer + *pnUsed, lpText, n);
+    *pnUsed += n;
+    lpBuffer[*pnUsed] = '\0';
+    return TRUE;
+}
+
+// Two paths name the same file: equal texts, or the same volume and file index (a short name
+// and a long name of one file differ as texts).
+BOOL IsSameFile(LPCSTR lpA, LPCSTR lpB)
+{
+    if (lstrcmpiA(lpA, lpB) == 0)
+        return TRUE;
+    const DWORD dwShare = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+    HANDLE hA = CreateFileA(lpA, 0, dwShare, NULL, OPEN_EXISTING, 0, NULL);
+    HANDLE hB = CreateFileA(lpB, 0, dwShare, NULL, OPEN_EXISTING, 0, NULL);
+    BOOL fSame = FALSE;
+    BY_HANDLE_FILE_INFORMATION infoA, infoB;
+    if (hA != INVALID_HANDLE_VALUE && hB != INVALID_HANDLE_VALUE &&
+        GetFileInformationByHandle(hA, &infoA) && GetFileInformationByHandle(hB, &infoB))
+        fSame = infoA.dwVolumeSerialNumber == infoB.dwVolumeSerialNumber &&
+                infoA.nFileIndexHigh == infoB.nFileIndexHigh &&
+                infoA.nFileIndexLow == infoB.nFileIndexLow;
+    if (hA != INVALID_HANDLE_VALUE)
+        CloseHandle(hA);
+    if (hB != INVALID_HANDLE_VALUE)
+        CloseHandle(hB);
+    return fSame;
+}
+
+// The full path of the file when it is a document: it exists (in the working directory or
+// on the search path) and the executable found for it is another file.
+BOOL FindDocument(LPCSTR lpFile, LPCSTR lpDir, LPCSTR lpExe, LPSTR lpDoc)
+{
+    if (lpFile[0] == '\0')
+        return FALSE;
+    DWORD cch = 0;
+    if (lpDir[0] != '\0')
+        cch = SearchPathA(lpDir, lpFile, NULL, MAX_PATH, lpDoc, NULL);
+    if (cch == 0 || cch >= MAX_PATH)
+        cch = SearchPathA(NULL, lpFile, NULL, MAX_PATH, lpDoc, NULL);
+    if (cch == 0 || cch >= MAX_PATH)
+        return FALSE;
+    return !IsSameFile(lpDoc, lpExe);
+}
+
+// The launcher's message: string 2266 under "<string 2289> (<file as the caller gave it>)".
+// The caption is composed here first, as the file may itself lie in the scratch buffer.
+int ReportLaunchFailure(LPCSTR lpFile)
+{
+    char szString[ZV_CAPTION_STRING + 1] = "";
+    LoadStringA(App.hModule, IDS_LAUNCH_FAILED_CAPTION, szString, sizeof(szString));
+    char szCaption[ZV_BUFFER_SIZE];
+    snprintf(szCaption, sizeof(szCaption), "%s (%s)", szString, lpFile);
+    LPCSTR lpCaption = szCaption;
+    if (App.lpScratch != NULL) {
+        lstrcpynA(App.lpScratch, szCaption, ZV_BUFFER_SIZE);
+        lpCaption = App.lpScratch;
+    }
+    StringMessageBox(lpCaption, MB_OK | MB_ICONEXCLAMATION, IDS_LAUNCH_FAILED);
     return 1;
+}
+
+// The button of the current section under a drop point, or NULL. The top area (y 35 or
+// less: logo and tab clip) never counts; neither does a child that is not an item's button.
+ITEM* DroppedOnButton(HWND hwnd, POINT pt)
+{
+    if (pt.y <= ZV_TOP_AREA)
+        return NULL;
+    HWND hwndChild = ChildWindowFromPoint(hwnd, pt);
+    if (hwndChild == NULL || hwndChild == hwnd)
+        return NULL;
+    LONG nId = GetWindowLongA(hwndChild, GWL_ID);
+    ITEM* lpItem = (nId >= 0 && nId < ZV_SECTION_ITEMS) ? GetItem((WORD)nId) : NULL;
+    return (lpItem != NULL && lpItem->hwndButton == hwndChild) ? lpItem : NULL;
+}
+
+// Dropped file i, whole, into a MAX_PATH buffer; FALSE for a name that would not fit (a name
+// cut short would name another file).
+BOOL QueryDroppedName(HDROP hDrop, UINT i, LPSTR lpName)
+{
+    UINT cch = DragQueryFileA(hDrop, i, NULL, 0);
+    if (cch == 0 || cch >= MAX_PATH)
+        return FALSE;
+    return DragQueryFileA(hDrop, i, lpName, MAX_PATH) == cch;
+}
+
+} // namespace
+
+DWORD CreationFlagsFor(DWORD dwBinaryType, BOOL fSeparate)
+{
+    DWORD dwFlags = CREATE_DEFAULT_ERROR_MODE | NORMAL_PRIORITY_CLASS;
+    switch (dwBinaryType) {
+    case SCS_DOS_BINARY:
+    case SCS_PIF_BINARY:
+        dwFlags |= CREATE_NEW_CONSOLE;
+        break;
+    case SCS_WOW_BINARY:
+        if (fSeparate)
+            dwFlags |= CREATE_SEPARATE_WOW_VDM;
+        break;
+    default:    // 32-bit, POSIX, OS/2, and 64-bit (Wine reports SCS_64BIT_BINARY): nothing more
+        break;
+    }
+    return dwFlags;
+}
+
+WORD ShowWindowFor(WORD wShow)
+{
+    switch (wShow) {
+    case 1:  return SW_HIDE;
+    case 2:  return SW_SHOWMINNOACTIVE;
+    case 3:  return SW_SHOWMAXIMIZED;
+    default: return SW_SHOWNORMAL;
+    }
+}
+
+// The program path is quoted: unquoted, "C:\Program Files\x.exe" lets CreateProcess try
+// "C:\Program.exe" first. A document's own path follows, quoted too; otherwise its program
+// would open without it. The parameters are added exactly as given, after one blank that is
+// there even when they are empty. A line that does not fit is refused, never cut.
+BOOL BuildCommandLine(LPSTR lpBuffer, int cchBuffer, LPCSTR lpProgram, LPCSTR lpDocument,
+                      LPCSTR lpParam)
+{
+    if (cchBuffer <= 0)
+        return FALSE;
+    lpBuffer[0] = '\0';
+    int nUsed = 0;
+    BOOL fOk = AppendWhole(lpBuffer, cchBuffer, &nUsed, "\"") &&
+               AppendWhole(lpBuffer, cchBuffer, &nUsed, lpProgram) &&
+               AppendWhole(lpBuffer, cchBuffer, &nUsed, "\" ");
+    if (fOk && lpDocument != NULL)
+        fOk = AppendWhole(lpBuffer, cchBuffer, &nUsed, "\"") &&
+              AppendWhole(lpBuffer, cchBuffer, &nUsed, lpDocument) &&
+              AppendWhole(lpBuffer, cchBuffer, &nUsed, "\" ");
+    if (fOk)
+        fOk = AppendWhole(lpBuffer, cchBuffer, &nUsed, ItemText(lpParam));
+    if (!fOk)
+        lpBuffer[0] = '\0';
+    return fOk;
+}
+
+int LaunchProgram(LPCSTR lpDescription, LPCSTR lpFile, LPCSTR lpParam, LPCSTR lpDir, WORD wShow,
+                  BOOL fSeparate)
+{
+    lpFile = ItemText(lpFile);
+    lpDir = ItemText(lpDir);
+
+    // The record only informs the DDE server: a longer text is kept to its first 79
+    // characters there; the launch itself uses the whole text.
+    lstrcpynA(LastLaunch.szDescription, ItemText(lpDescription), ZV_LAUNCH_TEXT);
+    lstrcpynA(LastLaunch.szDir, lpDir, ZV_LAUNCH_TEXT);
+
+    char szExe[MAX_PATH] = "";
+    DWORD dwType = 0;
+    if ((UINT_PTR)FindExecutableA(lpFile, lpDir, szExe) <= 32 || !GetBinaryTypeA(szExe, &dwType))
+        return ReportLaunchFailure(lpFile);
+
+    char szDoc[MAX_PATH];
+    BOOL fDocument = FindDocument(lpFile, lpDir, szExe, szDoc);
+    char szCmd[ZV_CMDLINE_MAX + 1];
+    // Longer than 5119 characters: refused with the launcher's message (no beep: nothing was
+    // tried), never started with a cut line.
+    if (!BuildCommandLine(szCmd, sizeof(szCmd), szExe, fDocument ? szDoc : NULL, lpParam))
+        return ReportLaunchFailure(lpFile);
+
+    STARTUPINFOA si;
+    ZeroMemory(&si, sizeof(si));
+    si.cb = sizeof(si);
+    si.lpTitle = const_cast<LPSTR>(lpDescription);   // read only; a console shows it as title
+    si.dwFlags = STARTF_USESHOWWINDOW;
+    si.wShowWindow = ShowWindowFor(wShow);
+    PROCESS_INFORMATION pi;
+    ZeroMemory(&pi, sizeof(pi));
+
+    // The DDE server answers only while this is set: a program may ask during its creation.
+    LastLaunch.fLaunching = TRUE;
+    BOOL fCreated = g_lpfnLaunchCreateProcess(NULL, szCmd, NULL, NULL, FALSE,
+                                              CreationFlagsFor(dwType, fSeparate), NULL,
+                                              lpDir[0] != '\0' ? lpDir : NULL, &si, &pi);
+    LastLaunch.fLaunching = FALSE;
+    if (!fCreated) {
+        MessageBeep(0);
+        return ReportLaunchFailure(lpFile);
+    }
+    WaitForInputIdle(pi.hProcess, ZV_IDLE_WAIT_MS);
+    CloseHandle(pi.hThread);
+    CloseHandle(pi.hProcess);
+    return 0;
+}
+
+int LaunchItem(WORD wIndex, WORD wMode)
+{
+    ITEM* lpItem = GetItem(wIndex);
+    if (lpItem == NULL || IsSpacerItem(lpItem))
+        return 0;
+    if (IsAddInItem(lpItem)) {
+        AddInCommand(wIndex, 0, 0);
+        return 1;
+    }
+    switch (wMode) {
+    case LAUNCH_ASK: {
+        lstrcpynA(App.lpScratch, ItemText(lpItem->szFile), ZV_BUFFER_SIZE);
+        CopyFace(&g_ParamFace, &lpItem->face);
+        INT_PTR nResult = DialogBoxParamA(App.hModule, ZV_PARAM_TEMPLATE, App.hwndBar,
+                                          ParamDlgProc, 0);
+        if (nResult != 0)
+            return (int)nResult;
+        // The scratch buffer now holds the typed parameters.
+        return LaunchProgram(lpItem->szCom, lpItem->szFile, App.lpScratch, lpItem->szDir,
+                             lpItem->wShow, lpItem->fSeparate);
+    }
+    case LAUNCH_SCRATCH:
+        return LaunchProgram(lpItem->szCom, lpItem->szFile, App.lpScratch, lpItem->szDir,
+                             lpItem->wShow, lpItem->fSeparate);
+    default:
+        return LaunchProgram(lpItem->szCom, lpItem->szFile, lpItem->szParam, lpItem->szDir,
+                             lpItem->wShow, lpItem->fSeparate);
+    }
+}
+
+void DropFilesOnBar(HWND hwnd, HDROP hDrop, BOOL fAddOnly)
+{
+    POINT pt;
+    DragQueryPoint(hDrop, &pt);
+    UINT nFiles = DragQueryFileA(hDrop, 0xFFFFFFFF, NULL, 0);
+    ITEM* lpButton = fAddOnly ? NULL : DroppedOnButton(hwnd, pt);
+
+    char szName[MAX_PATH];
+    if (lpButton != NULL) {
+        // The names, one blank between them. Names are read whole rather than in 80
+        // characters; a name that no longer fits the scratch buffer ends the list.
+        WORD wIndex = GetItemIndex(lpButton);
+        int nUsed = 0;
+        App.lpScratch[0] = '\0';
+        for (UINT i = 0; i < nFiles; i++) {
+            if (!QueryDroppedName(hDrop, i, szName))
+                continue;
+            int cch = lstrlenA(szName);
+            if (cch + (nUsed > 0 ? 1 : 0) > ZV_BUFFER_SIZE - 1 - nUsed)
+                break;
+            if (nUsed > 0)
+                AppendWhole(App.lpScratch, ZV_BUFFER_SIZE, &nUsed, " ");
+            AppendWhole(App.lpScratch, ZV_BUFFER_SIZE, &nUsed, szName);
+        }
+        if (IsAddInSlot(wIndex))
+            AddInDropFiles(wIndex);
+        else
+            LaunchItem(wIndex, LAUNCH_SCRATCH);
+    } else {
+        for (UINT i = 0; i < nFiles; i++) {
+            if (!QueryDroppedName(hDrop, i, szName))
+                continue;
+            // Stops at the first refusal, a full section for one.
+            if (AddItem(szName, "", "", "", szName, 0, 0, 0, NULL, IsAddInFile(szName) ? 1 : 0,
+                        Settings.nDxpIcon, 0) != 0)
+                break;
+        }
+    }
+    DragFinish(hDrop);
+    ResetItems();
+    LayoutItems();
+    RepaintBar();
+}
+
+BOOL IsWin16Program(LPCSTR lpFile, LPCSTR lpDir)
+{
+    char szExe[MAX_PATH] = "";
+    lpDir = ItemText(lpDir);
+    FindExecutableA(ItemText(lpFile), lpDir[0] != '\0' ? lpDir : NULL, szExe);
+    DWORD dwType = 0;
+    if (!GetBinaryTypeA(szExe, &dwType))
+        return TRUE;
+    return dwType == SCS_WOW_BINARY;
+}
+
+BOOL FileExists(LPCSTR lpPath)
+{
+    OFSTRUCT of;
+    ZeroMemory(&of, sizeof(of));
+    of.cBytes = sizeof(of);
+    return OpenFile(ItemText(lpPath), &of, OF_EXIST | OF_SEARCH) != HFILE_ERROR;
 }

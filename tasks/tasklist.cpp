@@ -8,6 +8,10 @@ void LoadTaskMasks(void)
 {
 }
 
+void ActivateTask(WORD)
+{
+}
+
 void BuildTaskList(void)
 {
     DeleteAllItems();

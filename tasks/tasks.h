@@ -6,5 +6,6 @@
 
 void LoadTaskMasks(void);
 void BuildTaskList(void);
+void ActivateTask(WORD wIndex);
 
 #endif

@@ -20,6 +20,14 @@ BOOL IsTabAreaShown(void)
     return FALSE;
 }
 
+void ShowTabArea(void)
+{
+}
+
+void HideTabArea(void)
+{
+}
+
 WORD GetTabWidth(void)
 {
     return 0;

@@ -25,6 +25,8 @@ BOOL CreateTabs(void);
 void DeleteTabObjects(void);
 void PlaceTabs(void);
 BOOL IsTabAreaShown(void);
+void ShowTabArea(void);
+void HideTabArea(void);
 WORD GetTabWidth(void);
 
 #endif

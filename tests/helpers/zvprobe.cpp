@@ -14,6 +14,7 @@
        hwnd=<first window, decimal; 0 if it could not be created>
        cmdshow=<the show command WinMain got, decimal>
        state=<hidden|minimized|maximized|normal: the first window once shown>
+       title=<STARTUPINFO.lpTitle; empty when there is none>
 
    Windows: class "ZvProbeClass", title "zvprobe", at (100,100), 160 by 100, away from the right
    edge of the screen where the bar sits. WM_ZVPROBE_NEWWINDOW (WM_USER + 1) posted to any of
@@ -120,6 +121,7 @@ static void WriteStartRecord(HWND hwnd, int nCmdShow)
     fprintf(pf, ZVPROBE_KEY_HWND "=%lu\r\n", (unsigned long)(ULONG_PTR)hwnd);
     fprintf(pf, ZVPROBE_KEY_CMDSHOW "=%d\r\n", nCmdShow);
     fprintf(pf, ZVPROBE_KEY_STATE "=%s\r\n", DescribeState(hwnd));
+    fprintf(pf, "title=%s\r\n", si.lpTitle ? si.lpTitle : "");
     BOOL fOk = fclose(pf) == 0;
 
     if (!fOk || !MoveFileExA(szTmp, szOut, MOVEFILE_REPLACE_EXISTING))

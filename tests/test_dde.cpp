@@ -1,0 +1,350 @@
+// The shell properties DDE server on the real bar window: raw DDE messages from a window of
+// this thread, and a client of the platform's DDE library in another process (zvddeclient).
+#include <gtest/gtest.h>
+#include "core/core.h"
+#include "launch/launch.h"
+#include "testutil.h"
+#include <dde.h>
+#include <ddeml.h>
+#include <fstream>
+#include <map>
+#include <vector>
+
+namespace {
+
+// What the partner window saw. For data the block is copied out and freed, as a client must.
+struct SEEN {
+    UINT msg;
+    WPARAM wParam;
+    LPARAM lParam;
+    ATOM aItem;                  // WM_DDE_DATA: the item atom
+    std::vector<BYTE> block;     // WM_DDE_DATA: the whole block
+};
+std::vector<SEEN> g_seen;
+
+LRESULT CALLBACK PartnerProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
+{
+    if (msg < WM_DDE_FIRST || msg > WM_DDE_LAST)
+        return DefWindowProcA(hwnd, msg, wParam, lParam);
+    SEEN s = { msg, wParam, lParam, 0, {} };
+    if (msg == WM_DDE_DATA) {
+        UINT_PTR uiData = 0, uiItem = 0;
+        UnpackDDElParam(msg, lParam, &uiData, &uiItem);
+        FreeDDElParam(msg, lParam);
+        HGLOBAL hData = (HGLOBAL)uiData;
+        const BYTE* p = (const BYTE*)GlobalLock(hData);
+        if (p != NULL) {
+            s.block.assign(p, p + GlobalSize(hData));
+            GlobalUnlock(hData);
+        }
+        GlobalFree(hData);
+        s.aItem = (ATOM)uiItem;
+    }
+    g_seen.push_back(s);
+    return 0;
+}
+
+std::string AtomText(ATOM a)
+{
+    char sz[256] = "";
+    GlobalGetAtomNameA(a, sz, sizeof(sz));
+    return sz;
+}
+
+// The value as the documented block holds it: the text, zeros up to the room, at least one.
+std::vector<BYTE> Value(const std::string& text, size_t cbRoom)
+{
+    std::vector<BYTE> v(text.begin(), text.end());
+    v.resize(std::max(cbRoom, text.size() + 1), 0);
+    return v;
+}
+
+std::string Hex(const std::vector<BYTE>& bytes)
+{
+    static const char digits[] = "0123456789abcdef";
+    std::string s = "hex:";
+    for (BYTE b : bytes) {
+        s += digits[b >> 4];
+        s += digits[b & 15];
+    }
+    return s;
+}
+
+class DdeTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(OpenAppForItems());
+        ASSERT_TRUE(RegisterBarClass());
+        App.hwndBar = CreateBarWindow();
+        ASSERT_NE((HWND)NULL, App.hwndBar);
+        ZeroMemory(&LastLaunch, sizeof(LastLaunch));
+        LastLaunch.fLaunching = TRUE;
+        g_seen.clear();
+    }
+    void TearDown() override
+    {
+        if (hwndPartner != NULL)
+            DestroyWindow(hwndPartner);
+        UnregisterClassA("ZvDdePartner", App.hInstance);
+        DestroyWindow(App.hwndBar);
+        App.hwndBar = NULL;
+        MSG msg;
+        while (PeekMessageA(&msg, NULL, WM_QUIT, WM_QUIT, PM_REMOVE)) {
+        }
+        UnregisterClassA(ZV_BAR_CLASS, App.hInstance);
+        ZeroMemory(&LastLaunch, sizeof(LastLaunch));
+        CloseAppForItems();
+        DeleteIni();
+    }
+    void SetLastLaunch(const char* lpDescription, const char* lpDir)
+    {
+        lstrcpynA(LastLaunch.szDescription, lpDescription, sizeof(LastLaunch.szDescription));
+        lstrcpynA(LastLaunch.szDir, lpDir, sizeof(LastLaunch.szDir));
+    }
+    HWND Partner()
+    {
+        if (hwndPartner == NULL) {
+            WNDCLASSA wc = {};
+            wc.lpfnWndProc = PartnerProc;
+            wc.hInstance = App.hInstance;
+            wc.lpszClassName = "ZvDdePartner";
+            RegisterClassA(&wc);
+            hwndPartner = CreateWindowA("ZvDdePartner", "", WS_POPUP, 0, 0, 1, 1, NULL, NULL,
+                                        App.hInstance, NULL);
+        }
+        return hwndPartner;
+    }
+    // Runs zvddeclient with the names ("-": wildcard) and items while this thread answers;
+    // returns its lines as key -> value.
+    std::map<std::string, std::string> RunClient(const std::string& service, const std::string& topic,
+                                                  const std::vector<std::string>& items = {})
+    {
+        char szTemp[MAX_PATH];
+        GetTempPathA(sizeof(szTemp), szTemp);
+        std::string out = std::string(szTemp) + "zvddeclient.txt";
+        DeleteFileA(out.c_str());
+        std::string cmd = "\"" + BinDir() + "\\zvddeclient.exe\" \"" + out + "\" " + service + " " + topic;
+        for (const std::string& item : items)
+            cmd += " " + item;
+        std::vector<char> line(cmd.begin(), cmd.end());
+        line.push_back('\0');
+        STARTUPINFOA si = {};
+        si.cb = sizeof(si);
+        PROCESS_INFORMATION pi;
+        std::map<std::string, std::string> result;
+        if (!CreateProcessA(NULL, line.data(), NULL, NULL, FALSE, 0, NULL, NULL, &si, &pi)) {
+            ADD_FAILURE() << "cannot start " << cmd;
+            return result;
+        }
+        CloseHandle(pi.hThread);
+        bool fEnded = PumpUntil([&] { return WaitForSingleObject(pi.hProcess, 0) == WAIT_OBJECT_0; }, 30000);
+        if (!fEnded)
+            TerminateProcess(pi.hProcess, 99);
+        CloseHandle(pi.hProcess);
+        EXPECT_TRUE(fEnded) << "the client did not finish: " << cmd;
+        std::ifstream in(out);
+        std::string text;
+        while (std::getline(in, text)) {
+            size_t eq = text.find('=');
+            if (eq != std::string::npos)
+                result[text.substr(0, eq)] = text.substr(eq + 1);
+        }
+        in.close();
+        DeleteFileA(out.c_str());
+        return result;
+    }
+    HWND hwndPartner = NULL;
+};
+
+// Both names compare without case, as atoms do.
+bool SameName(const std::string& a, const char* b)
+{
+    return lstrcmpiA(a.c_str(), b) == 0;
+}
+
+TEST_F(DdeTest, ConnectionsFollowTheNamePairsWhileLaunching)
+{
+    struct Case { const char* service; const char* topic; BOOL launching; const char* answered; } cases[] = {
+        { "SHELL", "APPPROPERTIES", TRUE, "SHELL" },
+        { "SHELL", "APPPROPERTIES", FALSE, NULL },            // no launch in progress
+        { "Shell", "AppProperties", TRUE, "SHELL" },
+        { "-", "-", TRUE, "SHELL" },                          // both wildcards: the shell pair
+        { "-", "APPPROPERTIES", TRUE, "SHELL" },
+        { "SHELL", "-", TRUE, "SHELL" },
+        { "-", "-", FALSE, NULL },
+        { "ZORUvulikClass", "ZORUvulikClass", TRUE, "ZORUvulikClass" },
+        { "ZORUvulikClass", "-", TRUE, "ZORUvulikClass" },
+        { "ZORUvulikClass", "ZORUvulikClass", FALSE, NULL },
+        { "-", "ZORUvulikClass", TRUE, NULL },               // no wildcard application here
+        { "SHELL", "ZORUvulikClass", TRUE, NULL },
+        { "ZORUvulikClass", "APPPROPERTIES", TRUE, NULL },
+        { "PROGMAN", "APPPROPERTIES", TRUE, NULL },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.service << " / " << c.topic << " launching " << c.launching);
+        LastLaunch.fLaunching = c.launching;
+        std::map<std::string, std::string> r = RunClient(c.service, c.topic);
+        if (c.answered == NULL) {
+            EXPECT_EQ("fail", r["connect"]);
+            continue;
+        }
+        EXPECT_EQ("ok", r["connect"]);
+        const char* topic = SameName(c.answered, "SHELL") ? "APPPROPERTIES" : ZV_BAR_CLASS;
+        EXPECT_TRUE(SameName(r["service"], c.answered)) << r["service"];
+        EXPECT_TRUE(SameName(r["topic"], topic)) << r["topic"];
+    }
+}
+
+TEST_F(DdeTest, RequestsAnswerTheLastLaunchTexts)
+{
+    const std::string fail = "fail:" + std::to_string(DMLERR_DATAACKTIMEOUT);
+    std::string longText(ZV_LAUNCH_TEXT - 1, 'd');
+    struct Case { const char* description; const char* dir; } cases[] = {
+        { "Text editor", "C:\\work\\notes" },
+        { "", "C:\\" },                                // a launch from the run dialog
+        { longText.c_str(), longText.c_str() },         // longer than the description block
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.description);
+        SetLastLaunch(c.description, c.dir);
+        std::map<std::string, std::string> r =
+            RunClient("SHELL", "APPPROPERTIES", { "GETDESCRIPTION", "GETWORKINGDIR", "GETICON", "GETCOLOUR" });
+        ASSERT_EQ("ok", r["connect"]);
+        EXPECT_EQ(Hex(Value(c.description, 33)), r["GETDESCRIPTION"]);
+        EXPECT_EQ(Hex(Value(c.dir, 131)), r["GETWORKINGDIR"]);
+        EXPECT_EQ(fail, r["GETICON"]) << "recognised, never answered";
+        EXPECT_EQ(fail, r["GETCOLOUR"]);
+    }
+}
+
+// A poke is left to the default window procedure: it fails by timeout. The terminate is
+// answered by a posted terminate, so the client's disconnect ends at once.
+TEST_F(DdeTest, PokeFailsAndDisconnectCompletes)
+{
+    std::map<std::string, std::string> r =
+        RunClient("SHELL", "APPPROPERTIES", { "poke:GETDESCRIPTION", "GETDESCRIPTION", "disconnect" });
+    ASSERT_EQ("ok", r["connect"]);
+    EXPECT_EQ("fail:" + std::to_string(DMLERR_POKEACKTIMEOUT), r["poke:GETDESCRIPTION"]);
+    EXPECT_EQ(Hex(Value("", 33)), r["GETDESCRIPTION"]) << "the conversation goes on";
+    EXPECT_EQ("ok", r["disconnect"]);
+    EXPECT_LT(std::stoi(r["disconnect_ms"].empty() ? "99999" : r["disconnect_ms"]), 2000)
+        << "a client library waits for a posted terminate";
+}
+
+TEST_F(DdeTest, InitiateIsAcknowledgedOnceBySending)
+{
+    HWND hwnd = Partner();
+    struct Case { const char* app; const char* topic; BOOL launching; const char* ackApp; const char* ackTopic; } cases[] = {
+        { NULL, NULL, TRUE, "SHELL", "APPPROPERTIES" },
+        { NULL, NULL, FALSE, NULL, NULL },
+        { ZV_BAR_CLASS, NULL, TRUE, ZV_BAR_CLASS, ZV_BAR_CLASS },
+        { NULL, ZV_BAR_CLASS, TRUE, NULL, NULL },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << (c.app ? c.app : "0") << " / " << (c.topic ? c.topic : "0"));
+        LastLaunch.fLaunching = c.launching;
+        ATOM aApp = c.app ? GlobalAddAtomA(c.app) : 0;
+        ATOM aTopic = c.topic ? GlobalAddAtomA(c.topic) : 0;
+        g_seen.clear();
+        SendMessageA(App.hwndBar, WM_DDE_INITIATE, (WPARAM)hwnd, MAKELPARAM(aApp, aTopic));
+        std::vector<SEEN> sent = g_seen;    // before any pumping: only what was sent
+        PumpFor(30);
+        EXPECT_EQ(sent.size(), g_seen.size()) << "nothing posted";
+        if (c.ackApp == NULL) {
+            EXPECT_EQ(0u, sent.size());
+        } else {
+            ASSERT_EQ(1u, sent.size());
+            EXPECT_EQ((UINT)WM_DDE_ACK, sent[0].msg);
+            EXPECT_EQ((WPARAM)App.hwndBar, sent[0].wParam);
+            ATOM aAckApp = LOWORD(sent[0].lParam);     // a sent ack is not packed
+            ATOM aAckTopic = HIWORD(sent[0].lParam);
+            EXPECT_TRUE(SameName(AtomText(aAckApp), c.ackApp)) << AtomText(aAckApp);
+            EXPECT_TRUE(SameName(AtomText(aAckTopic), c.ackTopic)) << AtomText(aAckTopic);
+            GlobalDeleteAtom(aAckApp);     // ours now
+            GlobalDeleteAtom(aAckTopic);
+        }
+        if (aApp)
+            GlobalDeleteAtom(aApp);
+        if (aTopic)
+            GlobalDeleteAtom(aTopic);
+    }
+    // The server kept none of the atoms it made for the test.
+    EXPECT_EQ(0, GlobalFindAtomA("APPPROPERTIES"));
+}
+
+TEST_F(DdeTest, DataBlocksHaveTheDocumentedLayout)
+{
+    HWND hwnd = Partner();
+    std::string longDescription(40, 'x');
+    SetLastLaunch("Paint", "C:\\pictures");
+    LastLaunch.fLaunching = FALSE;    // requests are answered all the same
+    struct Case { const char* item; const char* description; size_t cbBlock; std::string text; } cases[] = {
+        { "GETDESCRIPTION", "Paint", 37, "Paint" },
+        { "getworkingdir", "Paint", 135, "C:\\pictures" },
+        { "GETDESCRIPTION", longDescription.c_str(), 45, longDescription },   // made to fit
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.item);
+        SetLastLaunch(c.description, "C:\\pictures");
+        ATOM aItem = GlobalAddAtomA(c.item);
+        g_seen.clear();
+        SendMessageA(App.hwndBar, WM_DDE_REQUEST, (WPARAM)hwnd, MAKELPARAM(CF_BITMAP, aItem));
+        EXPECT_EQ(0u, g_seen.size()) << "the data is posted";
+        ASSERT_TRUE(PumpUntil([] { return !g_seen.empty(); }, 1000));
+        const SEEN& s = g_seen[0];
+        EXPECT_EQ((UINT)WM_DDE_DATA, s.msg);
+        EXPECT_EQ((WPARAM)App.hwndBar, s.wParam);
+        EXPECT_EQ(aItem, s.aItem);
+        ASSERT_EQ(c.cbBlock, s.block.size());
+        EXPECT_EQ(0x00, s.block[0]);
+        EXPECT_EQ(0x30, s.block[1]) << "fResponse and fRelease, no fAckReq";
+        EXPECT_EQ(CF_TEXT, s.block[2] | s.block[3] << 8) << "text whatever was asked";
+        std::vector<BYTE> value(s.block.begin() + 4, s.block.end());
+        EXPECT_EQ(Value(c.text, c.cbBlock - 4), value);
+        GlobalDeleteAtom(aItem);
+    }
+}
+
+TEST_F(DdeTest, UnansweredItemsGetNoMessage)
+{
+    HWND hwnd = Partner();
+    SetLastLaunch("Paint", "C:\\pictures");
+    for (const char* item : { "GETICON", "GETDESCRIPTIONS", "APPPROPERTIES" }) {
+        SCOPED_TRACE(item);
+        ATOM aItem = GlobalAddAtomA(item);
+        g_seen.clear();
+        SendMessageA(App.hwndBar, WM_DDE_REQUEST, (WPARAM)hwnd, MAKELPARAM(CF_TEXT, aItem));
+        PumpFor(50);
+        EXPECT_EQ(0u, g_seen.size());
+        GlobalDeleteAtom(aItem);
+    }
+}
+
+TEST_F(DdeTest, DataIsRefusedAndTerminateAnswered)
+{
+    HWND hwnd = Partner();
+    ATOM aItem = GlobalAddAtomA("GETDESCRIPTION");
+    HGLOBAL hData = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT | GMEM_DDESHARE, 16);
+    LPARAM lParam = PackDDElParam(WM_DDE_DATA, (UINT_PTR)hData, aItem);
+    SendMessageA(App.hwndBar, WM_DDE_DATA, (WPARAM)hwnd, lParam);
+    ASSERT_TRUE(PumpUntil([] { return !g_seen.empty(); }, 1000));
+    ASSERT_EQ((UINT)WM_DDE_ACK, g_seen[0].msg);
+    EXPECT_EQ((WPARAM)App.hwndBar, g_seen[0].wParam);
+    UINT_PTR uiStatus = 0xFFFF, uiItem = 0;
+    UnpackDDElParam(WM_DDE_ACK, g_seen[0].lParam, &uiStatus, &uiItem);     // posted: packed
+    FreeDDElParam(WM_DDE_ACK, g_seen[0].lParam);
+    EXPECT_EQ(0u, uiStatus) << "negative: status word 0";
+    EXPECT_EQ(aItem, (ATOM)uiItem);
+    GlobalFree(hData);    // refused: still the sender's
+    GlobalDeleteAtom(aItem);
+
+    g_seen.clear();
+    SendMessageA(App.hwndBar, WM_DDE_TERMINATE, (WPARAM)hwnd, 0);
+    ASSERT_TRUE(PumpUntil([] { return !g_seen.empty(); }, 1000)) << "posted back";
+    EXPECT_EQ((UINT)WM_DDE_TERMINATE, g_seen[0].msg);
+    EXPECT_EQ((WPARAM)App.hwndBar, g_seen[0].wParam);
+    EXPECT_EQ(0, g_seen[0].lParam);
+}
+
+} // namespace

@@ -1,0 +1,597 @@
+// The launcher: the command line, directory, show state and title a started program gets (read
+// back from zvprobe.exe's start record), documents, refusals and their message, items in each
+// mode, and files dropped on the bar.
+#include <gtest/gtest.h>
+#include "core/core.h"
+#include "items/items.h"
+#include "launch/launch.h"
+#include "dialogs/dialogs.h"
+#include "resource.h"
+#include "testutil.h"
+#include "helpers/zvprobe.h"
+
+#include <shellapi.h>
+#include <shlobj.h>
+#include <string.h>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace {
+
+typedef std::map<std::string, std::string> Record;
+
+const BYTE kTinyCom[] = {0xB8, 0x00, 0x4C, 0xCD, 0x21};     // mov ax, 4C00h; int 21h
+
+// A private folder for one test, removed with everything made in it.
+class TempFolder {
+public:
+    TempFolder()
+    {
+        char sz[MAX_PATH];
+        GetTempPathA(MAX_PATH, sz);
+        m_path = std::string(sz) + "zvlaunch" + std::to_string(GetCurrentProcessId());
+        CreateDirectoryA(m_path.c_str(), NULL);
+    }
+    ~TempFolder()
+    {
+        for (auto it = m_made.rbegin(); it != m_made.rend(); ++it)
+            if (!DeleteFileA(it->c_str()))
+                RemoveDirectoryA(it->c_str());
+        RemoveDirectoryA(m_path.c_str());
+    }
+    TempFolder(const TempFolder&) = delete;
+    TempFolder& operator=(const TempFolder&) = delete;
+
+    const std::string& Path() const { return m_path; }
+    std::string Write(const char* lpName, const void* lpData, DWORD cb)
+    {
+        std::string file = m_path + "\\" + lpName;
+        HANDLE h = CreateFileA(file.c_str(), GENERIC_WRITE, 0, NULL, CREATE_ALWAYS, 0, NULL);
+        if (h != INVALID_HANDLE_VALUE) {
+            DWORD put = 0;
+            WriteFile(h, lpData, cb, &put, NULL);
+            CloseHandle(h);
+        }
+        m_made.push_back(file);
+        return file;
+    }
+    std::string Write(const char* lpName, const char* lpText)
+    {
+        return Write(lpName, lpText, (DWORD)strlen(lpText));
+    }
+    std::string Copy(const std::string& from, const char* lpName)
+    {
+        std::string file = m_path + "\\" + lpName;
+        CopyFileA(from.c_str(), file.c_str(), FALSE);
+        m_made.push_back(file);
+        return file;
+    }
+    std::string MakeDir(const char* lpName)
+    {
+        std::string dir = m_path + "\\" + lpName;
+        CreateDirectoryA(dir.c_str(), NULL);
+        m_made.push_back(dir);
+        return dir;
+    }
+
+private:
+    std::string m_path;
+    std::vector<std::string> m_made;
+};
+
+std::string ModuleString(UINT uId)
+{
+    char sz[256] = "";
+    LoadStringA(App.hModule, uId, sz, sizeof(sz));
+    return sz;
+}
+
+std::string AssociatedProgram(const std::string& file)
+{
+    char sz[MAX_PATH] = "";
+    HINSTANCE h = FindExecutableA(file.c_str(), NULL, sz);
+    return (UINT_PTR)h > 32 ? std::string(sz) : std::string();
+}
+
+bool SamePath(const std::string& a, const std::string& b)
+{
+    char szA[MAX_PATH] = "", szB[MAX_PATH] = "";
+    GetLongPathNameA(a.c_str(), szA, MAX_PATH);
+    GetLongPathNameA(b.c_str(), szB, MAX_PATH);
+    return szA[0] != '\0' && lstrcmpiA(szA, szB) == 0;
+}
+
+// ".zvlaunch" documents open with a program for the test's lifetime. Wine 8's FindExecutableA
+// does not read per-user classes, so the machine's classes are used when those are not seen.
+class Association {
+public:
+    Association(const std::string& program, const std::string& probeDoc)
+    {
+        const HKEY ahkeyRoots[] = {HKEY_CURRENT_USER, HKEY_CLASSES_ROOT};
+        const char* const alpPrefixes[] = {"Software\\Classes\\", ""};
+        for (int i = 0; i < 2; i++)
+            RemoveUnder(ahkeyRoots[i], alpPrefixes[i]);
+        std::string command = "\"" + program + "\" \"%1\"";
+        for (int i = 0; i < 2; i++) {
+            m_hkeyRoot = ahkeyRoots[i];
+            m_lpPrefix = alpPrefixes[i];
+            if (SetValue(".zvlaunch", "zvlaunchfile") &&
+                SetValue("zvlaunchfile\\shell\\open\\command", command.c_str()) &&
+                SamePath(AssociatedProgram(probeDoc), program))
+                return;
+            Remove();
+        }
+    }
+    ~Association() { Remove(); }
+    Association(const Association&) = delete;
+    Association& operator=(const Association&) = delete;
+    bool Ok() const { return m_hkeyRoot != NULL; }
+
+private:
+    bool SetValue(const char* lpKey, const char* lpValue)
+    {
+        std::string key = std::string(m_lpPrefix) + lpKey;
+        HKEY hkey;
+        if (RegCreateKeyExA(m_hkeyRoot, key.c_str(), 0, NULL, 0, KEY_WRITE, NULL, &hkey, NULL) !=
+            ERROR_SUCCESS)
+            return false;
+        LONG l = RegSetValueExA(hkey, NULL, 0, REG_SZ, (const BYTE*)lpValue,
+                                (DWORD)strlen(lpValue) + 1);
+        RegCloseKey(hkey);
+        return l == ERROR_SUCCESS;
+    }
+    static void RemoveUnder(HKEY hkeyRoot, const char* lpPrefix)
+    {
+        RegDeleteTreeA(hkeyRoot, (std::string(lpPrefix) + ".zvlaunch").c_str());
+        RegDeleteTreeA(hkeyRoot, (std::string(lpPrefix) + "zvlaunchfile").c_str());
+    }
+    void Remove()
+    {
+        if (m_hkeyRoot != NULL)
+            RemoveUnder(m_hkeyRoot, m_lpPrefix);
+        m_hkeyRoot = NULL;
+    }
+    HKEY m_hkeyRoot = NULL;
+    const char* m_lpPrefix = "";
+};
+
+// Records the launch-in-progress flag as the process-creation call sees it.
+BOOL g_fFlagDuringCreate;
+BOOL WINAPI RecordingCreateProcess(LPCSTR a, LPSTR b, LPSECURITY_ATTRIBUTES c,
+                                   LPSECURITY_ATTRIBUTES d, BOOL e, DWORD f, LPVOID g, LPCSTR h,
+                                   LPSTARTUPINFOA i, LPPROCESS_INFORMATION j)
+{
+    g_fFlagDuringCreate = LastLaunch.fLaunching;
+    return CreateProcessA(a, b, c, d, e, f, g, h, i, j);
+}
+
+// Module, settings and store as at start-up, a scratch buffer, and zvprobe.exe told where to
+// write its start record.
+class LaunchTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(OpenAppForItems());
+        m_hScratch = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, ZV_BUFFER_SIZE);
+        ASSERT_NE((HGLOBAL)NULL, m_hScratch);
+        App.lpScratch = (LPSTR)GlobalLock(m_hScratch);
+        probe = BinDir() + "\\zvprobe.exe";
+        icons = BinDir() + "\\ZORUVU.EXE";
+        out = tmp.Path() + "\\probe.txt";
+        DeleteFileA(out.c_str());
+        SetEnvironmentVariableA(ZVPROBE_ENV_OUT, out.c_str());
+        SetEnvironmentVariableA(ZVPROBE_ENV_MS, "3000");   // a backstop: TakeRecord closes it
+        ZeroMemory(&LastLaunch, sizeof(LastLaunch));
+    }
+    void TearDown() override
+    {
+        SetEnvironmentVariableA(ZVPROBE_ENV_OUT, NULL);
+        SetEnvironmentVariableA(ZVPROBE_ENV_MS, NULL);
+        DeleteFileA(out.c_str());
+        if (m_hScratch != NULL) {
+            GlobalUnlock(m_hScratch);
+            GlobalFree(m_hScratch);
+        }
+        CloseAppForItems();
+    }
+
+    bool RecordExists() { return GetFileAttributesA(out.c_str()) != INVALID_FILE_ATTRIBUTES; }
+
+    // The start record of the probe just launched; the probe is then closed and waited for.
+    Record TakeRecord()
+    {
+        Record rec;
+        if (!PumpUntil([this] { return RecordExists(); }, 10000))
+            return rec;
+        HANDLE h = CreateFileA(out.c_str(), GENERIC_READ, FILE_SHARE_READ, NULL, OPEN_EXISTING,
+                               0, NULL);
+        std::string text;
+        char buf[1024];
+        DWORD got = 0;
+        while (h != INVALID_HANDLE_VALUE && ReadFile(h, buf, sizeof(buf), &got, NULL) && got)
+            text.append(buf, got);
+        if (h != INVALID_HANDLE_VALUE)
+            CloseHandle(h);
+        DeleteFileA(out.c_str());
+        size_t pos = 0;
+        while (pos < text.size()) {
+            size_t end = text.find("\r\n", pos);
+            if (end == std::string::npos)
+                end = text.size();
+            std::string line = text.substr(pos, end - pos);
+            size_t eq = line.find('=');
+            if (eq != std::string::npos)
+                rec[line.substr(0, eq)] = line.substr(eq + 1);
+            pos = end + 2;
+        }
+        DWORD pid = strtoul(rec[ZVPROBE_KEY_PID].c_str(), NULL, 10);
+        HANDLE hProcess = OpenProcess(SYNCHRONIZE, FALSE, pid);
+        PostMessageA((HWND)(ULONG_PTR)strtoul(rec[ZVPROBE_KEY_HWND].c_str(), NULL, 10),
+                     WM_CLOSE, 0, 0);
+        if (hProcess != NULL) {
+            EXPECT_EQ(WAIT_OBJECT_0, WaitForSingleObject(hProcess, 5000)) << "probe did not end";
+            CloseHandle(hProcess);
+        }
+        return rec;
+    }
+
+    // Nothing was started: no record turns up.
+    bool NothingStarted() { return !PumpUntil([this] { return RecordExists(); }, 300); }
+
+    // The command line the probe should see: the program quoted, a blank, the parameters.
+    std::string Expected(const std::string& params)
+    {
+        return "\"" + AssociatedProgram(probe) + "\" " + params;
+    }
+
+    int AddProbeItem(const char* lpParam, const char* lpDir, WORD wShow)
+    {
+        return AddItem(probe.c_str(), lpParam, lpDir, icons.c_str(), "Probe item", 0, wShow, 0,
+                       NULL, 0, 32, 0);
+    }
+
+    TempFolder tmp;
+    std::string probe, icons, out;
+
+private:
+    HGLOBAL m_hScratch = NULL;
+};
+
+// ---- Pure parts -------------------------------------------------------------------------
+
+TEST(LaunchRules, CreationFlagsFollowTheBinaryType)
+{
+    const DWORD kBase = CREATE_DEFAULT_ERROR_MODE | NORMAL_PRIORITY_CLASS;
+    ASSERT_EQ(0x04000020u, kBase);
+    struct Case { DWORD dwType; BOOL fSeparate; DWORD dwExpected; } cases[] = {
+        { SCS_DOS_BINARY, FALSE, kBase | CREATE_NEW_CONSOLE },
+        { SCS_PIF_BINARY, TRUE, kBase | CREATE_NEW_CONSOLE },
+        { SCS_WOW_BINARY, FALSE, kBase },
+        { SCS_WOW_BINARY, TRUE, kBase | CREATE_SEPARATE_WOW_VDM },
+        { SCS_32BIT_BINARY, TRUE, kBase },
+        { SCS_64BIT_BINARY, TRUE, kBase },        // Wine: a 64-bit program, no extra flags
+        { SCS_POSIX_BINARY, FALSE, kBase },
+        { SCS_OS216_BINARY, TRUE, kBase },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "type " << c.dwType << " separate " << c.fSeparate);
+        EXPECT_EQ(c.dwExpected, CreationFlagsFor(c.dwType, c.fSeparate));
+    }
+}
+
+TEST(LaunchRules, CommandLineIsRefusedRatherThanCut)
+{
+    char sz[ZV_CMDLINE_MAX + 1];
+    const std::string prog = "C:\\p.exe";                    // "\"C:\\p.exe\" " is 11 characters
+    std::string fits(ZV_CMDLINE_MAX - 11, 'x');
+    ASSERT_TRUE(BuildCommandLine(sz, sizeof(sz), prog.c_str(), NULL, fits.c_str()));
+    EXPECT_TRUE("\"C:\\p.exe\" " + fits == sz) << "the whole line, uncut";
+    EXPECT_FALSE(BuildCommandLine(sz, sizeof(sz), prog.c_str(), NULL, (fits + "y").c_str()));
+    EXPECT_STREQ("", sz);
+    ASSERT_TRUE(BuildCommandLine(sz, sizeof(sz), prog.c_str(), "C:\\my doc.txt", ""));
+    EXPECT_STREQ("\"C:\\p.exe\" \"C:\\my doc.txt\" ", sz);
+    EXPECT_FALSE(BuildCommandLine(sz, sizeof(sz), prog.c_str(), "C:\\d", fits.c_str()));
+}
+
+// ---- LaunchProgram ---------------------------------------------------------------------
+
+TEST_F(LaunchTest, CommandLineIsQuotedProgramBlankParameters)
+{
+    ASSERT_TRUE(SamePath(AssociatedProgram(probe), probe));
+    for (const char* lpParam : {"", "a b", "\"quoted arg\" /x"}) {
+        SCOPED_TRACE(lpParam);
+        ASSERT_EQ(0, LaunchProgram("probe", probe.c_str(), lpParam, "", 0, FALSE));
+        Record rec = TakeRecord();
+        EXPECT_EQ(Expected(lpParam), rec[ZVPROBE_KEY_CMDLINE]) << "a blank even without params";
+    }
+}
+
+TEST_F(LaunchTest, WorkingDirectoryGivenOrInherited)
+{
+    char szOwn[MAX_PATH];
+    GetCurrentDirectoryA(MAX_PATH, szOwn);
+    ASSERT_NE(0, lstrcmpiA(szOwn, tmp.Path().c_str()));
+    struct Case { std::string dir, expected; } cases[] = {
+        { tmp.Path(), tmp.Path() },
+        { "", szOwn },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.dir);
+        ASSERT_EQ(0, LaunchProgram("probe", probe.c_str(), "", c.dir.c_str(), 0, FALSE));
+        Record rec = TakeRecord();
+        EXPECT_TRUE(SamePath(c.expected, rec[ZVPROBE_KEY_CWD])) << rec[ZVPROBE_KEY_CWD];
+    }
+}
+
+TEST_F(LaunchTest, ShowStateBecomesWShowWindow)
+{
+    struct Case { WORD wShow; int nExpected; } cases[] = {
+        { 0, SW_SHOWNORMAL }, { 1, SW_HIDE }, { 2, SW_SHOWMINNOACTIVE },
+        { 3, SW_SHOWMAXIMIZED }, { 5, SW_SHOWNORMAL },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "show state " << c.wShow);
+        ASSERT_EQ(0, LaunchProgram("probe", probe.c_str(), "", "", c.wShow, FALSE));
+        Record rec = TakeRecord();
+        EXPECT_EQ("1", rec[ZVPROBE_KEY_USESHOW]);
+        EXPECT_EQ(std::to_string(c.nExpected), rec[ZVPROBE_KEY_SHOW]);
+    }
+}
+
+TEST_F(LaunchTest, DescriptionIsTitleAndLastLaunchIsRecorded)
+{
+    g_fFlagDuringCreate = FALSE;
+    g_lpfnLaunchCreateProcess = RecordingCreateProcess;
+    std::string longText(100, 'd');
+    int nResult = LaunchProgram(longText.c_str(), probe.c_str(), "", tmp.Path().c_str(), 0,
+                                FALSE);
+    g_lpfnLaunchCreateProcess = CreateProcessA;
+    ASSERT_EQ(0, nResult);
+    Record rec = TakeRecord();
+    EXPECT_EQ(longText, rec["title"]) << "the launch gets the whole description";
+    EXPECT_EQ(longText.substr(0, 79), LastLaunch.szDescription) << "the record keeps 79";
+    EXPECT_EQ(tmp.Path(), LastLaunch.szDir);
+    EXPECT_TRUE(g_fFlagDuringCreate);
+    EXPECT_FALSE(LastLaunch.fLaunching);
+}
+
+// Unquoted, "<tmp>\zv probe dir\zvprobe.exe" would start the decoy "<tmp>\zv.exe" on Windows.
+TEST_F(LaunchTest, ProgramInFolderWithBlankStarts)
+{
+    tmp.MakeDir("zv probe dir");
+    std::string copy = tmp.Copy(probe, "zv probe dir\\zvprobe.exe");
+    tmp.Copy(probe, "zv.exe");
+    ASSERT_EQ(0, LaunchProgram("probe", copy.c_str(), "x", "", 0, FALSE));
+    Record rec = TakeRecord();
+    EXPECT_TRUE(SamePath(copy, rec[ZVPROBE_KEY_MODULE])) << rec[ZVPROBE_KEY_MODULE];
+    EXPECT_EQ("\"" + AssociatedProgram(copy) + "\" x", rec[ZVPROBE_KEY_CMDLINE]);
+}
+
+TEST_F(LaunchTest, DocumentStartsItsProgramWithTheDocumentFirst)
+{
+    std::string doc = tmp.Write("letter.zvlaunch", "a document\r\n");
+    Association assoc(probe, doc);
+    ASSERT_TRUE(assoc.Ok()) << "FindExecutableA did not name the probe for " << doc;
+    struct Case { std::string file, dir; } cases[] = {
+        { doc, "" },
+        { "letter.zvlaunch", tmp.Path() },     // found in the working directory
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        ASSERT_EQ(0, LaunchProgram("doc", c.file.c_str(), "p1", c.dir.c_str(), 0, FALSE));
+        Record rec = TakeRecord();
+        EXPECT_EQ(Expected("\"" + doc + "\" p1"), rec[ZVPROBE_KEY_CMDLINE]);
+    }
+}
+
+TEST_F(LaunchTest, RefusalsShowTheLaunchersMessage)
+{
+    std::string unknown = tmp.Write("doc.zvnoassoc", "nothing opens this");
+    std::string longDir(90, 'q');
+    std::string longParams(ZV_CMDLINE_MAX, 'p');
+    struct Case { std::string file, params; } cases[] = {
+        { "C:\\nowhere\\zvmissing.exe", "" },
+        { unknown, "" },
+        { probe, longParams },                 // too long a command line: refused, not cut
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        WatchMessageBoxes();
+        int nResult = LaunchProgram("desc", c.file.c_str(), c.params.c_str(), longDir.c_str(), 0,
+                                    FALSE);
+        SeenBox box = TakeSeenMessageBoxes();
+        EXPECT_EQ(1, nResult);
+        EXPECT_EQ(1, box.count);
+        std::string caption = ModuleString(IDS_LAUNCH_FAILED_CAPTION) + " (" + c.file + ")";
+        EXPECT_EQ(caption, box.caption);
+        EXPECT_EQ(ModuleString(IDS_LAUNCH_FAILED), box.text);
+        EXPECT_EQ(caption, App.lpScratch) << "composed in the scratch buffer";
+        EXPECT_STREQ("desc", LastLaunch.szDescription);
+        EXPECT_EQ(longDir.substr(0, 79), LastLaunch.szDir);
+        EXPECT_FALSE(LastLaunch.fLaunching);
+        EXPECT_TRUE(NothingStarted());
+    }
+}
+
+TEST_F(LaunchTest, BinaryTypesAndFileTests)
+{
+    std::string com = tmp.Write("tiny.com", kTinyCom, sizeof(kTinyCom));
+    DWORD dwType = 0xdeadbeef;
+    ASSERT_TRUE(GetBinaryTypeA(com.c_str(), &dwType));
+    EXPECT_EQ((DWORD)SCS_DOS_BINARY, dwType) << "gets a new console";
+    struct Case { std::string file, dir; BOOL fWin16; } cases[] = {
+        { probe, "", FALSE },
+        { "tiny.com", tmp.Path(), FALSE },                  // found in the working directory
+        { tmp.Path() + "\\zvmissing.exe", "", TRUE },      // type unknown: taken as 16-bit
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        EXPECT_EQ(c.fWin16, IsWin16Program(c.file.c_str(), c.dir.c_str()));
+    }
+    EXPECT_TRUE(FileExists(probe.c_str()));
+    EXPECT_TRUE(FileExists(com.c_str()));
+    EXPECT_TRUE(FileExists("notepad.exe")) << "found on the search path";
+    EXPECT_FALSE(FileExists((tmp.Path() + "\\zvmissing.exe").c_str()));
+}
+
+// ---- LaunchItem ------------------------------------------------------------------------
+
+TEST_F(LaunchTest, ItemModes)
+{
+    ASSERT_EQ(0, AddProbeItem("item params", tmp.Path().c_str(), 2));
+    struct Case { WORD wMode; const char* lpExpectedParams; } cases[] = {
+        { LAUNCH_ITEM, "item params" },
+        { LAUNCH_SCRATCH, "from scratch" },
+        { 7, "item params" },                   // any other mode: the item's parameters
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "mode " << c.wMode);
+        lstrcpynA(App.lpScratch, "from scratch", ZV_BUFFER_SIZE);
+        ASSERT_EQ(0, LaunchItem(0, c.wMode));
+        Record rec = TakeRecord();
+        EXPECT_EQ(Expected(c.lpExpectedParams), rec[ZVPROBE_KEY_CMDLINE]);
+        EXPECT_EQ("Probe item", rec["title"]);
+        EXPECT_EQ("7", rec[ZVPROBE_KEY_SHOW]);
+        EXPECT_TRUE(SamePath(tmp.Path(), rec[ZVPROBE_KEY_CWD]));
+        EXPECT_STREQ("Probe item", LastLaunch.szDescription);
+    }
+}
+
+// Without its template (the dialog is built later) the dialog fails: nonzero, so cancelled.
+TEST_F(LaunchTest, AskingModeHandsFileAndFaceToTheDialog)
+{
+    ASSERT_EQ(0, AddProbeItem("item params", "", 0));
+    ITEM* lpItem = GetItem(0);
+    INT_PTR nExpected = DialogBoxParamA(App.hModule, "IDD_PARAMDLG", NULL, ParamDlgProc, 0);
+    ASSERT_NE(0, nExpected) << "the dialog exists now: this test needs a rewrite";
+    EXPECT_EQ((int)nExpected, LaunchItem(0, LAUNCH_ASK));
+    EXPECT_EQ(probe, App.lpScratch);
+    ASSERT_NE(0u, g_ParamFace.cbBits);
+    EXPECT_EQ(lpItem->face.cbBits, g_ParamFace.cbBits);
+    EXPECT_EQ(0, memcmp(lpItem->face.lpBits, g_ParamFace.lpBits, g_ParamFace.cbBits));
+    EXPECT_TRUE(NothingStarted());
+    FreeFace(&g_ParamFace);
+}
+
+TEST_F(LaunchTest, SpacersAndAddInsStartNothing)
+{
+    ASSERT_EQ(0, AddItem("", "", "", "", "", -1, 0, 0, NULL, 0, 32, 0));
+    ASSERT_EQ(0, AddItem("C:\\zv\\sample.kpx", "", "", "", "add-in", 0, 0, 0, NULL, 1, 32, 0));
+    for (WORD wMode : {LAUNCH_ITEM, LAUNCH_ASK, LAUNCH_SCRATCH}) {
+        SCOPED_TRACE(testing::Message() << "mode " << wMode);
+        WatchMessageBoxes();
+        EXPECT_EQ(0, LaunchItem(0, wMode)) << "spacer";
+        EXPECT_EQ(1, LaunchItem(1, wMode)) << "add-in: routed to its module";
+        EXPECT_EQ(0, TakeSeenMessageBoxes().count);
+        EXPECT_TRUE(NothingStarted());
+    }
+}
+
+// ---- DropFilesOnBar --------------------------------------------------------------------
+
+// A real bar with its buttons, and drops as the shell makes them.
+class DropTest : public LaunchTest {
+protected:
+    void SetUp() override
+    {
+        LaunchTest::SetUp();
+        ASSERT_TRUE(RegisterBarClass());
+        App.hwndBar = CreateBarWindow();
+        ASSERT_NE((HWND)NULL, App.hwndBar);
+        PlaceBar();
+        ASSERT_EQ(0, AddProbeItem("", "", 0));
+        ResetItems();
+        LayoutItems();
+        ASSERT_NE((HWND)NULL, GetItem(0)->hwndButton);
+        one = tmp.Copy(icons, "one.exe");
+        two = tmp.Copy(icons, "two.exe");
+    }
+    void TearDown() override
+    {
+        ResetItemStore();
+        if (App.hwndBar != NULL)
+            DestroyWindow(App.hwndBar);
+        App.hwndBar = NULL;
+        // The bar's end posts WM_QUIT; left queued it would end the next message box at once.
+        MSG msg;
+        while (PeekMessageA(&msg, NULL, WM_QUIT, WM_QUIT, PM_REMOVE)) {
+        }
+        UnregisterClassA(ZV_BAR_CLASS, App.hInstance);
+        ZeroMemory(&Geometry, sizeof(Geometry));
+        LaunchTest::TearDown();
+        DeleteIni();
+    }
+    // A DROPFILES block in ANSI: the names, each ended, and one more end.
+    static HDROP MakeDrop(POINT pt, const std::vector<std::string>& files)
+    {
+        size_t cb = sizeof(DROPFILES) + 1;
+        for (const std::string& f : files)
+            cb += f.size() + 1;
+        HGLOBAL h = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, cb);
+        DROPFILES* lpDrop = (DROPFILES*)GlobalLock(h);
+        lpDrop->pFiles = sizeof(DROPFILES);
+        lpDrop->pt = pt;
+        lpDrop->fNC = FALSE;
+        lpDrop->fWide = FALSE;
+        char* p = (char*)(lpDrop + 1);
+        for (const std::string& f : files) {
+            memcpy(p, f.c_str(), f.size() + 1);
+            p += f.size() + 1;
+        }
+        GlobalUnlock(h);
+        return (HDROP)h;
+    }
+    POINT ButtonPoint(int y)
+    {
+        const RECT& rc = GetItem(0)->rcItem;
+        POINT pt = {(rc.left + rc.right) / 2, y};
+        return pt;
+    }
+    std::string one, two;
+};
+
+TEST_F(DropTest, FilesDroppedOnAButtonBecomeItsParameters)
+{
+    POINT pt = ButtonPoint((GetItem(0)->rcItem.top + GetItem(0)->rcItem.bottom) / 2);
+    ASSERT_GE(pt.y, 36);
+    DropFilesOnBar(App.hwndBar, MakeDrop(pt, {"file1", "file2"}), FALSE);
+    Record rec = TakeRecord();
+    EXPECT_EQ(Expected("file1 file2"), rec[ZVPROBE_KEY_CMDLINE]);
+    EXPECT_EQ(1, CountItems());
+}
+
+TEST_F(DropTest, OtherDropsAddItems)
+{
+    struct Case { const char* lpWhere; POINT pt; BOOL fAddOnly; } cases[] = {
+        { "empty part", {20, 600}, FALSE },
+        { "button, add only", ButtonPoint(GetItem(0)->rcItem.top + 10), TRUE },
+        { "button at y 35", ButtonPoint(ZV_TOP_AREA), FALSE },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.lpWhere);
+        if (c.pt.y == ZV_TOP_AREA) {
+            ASSERT_EQ(GetItem(0)->hwndButton, ChildWindowFromPoint(App.hwndBar, c.pt))
+                << "the point is on the button, yet never a button drop";
+        }
+        DropFilesOnBar(App.hwndBar, MakeDrop(c.pt, {one, two}), c.fAddOnly);
+        ASSERT_EQ(3, CountItems());
+        for (WORD w = 1; w <= 2; w++) {
+            const ITEM* p = GetItem(w);
+            const std::string& file = w == 1 ? one : two;
+            EXPECT_EQ(file, ItemText(p->szFile));
+            EXPECT_EQ(file, ItemText(p->szCom));
+            EXPECT_STREQ("", ItemText(p->szParam));
+            EXPECT_STREQ("", ItemText(p->szDir));
+            EXPECT_EQ(0, p->nIconIndex);
+            EXPECT_EQ(Settings.nDxpIcon, p->nIconSize);
+            EXPECT_FALSE(IsAddInItem(p));
+            EXPECT_NE((HWND)NULL, p->hwndButton) << "buttons are rebuilt";
+        }
+        EXPECT_TRUE(NothingStarted());
+        DeleteItem(2);
+        DeleteItem(1);
+    }
+}
+
+} // namespace
