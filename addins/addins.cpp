@@ -100,3 +100,8 @@ void UnloadSectionAddIns(void)
         if (IsAddInItem(p))
             UnloadAddIn(p);
 }
+
+// FIXME: no add-in is loaded yet, so none has a timer.
+void AddInTimerTick(void)
+{
+}

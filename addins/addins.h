@@ -13,6 +13,8 @@ BOOL FindAddInInSection(LPCSTR lpPath);
 void PaintAddIn(ITEM* lpItem, HDC hdc, const RECT* lprcIcon, BOOL fPressed);
 // Loads and initialises the add-in of an item whose button exists; 0 on success.
 int  LoadAddIn(ITEM* lpItem);
+// The bar's one-second tick: timer commands to the current section's add-ins.
+void AddInTimerTick(void);
 // Unloads every loaded add-in of the current section.
 void UnloadSectionAddIns(void);
 // Terminates and unloads the item's add-in module when it is loaded.

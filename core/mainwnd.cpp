@@ -5,6 +5,7 @@
 #include "tasks/tasks.h"
 #include "dialogs/dialogs.h"
 #include "launch/launch.h"
+#include "addins/addins.h"
 #include "resource.h"
 #include <string.h>
 #include <shellapi.h>
@@ -139,6 +140,7 @@ static void OnTimerTick(HWND hwnd)
         if (!Settings.fAlwaysShowTab && !PtInRect(&rc, pt))
             HideTabArea();
     }
+    AddInTimerTick();
 }
 
 static void OnSetCursor(HWND hwnd, HWND hwndUnder, WORD wHitTest)

@@ -7,6 +7,7 @@
 #include "dialogs/dialogs.h"
 #include "resource.h"
 #include <stdio.h>
+#include <string.h>
 
 #define ZV_PARAM_TEMPLATE  "IDD_PARAMDLG"
 #define ZV_IDLE_WAIT_MS    10000
@@ -255,7 +256,8 @@ void DropFilesOnBar(HWND hwnd, HDROP hDrop, BOOL fAddOnly)
 
     char szName[MAX_PATH];
     if (lpButton != NULL) {
-        // The names, one blank between them. Names are read whole rather than in 80
+        // The names, one blank between them; a name with a blank in it is quoted, or the
+        // program would take it for two. Names are read whole rather than in 80
         // characters; a name that no longer fits the scratch buffer ends the list.
         WORD wIndex = GetItemIndex(lpButton);
         int nUsed = 0;
@@ -263,12 +265,17 @@ void DropFilesOnBar(HWND hwnd, HDROP hDrop, BOOL fAddOnly)
         for (UINT i = 0; i < nFiles; i++) {
             if (!QueryDroppedName(hDrop, i, szName))
                 continue;
-            int cch = lstrlenA(szName);
+            BOOL fQuote = strchr(szName, ' ') != NULL;
+            int cch = lstrlenA(szName) + (fQuote ? 2 : 0);
             if (cch + (nUsed > 0 ? 1 : 0) > ZV_BUFFER_SIZE - 1 - nUsed)
                 break;
             if (nUsed > 0)
                 AppendWhole(App.lpScratch, ZV_BUFFER_SIZE, &nUsed, " ");
+            if (fQuote)
+                AppendWhole(App.lpScratch, ZV_BUFFER_SIZE, &nUsed, "\"");
             AppendWhole(App.lpScratch, ZV_BUFFER_SIZE, &nUsed, szName);
+            if (fQuote)
+                AppendWhole(App.lpScratch, ZV_BUFFER_SIZE, &nUsed, "\"");
         }
         if (IsAddInSlot(wIndex))
             AddInDropFiles(wIndex);

@@ -555,9 +555,10 @@ TEST_F(DropTest, FilesDroppedOnAButtonBecomeItsParameters)
 {
     POINT pt = ButtonPoint((GetItem(0)->rcItem.top + GetItem(0)->rcItem.bottom) / 2);
     ASSERT_GE(pt.y, 36);
-    DropFilesOnBar(App.hwndBar, MakeDrop(pt, {"file1", "file2"}), FALSE);
+    DropFilesOnBar(App.hwndBar, MakeDrop(pt, {"file1", "C:\\my docs\\file 2.txt"}), FALSE);
     Record rec = TakeRecord();
-    EXPECT_EQ(Expected("file1 file2"), rec[ZVPROBE_KEY_CMDLINE]);
+    EXPECT_EQ(Expected("file1 \"C:\\my docs\\file 2.txt\""), rec[ZVPROBE_KEY_CMDLINE])
+        << "a name with a blank is quoted, so it stays one parameter";
     EXPECT_EQ(1, CountItems());
 }
 
@@ -592,6 +593,18 @@ TEST_F(DropTest, OtherDropsAddItems)
         DeleteItem(2);
         DeleteItem(1);
     }
+}
+
+TEST_F(DropTest, DroppedItemsSurviveARestart)
+{
+    DropFilesOnBar(App.hwndBar, MakeDrop({20, 600}, {one, two}), FALSE);
+    ASSERT_EQ(3, CountItems());
+    SaveItems();
+    ResetItemStore();
+    LoadItems();
+    ASSERT_EQ(3, CountItems());
+    EXPECT_EQ(one, ItemText(GetFirstItem()->lpNext->szFile));
+    EXPECT_EQ(two, ItemText(GetLastItem()->szFile));
 }
 
 } // namespace
