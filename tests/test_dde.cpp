@@ -75,9 +75,7 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(OpenAppForItems());
-        ASSERT_TRUE(RegisterBarClass());
-        App.hwndBar = CreateBarWindow();
-        ASSERT_NE((HWND)NULL, App.hwndBar);
+        ASSERT_TRUE(OpenBarForTests());
         ZeroMemory(&LastLaunch, sizeof(LastLaunch));
         LastLaunch.fLaunching = TRUE;
         g_seen.clear();
@@ -87,12 +85,7 @@ protected:
         if (hwndPartner != NULL)
             DestroyWindow(hwndPartner);
         UnregisterClassA("ZvDdePartner", App.hInstance);
-        DestroyWindow(App.hwndBar);
-        App.hwndBar = NULL;
-        MSG msg;
-        while (PeekMessageA(&msg, NULL, WM_QUIT, WM_QUIT, PM_REMOVE)) {
-        }
-        UnregisterClassA(ZV_BAR_CLASS, App.hInstance);
+        CloseBarForTests();
         ZeroMemory(&LastLaunch, sizeof(LastLaunch));
         CloseAppForItems();
         DeleteIni();

@@ -180,21 +180,6 @@ private:
     std::vector<std::string> m_files;
 };
 
-std::string AssociatedProgram(const std::string& file)
-{
-    char sz[MAX_PATH] = "";
-    HINSTANCE h = FindExecutableA(file.c_str(), NULL, sz);
-    return (UINT_PTR)h > 32 ? std::string(sz) : std::string();
-}
-
-bool SamePath(const std::string& a, const std::string& b)
-{
-    char szA[MAX_PATH] = "", szB[MAX_PATH] = "";
-    GetLongPathNameA(a.c_str(), szA, MAX_PATH);
-    GetLongPathNameA(b.c_str(), szB, MAX_PATH);
-    return szA[0] != '\0' && lstrcmpiA(szA, szB) == 0;
-}
-
 // The globals the bar sets up at start-up, as the face functions need them.
 class FaceTest : public ::testing::Test {
 protected:
@@ -331,71 +316,6 @@ TEST_F(FaceTest, DocumentGetsAssociatedProgramsFace)
         GTEST_SKIP() << "neither .txt nor .ini has an associated program here";
 }
 
-// Registers ".zvdos" documents to open with an MS-DOS program for the test's lifetime. Per-user
-// classes come first; Wine 8's FindExecutableA does not read them (it answers SE_ERR_NOASSOC),
-// so there the machine's classes are used. Leftovers of an interrupted run go first.
-class DosAssociation {
-public:
-    DosAssociation(const std::string& program, const std::string& probeDoc)
-    {
-        struct Root {
-            HKEY hkey;
-            const char* lpPrefix;
-        };
-        const Root kRoots[] = {{HKEY_CURRENT_USER, "Software\\Classes\\"},
-                               {HKEY_CLASSES_ROOT, ""}};
-        for (const Root& r : kRoots)
-            RemoveUnder(r.hkey, r.lpPrefix);
-        std::string command = "\"" + program + "\" \"%1\"";
-        for (const Root& r : kRoots) {
-            m_hkeyRoot = r.hkey;
-            m_lpPrefix = r.lpPrefix;
-            if (SetValue(".zvdos", "zvdosfile") &&
-                SetValue("zvdosfile\\shell\\open\\command", command.c_str())) {
-                m_found = AssociatedProgram(probeDoc);
-                if (SamePath(m_found, program))
-                    return;
-            }
-            Remove();
-        }
-    }
-    ~DosAssociation() { Remove(); }
-    DosAssociation(const DosAssociation&) = delete;
-    DosAssociation& operator=(const DosAssociation&) = delete;
-
-    bool Ok() const { return m_hkeyRoot != NULL; }
-    const std::string& Found() const { return m_found; }
-
-private:
-    bool SetValue(const char* lpKey, const char* lpValue)
-    {
-        std::string key = std::string(m_lpPrefix) + lpKey;
-        HKEY hkey;
-        if (RegCreateKeyExA(m_hkeyRoot, key.c_str(), 0, NULL, 0, KEY_WRITE, NULL, &hkey, NULL) !=
-            ERROR_SUCCESS)
-            return false;
-        LONG l = RegSetValueExA(hkey, NULL, 0, REG_SZ, (const BYTE*)lpValue,
-                                (DWORD)strlen(lpValue) + 1);
-        RegCloseKey(hkey);
-        return l == ERROR_SUCCESS;
-    }
-    static void RemoveUnder(HKEY hkeyRoot, const char* lpPrefix)
-    {
-        RegDeleteTreeA(hkeyRoot, (std::string(lpPrefix) + ".zvdos").c_str());
-        RegDeleteTreeA(hkeyRoot, (std::string(lpPrefix) + "zvdosfile").c_str());
-    }
-    void Remove()
-    {
-        if (m_hkeyRoot != NULL)
-            RemoveUnder(m_hkeyRoot, m_lpPrefix);
-        m_hkeyRoot = NULL;
-    }
-
-    HKEY m_hkeyRoot = NULL;
-    const char* m_lpPrefix = "";
-    std::string m_found;
-};
-
 // Under Wine ExtractIconA answers 0 for a .COM file and FindExecutableA names the file itself;
 // GetBinaryTypeA's SCS_DOS_BINARY is what brings the MS-DOS icon. Real Windows answers 1.
 TEST_F(FaceTest, DosProgramGetsModulesDosIcon)
@@ -425,7 +345,7 @@ TEST_F(FaceTest, DocumentOfDosProgramGetsDosIcon)
     const BYTE abExit[] = {0xB8, 0x00, 0x4C, 0xCD, 0x21};
     std::string com = tmp.Write("tiny.com", abExit, sizeof(abExit));
     std::string doc = tmp.Write("letter.zvdos", "a document for the MS-DOS program\r\n");
-    DosAssociation assoc(com, doc);
+    FileAssociation assoc("zvdos", com, doc);
     ASSERT_TRUE(assoc.Ok()) << "FindExecutableA named \"" << assoc.Found() << "\"";
 
     OwnedFace dos, fromDoc;

@@ -15,22 +15,13 @@ protected:
     {
         ASSERT_TRUE(OpenAppForItems());
         DeleteIni();
-        ASSERT_TRUE(RegisterBarClass());
-        App.hwndBar = CreateBarWindow();
-        ASSERT_NE((HWND)NULL, App.hwndBar);
+        ASSERT_TRUE(OpenBarForTests());
         App.hbmLogoSmall = LoadBitmapA(App.hModule, "LOGOSMLBMP");
         exe = BinDir() + "\\ZORUVU.EXE";
     }
     void TearDown() override
     {
-        ResetItemStore();
-        DestroyWindow(App.hwndBar);
-        App.hwndBar = NULL;
-        MSG msg;
-        while (PeekMessageA(&msg, NULL, WM_QUIT, WM_QUIT, PM_REMOVE)) {
-        }
-        UnregisterClassA(ZV_BAR_CLASS, App.hInstance);
-        ZeroMemory(&Geometry, sizeof(Geometry));
+        CloseBarForTests();
         DeleteObject(App.hbmLogoSmall);
         CloseAppForItems();
         DeleteIni();

@@ -87,75 +87,6 @@ std::string ModuleString(UINT uId)
     return sz;
 }
 
-std::string AssociatedProgram(const std::string& file)
-{
-    char sz[MAX_PATH] = "";
-    HINSTANCE h = FindExecutableA(file.c_str(), NULL, sz);
-    return (UINT_PTR)h > 32 ? std::string(sz) : std::string();
-}
-
-bool SamePath(const std::string& a, const std::string& b)
-{
-    char szA[MAX_PATH] = "", szB[MAX_PATH] = "";
-    GetLongPathNameA(a.c_str(), szA, MAX_PATH);
-    GetLongPathNameA(b.c_str(), szB, MAX_PATH);
-    return szA[0] != '\0' && lstrcmpiA(szA, szB) == 0;
-}
-
-// ".zvlaunch" documents open with a program for the test's lifetime. Wine 8's FindExecutableA
-// does not read per-user classes, so the machine's classes are used when those are not seen.
-class Association {
-public:
-    Association(const std::string& program, const std::string& probeDoc)
-    {
-        const HKEY ahkeyRoots[] = {HKEY_CURRENT_USER, HKEY_CLASSES_ROOT};
-        const char* const alpPrefixes[] = {"Software\\Classes\\", ""};
-        for (int i = 0; i < 2; i++)
-            RemoveUnder(ahkeyRoots[i], alpPrefixes[i]);
-        std::string command = "\"" + program + "\" \"%1\"";
-        for (int i = 0; i < 2; i++) {
-            m_hkeyRoot = ahkeyRoots[i];
-            m_lpPrefix = alpPrefixes[i];
-            if (SetValue(".zvlaunch", "zvlaunchfile") &&
-                SetValue("zvlaunchfile\\shell\\open\\command", command.c_str()) &&
-                SamePath(AssociatedProgram(probeDoc), program))
-                return;
-            Remove();
-        }
-    }
-    ~Association() { Remove(); }
-    Association(const Association&) = delete;
-    Association& operator=(const Association&) = delete;
-    bool Ok() const { return m_hkeyRoot != NULL; }
-
-private:
-    bool SetValue(const char* lpKey, const char* lpValue)
-    {
-        std::string key = std::string(m_lpPrefix) + lpKey;
-        HKEY hkey;
-        if (RegCreateKeyExA(m_hkeyRoot, key.c_str(), 0, NULL, 0, KEY_WRITE, NULL, &hkey, NULL) !=
-            ERROR_SUCCESS)
-            return false;
-        LONG l = RegSetValueExA(hkey, NULL, 0, REG_SZ, (const BYTE*)lpValue,
-                                (DWORD)strlen(lpValue) + 1);
-        RegCloseKey(hkey);
-        return l == ERROR_SUCCESS;
-    }
-    static void RemoveUnder(HKEY hkeyRoot, const char* lpPrefix)
-    {
-        RegDeleteTreeA(hkeyRoot, (std::string(lpPrefix) + ".zvlaunch").c_str());
-        RegDeleteTreeA(hkeyRoot, (std::string(lpPrefix) + "zvlaunchfile").c_str());
-    }
-    void Remove()
-    {
-        if (m_hkeyRoot != NULL)
-            RemoveUnder(m_hkeyRoot, m_lpPrefix);
-        m_hkeyRoot = NULL;
-    }
-    HKEY m_hkeyRoot = NULL;
-    const char* m_lpPrefix = "";
-};
-
 // Records the launch-in-progress flag as the process-creation call sees it.
 BOOL g_fFlagDuringCreate;
 BOOL WINAPI RecordingCreateProcess(LPCSTR a, LPSTR b, LPSECURITY_ATTRIBUTES c,
@@ -371,7 +302,7 @@ TEST_F(LaunchTest, ProgramInFolderWithBlankStarts)
 TEST_F(LaunchTest, DocumentStartsItsProgramWithTheDocumentFirst)
 {
     std::string doc = tmp.Write("letter.zvlaunch", "a document\r\n");
-    Association assoc(probe, doc);
+    FileAssociation assoc("zvlaunch", probe, doc);
     ASSERT_TRUE(assoc.Ok()) << "FindExecutableA did not name the probe for " << doc;
     struct Case { std::string file, dir; } cases[] = {
         { doc, "" },
@@ -496,9 +427,7 @@ protected:
     void SetUp() override
     {
         LaunchTest::SetUp();
-        ASSERT_TRUE(RegisterBarClass());
-        App.hwndBar = CreateBarWindow();
-        ASSERT_NE((HWND)NULL, App.hwndBar);
+        ASSERT_TRUE(OpenBarForTests());
         PlaceBar();
         ASSERT_EQ(0, AddProbeItem("", "", 0));
         ResetItems();
@@ -509,38 +438,9 @@ protected:
     }
     void TearDown() override
     {
-        ResetItemStore();
-        if (App.hwndBar != NULL)
-            DestroyWindow(App.hwndBar);
-        App.hwndBar = NULL;
-        // The bar's end posts WM_QUIT; left queued it would end the next message box at once.
-        MSG msg;
-        while (PeekMessageA(&msg, NULL, WM_QUIT, WM_QUIT, PM_REMOVE)) {
-        }
-        UnregisterClassA(ZV_BAR_CLASS, App.hInstance);
-        ZeroMemory(&Geometry, sizeof(Geometry));
+        CloseBarForTests();
         LaunchTest::TearDown();
         DeleteIni();
-    }
-    // A DROPFILES block in ANSI: the names, each ended, and one more end.
-    static HDROP MakeDrop(POINT pt, const std::vector<std::string>& files)
-    {
-        size_t cb = sizeof(DROPFILES) + 1;
-        for (const std::string& f : files)
-            cb += f.size() + 1;
-        HGLOBAL h = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, cb);
-        DROPFILES* lpDrop = (DROPFILES*)GlobalLock(h);
-        lpDrop->pFiles = sizeof(DROPFILES);
-        lpDrop->pt = pt;
-        lpDrop->fNC = FALSE;
-        lpDrop->fWide = FALSE;
-        char* p = (char*)(lpDrop + 1);
-        for (const std::string& f : files) {
-            memcpy(p, f.c_str(), f.size() + 1);
-            p += f.size() + 1;
-        }
-        GlobalUnlock(h);
-        return (HDROP)h;
     }
     POINT ButtonPoint(int y)
     {

@@ -19,23 +19,14 @@ protected:
     {
         ASSERT_TRUE(OpenAppForItems());
         DeleteIni();
-        ASSERT_TRUE(RegisterBarClass());
-        App.hwndBar = CreateBarWindow();
-        ASSERT_NE((HWND)NULL, App.hwndBar);
+        ASSERT_TRUE(OpenBarForTests());
         PlaceBar();
         exe = BinDir() + "\\ZORUVU.EXE";
     }
     void TearDown() override
     {
         SetAlt(false);
-        ResetItemStore();
-        DestroyWindow(App.hwndBar);
-        App.hwndBar = NULL;
-        MSG msg;
-        while (PeekMessageA(&msg, NULL, WM_QUIT, WM_QUIT, PM_REMOVE)) {
-        }
-        UnregisterClassA(ZV_BAR_CLASS, App.hInstance);
-        ZeroMemory(&Geometry, sizeof(Geometry));
+        CloseBarForTests();
         CloseAppForItems();
         DeleteIni();
     }
@@ -133,24 +124,6 @@ TEST_F(MainWndTest, SectionCommandsSwitch)
     EXPECT_EQ(0, Settings.wCurrentSection);
 }
 
-HDROP MakeDrop(const std::vector<std::string>& files, POINT pt)
-{
-    size_t cb = sizeof(DROPFILES) + 1;
-    for (const auto& f : files)
-        cb += f.size() + 1;
-    HGLOBAL h = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, cb);
-    DROPFILES* df = (DROPFILES*)GlobalLock(h);
-    df->pFiles = sizeof(DROPFILES);
-    df->pt = pt;
-    char* p = (char*)(df + 1);
-    for (const auto& f : files) {
-        memcpy(p, f.c_str(), f.size() + 1);
-        p += f.size() + 1;
-    }
-    GlobalUnlock(h);
-    return (HDROP)h;
-}
-
 TEST_F(MainWndTest, DropsAreRefusedInTheHistoryAndTaskSections)
 {
     char szText[256];
@@ -159,7 +132,7 @@ TEST_F(MainWndTest, DropsAreRefusedInTheHistoryAndTaskSections)
         SCOPED_TRACE(section);
         Settings.wCurrentSection = section;
         WatchMessageBoxes();
-        SendMessageA(App.hwndBar, WM_DROPFILES, (WPARAM)MakeDrop({ exe }, { 20, 300 }), 0);
+        SendMessageA(App.hwndBar, WM_DROPFILES, (WPARAM)MakeDrop({ 20, 300 }, { exe }), 0);
         SeenBox seen = TakeSeenMessageBoxes();
         EXPECT_EQ(1, seen.count);
         EXPECT_EQ("KOV Pellik for Windows", seen.caption);

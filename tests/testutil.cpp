@@ -3,6 +3,9 @@
 #include "core/core.h"
 #include "items/items.h"
 #include <vector>
+#include <string.h>
+#include <shellapi.h>
+#include <shlobj.h>
 
 std::string BinDir()
 {
@@ -187,4 +190,117 @@ void CloseAppForItems()
     if (App.hModule != NULL)
         FreeLibrary(App.hModule);
     ZeroMemory(&App, sizeof(App));
+}
+
+bool OpenBarForTests()
+{
+    if (!RegisterBarClass())
+        return false;
+    App.hwndBar = CreateBarWindow();
+    return App.hwndBar != NULL;
+}
+
+void CloseBarForTests()
+{
+    ResetItemStore();
+    if (App.hwndBar != NULL)
+        DestroyWindow(App.hwndBar);
+    App.hwndBar = NULL;
+    MSG msg;
+    while (PeekMessageA(&msg, NULL, WM_QUIT, WM_QUIT, PM_REMOVE)) {
+    }
+    UnregisterClassA(ZV_BAR_CLASS, App.hInstance);
+    ZeroMemory(&Geometry, sizeof(Geometry));
+}
+
+std::string AssociatedProgram(const std::string& file)
+{
+    char sz[MAX_PATH] = "";
+    HINSTANCE h = FindExecutableA(file.c_str(), NULL, sz);
+    return (UINT_PTR)h > 32 ? std::string(sz) : std::string();
+}
+
+bool SamePath(const std::string& a, const std::string& b)
+{
+    char szA[MAX_PATH] = "", szB[MAX_PATH] = "";
+    GetLongPathNameA(a.c_str(), szA, MAX_PATH);
+    GetLongPathNameA(b.c_str(), szB, MAX_PATH);
+    return szA[0] != '\0' && lstrcmpiA(szA, szB) == 0;
+}
+
+FileAssociation::FileAssociation(const std::string& ext, const std::string& program,
+                                 const std::string& probeDoc)
+    : m_ext(ext)
+{
+    struct Root {
+        HKEY hkey;
+        const char* lpPrefix;
+    };
+    const Root kRoots[] = { { HKEY_CURRENT_USER, "Software\\Classes\\" }, { HKEY_CLASSES_ROOT, "" } };
+    for (const Root& r : kRoots)
+        RemoveUnder(r.hkey, r.lpPrefix);
+    std::string command = "\"" + program + "\" \"%1\"";
+    for (const Root& r : kRoots) {
+        m_hkeyRoot = r.hkey;
+        m_lpPrefix = r.lpPrefix;
+        if (SetValue("." + ext, ext + "file") &&
+            SetValue(ext + "file\\shell\\open\\command", command)) {
+            m_found = AssociatedProgram(probeDoc);
+            if (SamePath(m_found, program))
+                return;
+        }
+        Remove();
+    }
+}
+
+FileAssociation::~FileAssociation()
+{
+    Remove();
+}
+
+bool FileAssociation::SetValue(const std::string& key, const std::string& value)
+{
+    HKEY hkey;
+    if (RegCreateKeyExA(m_hkeyRoot, (m_lpPrefix + key).c_str(), 0, NULL, 0, KEY_WRITE, NULL,
+                        &hkey, NULL) != ERROR_SUCCESS)
+        return false;
+    LONG l = RegSetValueExA(hkey, NULL, 0, REG_SZ, (const BYTE*)value.c_str(),
+                            (DWORD)value.size() + 1);
+    RegCloseKey(hkey);
+    return l == ERROR_SUCCESS;
+}
+
+void FileAssociation::RemoveUnder(HKEY hkeyRoot, const char* lpPrefix)
+{
+    RegDeleteTreeA(hkeyRoot, (std::string(lpPrefix) + "." + m_ext).c_str());
+    RegDeleteTreeA(hkeyRoot, (std::string(lpPrefix) + m_ext + "file").c_str());
+}
+
+void FileAssociation::Remove()
+{
+    if (m_hkeyRoot != NULL)
+        RemoveUnder(m_hkeyRoot, m_lpPrefix);
+    m_hkeyRoot = NULL;
+}
+
+HDROP MakeDrop(POINT pt, const std::vector<std::string>& files)
+{
+    size_t cb = sizeof(DROPFILES) + 1;
+    for (const std::string& f : files)
+        cb += f.size() + 1;
+    HGLOBAL h = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, cb);
+    if (h == NULL)
+        return NULL;
+    DROPFILES* lpDrop = (DROPFILES*)GlobalLock(h);
+    lpDrop->pFiles = sizeof(DROPFILES);
+    lpDrop->pt = pt;
+    lpDrop->fNC = FALSE;
+    lpDrop->fWide = FALSE;
+    char* p = (char*)(lpDrop + 1);
+    for (const std::string& f : files) {
+        memcpy(p, f.c_str(), f.size() + 1);
+        p += f.size() + 1;
+    }
+    GlobalUnlock(h);
+    return (HDROP)h;
 }

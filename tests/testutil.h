@@ -4,7 +4,9 @@
 
 #include <windows.h>
 #include <functional>
+#include <shellapi.h>
 #include <string>
+#include <vector>
 
 // The folder of the running test program: ZORUVU.EXE, the modules and the helpers.
 std::string BinDir();
@@ -27,6 +29,44 @@ void PumpFor(DWORD dwMs);
 // Returns false when the module cannot be loaded.
 bool OpenAppForItems();
 void CloseAppForItems();
+
+// The bar window as start-up makes it (hidden, unplaced) in App.hwndBar, and its end: the
+// store emptied, the window destroyed, the WM_QUIT it posts removed (left queued it would
+// end the next message box at once), the class unregistered, the geometry reset.
+bool OpenBarForTests();
+void CloseBarForTests();
+
+// The program FindExecutableA names for a file, or empty.
+std::string AssociatedProgram(const std::string& file);
+// Two paths name the same existing file (long names compared without case).
+bool SamePath(const std::string& a, const std::string& b);
+
+// Documents with an extension open with a program for the object's lifetime. Per-user
+// classes come first; Wine 8's FindExecutableA does not read them, so there the machine's
+// classes are used. Leftovers of an interrupted run go first. probeDoc is an existing file
+// of that type, used to see which registration FindExecutableA honours.
+class FileAssociation {
+public:
+    FileAssociation(const std::string& ext, const std::string& program, const std::string& probeDoc);
+    ~FileAssociation();
+    FileAssociation(const FileAssociation&) = delete;
+    FileAssociation& operator=(const FileAssociation&) = delete;
+    bool Ok() const { return m_hkeyRoot != NULL; }
+    // What FindExecutableA named for the probe document at the last try.
+    const std::string& Found() const { return m_found; }
+
+private:
+    bool SetValue(const std::string& key, const std::string& value);
+    void RemoveUnder(HKEY hkeyRoot, const char* lpPrefix);
+    void Remove();
+    std::string m_ext;
+    HKEY m_hkeyRoot = NULL;
+    const char* m_lpPrefix = "";
+    std::string m_found;
+};
+
+// A DROPFILES block in ANSI, as the shell makes one: the names, each ended, one more end.
+HDROP MakeDrop(POINT pt, const std::vector<std::string>& files);
 
 // Message boxes: the watch finds the next message box this thread shows, records its
 // caption and text and closes it with OK. Take() returns what was seen (empty if none) and
