@@ -138,48 +138,6 @@ bool IsValidIcon(HICON hIcon)
     return true;
 }
 
-// A private folder of files for one test, removed with everything in it.
-class TempFolder {
-public:
-    TempFolder()
-    {
-        char sz[MAX_PATH];
-        GetTempPathA(MAX_PATH, sz);
-        m_path = std::string(sz) + "zvfaces" + std::to_string(GetCurrentProcessId());
-        CreateDirectoryA(m_path.c_str(), NULL);
-    }
-    ~TempFolder()
-    {
-        for (const std::string& s : m_files)
-            DeleteFileA(s.c_str());
-        RemoveDirectoryA(m_path.c_str());
-    }
-    TempFolder(const TempFolder&) = delete;
-    TempFolder& operator=(const TempFolder&) = delete;
-
-    const std::string& Path() const { return m_path; }
-    std::string Write(const char* lpName, const void* lpData, DWORD cb)
-    {
-        std::string file = m_path + "\\" + lpName;
-        HANDLE h = CreateFileA(file.c_str(), GENERIC_WRITE, 0, NULL, CREATE_ALWAYS, 0, NULL);
-        if (h != INVALID_HANDLE_VALUE) {
-            DWORD put = 0;
-            WriteFile(h, lpData, cb, &put, NULL);
-            CloseHandle(h);
-        }
-        m_files.push_back(file);
-        return file;
-    }
-    std::string Write(const char* lpName, const char* lpText)
-    {
-        return Write(lpName, lpText, (DWORD)strlen(lpText));
-    }
-
-private:
-    std::string m_path;
-    std::vector<std::string> m_files;
-};
-
 // The globals the bar sets up at start-up, as the face functions need them.
 class FaceTest : public ::testing::Test {
 protected:

@@ -23,63 +23,6 @@ typedef std::map<std::string, std::string> Record;
 
 const BYTE kTinyCom[] = {0xB8, 0x00, 0x4C, 0xCD, 0x21};     // mov ax, 4C00h; int 21h
 
-// A private folder for one test, removed with everything made in it.
-class TempFolder {
-public:
-    TempFolder()
-    {
-        char sz[MAX_PATH];
-        GetTempPathA(MAX_PATH, sz);
-        m_path = std::string(sz) + "zvlaunch" + std::to_string(GetCurrentProcessId());
-        CreateDirectoryA(m_path.c_str(), NULL);
-    }
-    ~TempFolder()
-    {
-        for (auto it = m_made.rbegin(); it != m_made.rend(); ++it)
-            if (!DeleteFileA(it->c_str()))
-                RemoveDirectoryA(it->c_str());
-        RemoveDirectoryA(m_path.c_str());
-    }
-    TempFolder(const TempFolder&) = delete;
-    TempFolder& operator=(const TempFolder&) = delete;
-
-    const std::string& Path() const { return m_path; }
-    std::string Write(const char* lpName, const void* lpData, DWORD cb)
-    {
-        std::string file = m_path + "\\" + lpName;
-        HANDLE h = CreateFileA(file.c_str(), GENERIC_WRITE, 0, NULL, CREATE_ALWAYS, 0, NULL);
-        if (h != INVALID_HANDLE_VALUE) {
-            DWORD put = 0;
-            WriteFile(h, lpData, cb, &put, NULL);
-            CloseHandle(h);
-        }
-        m_made.push_back(file);
-        return file;
-    }
-    std::string Write(const char* lpName, const char* lpText)
-    {
-        return Write(lpName, lpText, (DWORD)strlen(lpText));
-    }
-    std::string Copy(const std::string& from, const char* lpName)
-    {
-        std::string file = m_path + "\\" + lpName;
-        CopyFileA(from.c_str(), file.c_str(), FALSE);
-        m_made.push_back(file);
-        return file;
-    }
-    std::string MakeDir(const char* lpName)
-    {
-        std::string dir = m_path + "\\" + lpName;
-        CreateDirectoryA(dir.c_str(), NULL);
-        m_made.push_back(dir);
-        return dir;
-    }
-
-private:
-    std::string m_path;
-    std::vector<std::string> m_made;
-};
-
 std::string ModuleString(UINT uId)
 {
     char sz[256] = "";

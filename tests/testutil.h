@@ -68,6 +68,63 @@ private:
 // A DROPFILES block in ANSI, as the shell makes one: the names, each ended, one more end.
 HDROP MakeDrop(POINT pt, const std::vector<std::string>& files);
 
+// A folder of the test's own under the temp folder, removed with what was made in it.
+class TempFolder {
+public:
+    TempFolder()
+    {
+        char sz[MAX_PATH];
+        GetTempPathA(MAX_PATH, sz);
+        m_path = std::string(sz) + "zvtest" + std::to_string(GetCurrentProcessId());
+        CreateDirectoryA(m_path.c_str(), NULL);
+    }
+    ~TempFolder()
+    {
+        for (auto it = m_made.rbegin(); it != m_made.rend(); ++it)
+            if (!DeleteFileA(it->c_str()))
+                RemoveDirectoryA(it->c_str());
+        RemoveDirectoryA(m_path.c_str());
+    }
+    TempFolder(const TempFolder&) = delete;
+    TempFolder& operator=(const TempFolder&) = delete;
+
+    const std::string& Path() const { return m_path; }
+    std::string Write(const char* lpName, const void* lpData, DWORD cb)
+    {
+        std::string file = m_path + "\\" + lpName;
+        HANDLE h = CreateFileA(file.c_str(), GENERIC_WRITE, 0, NULL, CREATE_ALWAYS, 0, NULL);
+        if (h != INVALID_HANDLE_VALUE) {
+            DWORD put = 0;
+            WriteFile(h, lpData, cb, &put, NULL);
+            CloseHandle(h);
+        }
+        m_made.push_back(file);
+        return file;
+    }
+    std::string Write(const char* lpName, const char* lpText)
+    {
+        return Write(lpName, lpText, (DWORD)strlen(lpText));
+    }
+    std::string Copy(const std::string& from, const char* lpName)
+    {
+        std::string file = m_path + "\\" + lpName;
+        CopyFileA(from.c_str(), file.c_str(), FALSE);
+        m_made.push_back(file);
+        return file;
+    }
+    std::string MakeDir(const char* lpName)
+    {
+        std::string dir = m_path + "\\" + lpName;
+        CreateDirectoryA(dir.c_str(), NULL);
+        m_made.push_back(dir);
+        return dir;
+    }
+
+private:
+    std::string m_path;
+    std::vector<std::string> m_made;
+};
+
 // Message boxes: the watch finds the next message box this thread shows, records its
 // caption and text and closes it with OK. Take() returns what was seen (empty if none) and
 // stops watching.
