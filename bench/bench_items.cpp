@@ -5,6 +5,7 @@
 #include "core/core.h"
 #include "items/items.h"
 #include "items/profile.h"
+#include "testutil.h"
 #include <stdio.h>
 #include <stdlib.h>
 #include <algorithm>
@@ -12,49 +13,6 @@
 #include <vector>
 
 namespace {
-
-std::string IniPath(void)
-{
-    char sz[MAX_PATH];
-    UINT cch = GetWindowsDirectoryA(sz, MAX_PATH);
-    return std::string(sz, cch) + "\\" + ZV_INI_FILE;
-}
-
-void FlushProfiles(void)
-{
-    WritePrivateProfileStringA(NULL, NULL, NULL, ZV_INI_FILE);
-}
-
-// The file's bytes; fExists tells a missing file from an empty one.
-std::string ReadIni(BOOL* pfExists)
-{
-    FlushProfiles();
-    HANDLE h = CreateFileA(IniPath().c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                           NULL, OPEN_EXISTING, 0, NULL);
-    if (pfExists != NULL)
-        *pfExists = h != INVALID_HANDLE_VALUE;
-    std::string text;
-    if (h == INVALID_HANDLE_VALUE)
-        return text;
-    char buf[16384];
-    DWORD cb = 0;
-    while (ReadFile(h, buf, sizeof(buf), &cb, NULL) && cb > 0)
-        text.append(buf, cb);
-    CloseHandle(h);
-    return text;
-}
-
-void WriteIni(const std::string& text)
-{
-    FlushProfiles();
-    HANDLE h = CreateFileA(IniPath().c_str(), GENERIC_WRITE, 0, NULL, CREATE_ALWAYS, 0, NULL);
-    if (h != INVALID_HANDLE_VALUE) {
-        DWORD cb = 0;
-        WriteFile(h, text.data(), (DWORD)text.size(), &cb, NULL);
-        CloseHandle(h);
-    }
-    FlushProfiles();
-}
 
 double NowMs(void)
 {
@@ -113,21 +71,21 @@ const PROFILEACCESS aWays[2] = { PA_KEYBYKEY, PA_BULK };
 void TimeSave(BOOL fPrograms, const std::string& exe, int nReps, ROW* lpRow, BOOL* pfSame)
 {
     Fill(fPrograms, exe, "old");
-    WriteIni("");
+    WriteIniText("");
     SaveItemsVia(PA_BULK);
-    std::string strBase = ReadIni(NULL);
+    std::string strBase = ReadIniText();
     Fill(fPrograms, exe, "new");
     std::string astrAfter[2];
     for (int w = 0; w < 2; w++) {
         std::vector<double> ms;
         for (int r = 0; r < nReps; r++) {
-            WriteIni(strBase);
+            WriteIniText(strBase);
             double t0 = NowMs();
             SaveItemsVia(aWays[w]);
             ms.push_back(NowMs() - t0);
         }
         lpRow->aMs[w] = Median(ms);
-        astrAfter[w] = ReadIni(NULL);
+        astrAfter[w] = ReadIniText();
     }
     *pfSame = astrAfter[0] == astrAfter[1];
 }
@@ -137,7 +95,7 @@ void TimeSave(BOOL fPrograms, const std::string& exe, int nReps, ROW* lpRow, BOO
 // after a wait as at a usual start-up.
 void PrepareFile(const std::string& strFile, BOOL fAged)
 {
-    WriteIni(strFile);
+    WriteIniText(strFile);
     if (fAged)
         Sleep(2200);
 }
@@ -210,8 +168,8 @@ int main(int argc, char** argv)
     App.fStartingUp = FALSE;
     SetDefaultSettings();
 
-    BOOL fHadIni = FALSE;
-    std::string strSaved = ReadIni(&fHadIni);
+    bool fHadIni = IniExists();
+    std::string strSaved = ReadIniText();
 
     printf("4 sections x 64 items, milliseconds, median of %d runs (%d for a 2 s old file)\n\n",
            nReps, nReps < 3 ? nReps : 3);
@@ -238,7 +196,7 @@ int main(int argc, char** argv)
         size_t cItems = 0, cAged = 0;
         int nAgedReps = nReps < 3 ? nReps : 3;
         TimeSave(fPrograms, exe, nReps, &rows[0], &fSame);
-        std::string strFile = ReadIni(NULL);
+        std::string strFile = ReadIniText();
         TimeLoad(strFile, nReps, FALSE, &rows[1], &cItems);
         TimeLoad(strFile, nAgedReps, TRUE, &rows[2], &cAged);
         TimeRead(strFile, nReps, FALSE, &rows[3]);
@@ -254,12 +212,10 @@ int main(int argc, char** argv)
     }
 
     ResetItemStore();
-    if (fHadIni) {
-        WriteIni(strSaved);
-    } else {
-        FlushProfiles();
-        DeleteFileA(IniPath().c_str());
-    }
+    if (fHadIni)
+        WriteIniText(strSaved);
+    else
+        DeleteIni();
     DeleteObject(App.hbmIconFace);
     FreeLibrary(App.hModule);
     return nResult;

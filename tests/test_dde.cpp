@@ -120,17 +120,12 @@ protected:
         std::string cmd = "\"" + BinDir() + "\\zvddeclient.exe\" \"" + out + "\" " + service + " " + topic;
         for (const std::string& item : items)
             cmd += " " + item;
-        std::vector<char> line(cmd.begin(), cmd.end());
-        line.push_back('\0');
-        STARTUPINFOA si = {};
-        si.cb = sizeof(si);
         PROCESS_INFORMATION pi;
         std::map<std::string, std::string> result;
-        if (!CreateProcessA(NULL, line.data(), NULL, NULL, FALSE, 0, NULL, NULL, &si, &pi)) {
+        if (!StartProgram(cmd, &pi)) {
             ADD_FAILURE() << "cannot start " << cmd;
             return result;
         }
-        CloseHandle(pi.hThread);
         bool fEnded = PumpUntil([&] { return WaitForSingleObject(pi.hProcess, 0) == WAIT_OBJECT_0; }, 30000);
         if (!fEnded)
             TerminateProcess(pi.hProcess, 99);

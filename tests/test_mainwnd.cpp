@@ -165,19 +165,13 @@ TEST_F(MainWndTest, StartedProgramsReachTheHistory)
 
     // A program with an icon: history entries show the program's face.
     std::string probe = "C:\\windows\\notepad.exe";
-    STARTUPINFOA si;
-    ZeroMemory(&si, sizeof(si));
-    si.cb = sizeof(si);
     PROCESS_INFORMATION pi;
-    std::vector<char> cmd(probe.begin(), probe.end());
-    cmd.push_back('\0');
-    ASSERT_TRUE(CreateProcessA(NULL, cmd.data(), NULL, NULL, FALSE, 0, NULL, NULL, &si, &pi));
+    ASSERT_TRUE(StartProgram(probe, &pi));
     bool added = PumpUntil([] { return CountHistory() > 0; }, 5000);
     term();
     TerminateProcess(pi.hProcess, 0);
     WaitForSingleObject(pi.hProcess, 5000);
     CloseHandle(pi.hProcess);
-    CloseHandle(pi.hThread);
 
     ASSERT_TRUE(added);
     ITEM* p = GetLastItem();

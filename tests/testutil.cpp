@@ -145,24 +145,18 @@ SeenBox TakeSeenMessageBoxes()
     return g_seen;
 }
 
-int RunAndWait(const std::string& commandLine, DWORD dwTimeoutMs, const char* lpDir)
+bool StartProgram(const std::string& commandLine, PROCESS_INFORMATION* ppi)
 {
     STARTUPINFOA si;
     ZeroMemory(&si, sizeof(si));
     si.cb = sizeof(si);
-    PROCESS_INFORMATION pi;
     std::vector<char> cmd(commandLine.begin(), commandLine.end());
     cmd.push_back('\0');
-    if (!CreateProcessA(NULL, cmd.data(), NULL, NULL, FALSE, 0, NULL, lpDir, &si, &pi))
-        return -1;
-    CloseHandle(pi.hThread);
-    DWORD code = (DWORD)-1;
-    if (WaitForSingleObject(pi.hProcess, dwTimeoutMs) == WAIT_OBJECT_0)
-        GetExitCodeProcess(pi.hProcess, &code);
-    else
-        TerminateProcess(pi.hProcess, 99);
-    CloseHandle(pi.hProcess);
-    return (int)code;
+    if (!CreateProcessA(NULL, cmd.data(), NULL, NULL, FALSE, 0, NULL, NULL, &si, ppi))
+        return false;
+    CloseHandle(ppi->hThread);
+    ppi->hThread = NULL;
+    return true;
 }
 
 bool OpenAppForItems()

@@ -136,7 +136,8 @@ struct SeenBox {
 void WatchMessageBoxes();
 SeenBox TakeSeenMessageBoxes();
 
-// Runs a program and waits for it; returns its exit code or -1.
-int RunAndWait(const std::string& commandLine, DWORD dwTimeoutMs, const char* lpDir = nullptr);
+// Starts a program (its thread handle already closed); false when it cannot be started.
+// The caller waits for and closes ppi->hProcess.
+bool StartProgram(const std::string& commandLine, PROCESS_INFORMATION* ppi);
 
 #endif
