@@ -26,9 +26,9 @@ WORD GetCountryCode(void)
     GetTextMetricsA(hdc, &tm);
     ReleaseDC(NULL, hdc);
 
+    // The profile is asked only when the font leaves the choice open.
     int nCountry = 81;
-    if (tm.tmCharSet != SHIFTJIS_CHARSET && tm.tmCharSet != HANGEUL_CHARSET &&
-        tm.tmCharSet != CHINESEBIG5_CHARSET)
+    if (CountryFromFont(tm.tmCharSet, 81) != CountryFromFont(tm.tmCharSet, 1))
         nCountry = (int)GetProfileIntA("intl", "iCountry", 81);
     wCountryCode = CountryFromFont(tm.tmCharSet, nCountry);
     return wCountryCode;
