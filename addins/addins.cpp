@@ -31,15 +31,16 @@ BOOL IsAddInFile(LPCSTR lpPath)
     return lpName[n] == '.' && lstrcmpiA(lpName + n, ".kpx") == 0;
 }
 
-BOOL FindAddInInSection(LPCSTR lpPath)
+BOOL FindAddInInSection(WORD wSection, LPCSTR lpPath)
 {
     LPCSTR lpName = FileNamePart(ItemText(lpPath));
     int n = BaseNameLength(lpName);
     int nSeen = 0;
-    for (ITEM* p = GetFirstItem(); p != NULL && nSeen < ZV_SECTION_ITEMS; p = p->lpNext, nSeen++) {
+    for (ITEM* p = GetFirstItem(wSection); p != NULL && nSeen < ZV_SECTION_ITEMS;
+         p = p->lpNext, nSeen++) {
         if (!IsAddInItem(p))
             continue;
-        LPCSTR lpOther = FileNamePart(ItemText(p->szFile));
+        LPCSTR lpOther = FileNamePart(ItemText(p->texts.szFile));
         int m = BaseNameLength(lpOther);
         if (m == n && CompareStringA(LOCALE_SYSTEM_DEFAULT, NORM_IGNORECASE, lpName, n,
                                      lpOther, m) == CSTR_EQUAL)
@@ -55,7 +56,7 @@ void UnloadAddIn(ITEM* lpItem)
     if (lpItem->addin.lpfnTerminate != NULL)
         ((KPXTERMINATEPROC)(void*)lpItem->addin.lpfnTerminate)();
     if (lpItem->wTimer != 0) {
-        SECTION* lpSection = CurrentSectionData();
+        SECTION* lpSection = GetSection(GetItemSection(lpItem));
         if (lpSection->wTimerAddIns > 0)
             lpSection->wTimerAddIns--;
     }
@@ -71,15 +72,15 @@ void PaintAddIn(ITEM*, HDC, const RECT*, BOOL)
 }
 
 // FIXME: add-in modules are not loaded yet.
-int LoadAddIn(ITEM*)
+ZVSTATUS LoadAddIn(ITEM*, HWND)
 {
-    return 1;
+    return ZV_NOT_LOADED;
 }
 
 // FIXME: add-in modules are not loaded yet, so no command reaches one.
-int AddInCommand(WORD, WORD, LPARAM)
+ZVSTATUS AddInCommand(WORD, WORD, LPARAM)
 {
-    return 1;
+    return ZV_NOT_LOADED;
 }
 
 // FIXME: add-in modules are not loaded yet.
@@ -93,10 +94,10 @@ void AddInDropFiles(WORD)
 {
 }
 
-void UnloadSectionAddIns(void)
+void UnloadSectionAddIns(WORD wSection)
 {
     int nSeen = 0;
-    for (ITEM* p = GetFirstItem(); p != NULL && nSeen < ZV_SECTION_ITEMS; p = p->lpNext, nSeen++)
+    for (ITEM* p = GetFirstItem(wSection); p != NULL && nSeen < ZV_SECTION_ITEMS; p = p->lpNext, nSeen++)
         if (IsAddInItem(p))
             UnloadAddIn(p);
 }

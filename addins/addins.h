@@ -7,22 +7,23 @@
 
 // True when the path's extension is ".kpx", in any letter case.
 BOOL IsAddInFile(LPCSTR lpPath);
-// True when an add-in of the current section has the same base file name as the path.
-BOOL FindAddInInSection(LPCSTR lpPath);
+// True when an add-in of the section has the same base file name as the path.
+BOOL FindAddInInSection(WORD wSection, LPCSTR lpPath);
 // Lets the add-in paint its button face at the icon rectangle.
 void PaintAddIn(ITEM* lpItem, HDC hdc, const RECT* lprcIcon, BOOL fPressed);
-// Loads and initialises the add-in of an item whose button exists; 0 on success.
-int  LoadAddIn(ITEM* lpItem);
+// Loads and initialises the add-in of an item of the section shown, handing it its button.
+ZVSTATUS LoadAddIn(ITEM* lpItem, HWND hwndButton);
 // The bar's one-second tick: timer commands to the current section's add-ins.
 void AddInTimerTick(void);
-// Unloads every loaded add-in of the current section.
-void UnloadSectionAddIns(void);
+// Unloads every loaded add-in of the section.
+void UnloadSectionAddIns(WORD wSection);
 // Terminates and unloads the item's add-in module when it is loaded.
 void UnloadAddIn(ITEM* lpItem);
 
-// Hands an add-in item's command to its module (command 0: the button was pressed).
-int  AddInCommand(WORD wIndex, WORD wCommand, LPARAM lParam);
-// True when the slot of the current section holds a loaded add-in that takes dropped files.
+// Hands the command of the add-in item at wIndex of the section shown to its module
+// (command 0: the button was pressed).
+ZVSTATUS AddInCommand(WORD wIndex, WORD wCommand, LPARAM lParam);
+// True when the slot of the section shown holds a loaded add-in that takes dropped files.
 BOOL IsAddInSlot(WORD wIndex);
 // Hands the dropped file names in the scratch buffer to the slot's add-in.
 void AddInDropFiles(WORD wIndex);

@@ -34,22 +34,27 @@ double Median(std::vector<double> v)
 BOOL Fill(BOOL fPrograms, const std::string& exe, const char* tag)
 {
     ResetItemStore();
-    WORD wSaved = Settings.wCurrentSection;
     BOOL fOk = TRUE;
     for (WORD s = 0; s < ZV_USER_SECTIONS; s++) {
-        Settings.wCurrentSection = s;
         for (int i = 0; i < ZV_SECTION_ITEMS && fOk; i++) {
             char szParam[64], szCom[64];
             snprintf(szParam, sizeof(szParam), "/%s%d /open C:\\data\\file%d.txt", tag, i, i);
             snprintf(szCom, sizeof(szCom), "Program %d of section %d", i, s + 1);
-            if (fPrograms)
-                fOk = AddItem(exe.c_str(), szParam, "C:\\windows", "", szCom, 0, 0, 0, NULL, 0,
-                              32, 0) == 0;
-            else
-                fOk = AddItem("", "", "", "", "", -1, 0, 0, NULL, 0, -1, 0) == 0;
+            ITEMDEF def;
+            ZeroMemory(&def, sizeof(def));
+            if (fPrograms) {
+                def.texts.szFile = exe.c_str();
+                def.texts.szParam = szParam;
+                def.texts.szDir = "C:\\windows";
+                def.texts.szCom = szCom;
+                def.nIconSize = 32;
+            } else {
+                def.nIconIndex = -1;
+                def.nIconSize = -1;
+            }
+            fOk = AddItem(s, &def) == ZV_OK;
         }
     }
-    Settings.wCurrentSection = wSaved;
     return fOk;
 }
 
@@ -109,15 +114,14 @@ void TimeLoad(const std::string& strFile, int nReps, BOOL fAged, ROW* lpRow, siz
             ResetItemStore();
             PrepareFile(strFile, fAged);
             double t0 = NowMs();
-            LoadItemsVia(aWays[w]);
+            LoadItemsVia(aWays[w], OnItemLineLoaded, NULL);
             ms.push_back(NowMs() - t0);
         }
         lpRow->aMs[w] = Median(ms);
     }
     size_t c = 0;
     for (WORD s = 0; s < ZV_USER_SECTIONS; s++)
-        for (const ITEM* p = Sections[s].lpHead; p != NULL && c < 1000; p = p->lpNext)
-            c++;
+        c += CountItems(s);
     *pcItems = c;
 }
 

@@ -63,7 +63,6 @@ struct BARGEOMETRY {
     WORD  wButtonOffset;     // x at which the button column starts inside the bar
     int   nWidth;            // width and height as last applied
     int   nHeight;
-    int   nScreenWidth;
     int   nBarHeight;        // the height PlaceBar gives the bar
     BOOL  fPlacing;          // set only while PlaceBar moves the bar
     BOOL  fDragging;
@@ -73,6 +72,14 @@ struct BARGEOMETRY {
 extern BARGEOMETRY Geometry;
 
 // startup.cpp
+// The allocation of the two shared buffers; GlobalAlloc unless a test puts a failing one here.
+typedef HGLOBAL (WINAPI *GLOBALALLOCPROC)(UINT uFlags, SIZE_T cb);
+extern GLOBALALLOCPROC g_lpfnBufferAlloc;
+// The warning sound of every refusal; MessageBeep unless a test puts a counter here.
+typedef BOOL (WINAPI *MESSAGEBEEPPROC)(UINT uType);
+extern MESSAGEBEEPPROC g_lpfnMessageBeep;
+void WarningBeep(void);
+void ResetAppState(void);
 BOOL RegisterBarClass(void);
 HWND CreateBarWindow(void);
 int  RunBar(HINSTANCE hInstance, int argc, char** argv);
@@ -92,6 +99,8 @@ BOOL IsCtl3dLoaded(void);
 
 // settings.cpp
 void SetDefaultSettings(void);
+// Every setting as a new process has it: defaults, section 0, the right side.
+void ResetSettings(void);
 void ReadSettings(void);
 void WriteSettings(void);
 void ReadBoolSetting(LPCSTR lpKey, BOOL* pfValue);
@@ -104,10 +113,13 @@ BOOL IsOldSettingsVersion(void);
 // mainwnd.cpp
 ZV_EXPORT LRESULT CALLBACK MainWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
 void ShowSectionMenu(HWND hwnd, int x, int y);
+// A program seen starting: into the history, whose buttons are rebuilt when it is shown.
+void AddStartedProgram(LPCSTR lpFile);
 
 // geometry.cpp
 #define ZV_COLUMN_WIDTH 41   // the button column
 #define ZV_TOP_AREA     35   // logo and tab clip above the first button
+void ResetGeometry(void);
 void PlaceBar(void);
 void NotifyAdjustMinMax(WORD wFlag);
 void FilterBarPosition(WINDOWPOS* lpwp);

@@ -6,13 +6,19 @@
 
 #define ZV_REDRAW_CLASS "ZimbrelApp"
 
+BARGEOMETRY Geometry;
+
+void ResetGeometry(void)
+{
+    ZeroMemory(&Geometry, sizeof(Geometry));
+}
+
 void PlaceBar(void)
 {
     HDC hdc = GetDC(App.hwndBar);
     int cxScreen = GetDeviceCaps(hdc, HORZRES);
     int cyScreen = GetDeviceCaps(hdc, VERTRES);
     ReleaseDC(App.hwndBar, hdc);
-    Geometry.nScreenWidth = cxScreen;
 
     int nHeight;
     if (!Settings.fKeepIMELine)

@@ -33,7 +33,16 @@ static void OnHistoryNotify(void)
     lpfn(szFile);
     szFile[sizeof(szFile) - 1] = '\0';
     if (strstr(szFile, ".exe") != NULL || strstr(szFile, ".EXE") != NULL)
-        AddHistoryItem(szFile, "");
+        AddStartedProgram(szFile);
+}
+
+// The history shown gets its new button from the queue, after the module's hook returns.
+void AddStartedProgram(LPCSTR lpFile)
+{
+    ZVSTATUS status = AddHistoryItem(lpFile, "");
+    ReportItemRefusal(status);
+    if (status == ZV_OK && Settings.wCurrentSection == ZV_HISTORY_SECTION && App.hwndBar != NULL)
+        PostMessageA(App.hwndBar, WM_COMMAND, IDM_REBUILD, 0);
 }
 
 static void OnPaint(HWND hwnd)
@@ -70,16 +79,16 @@ static BOOL IsAltHeld(void)
     return (GetKeyState(VK_MENU) & 0x8000) != 0;
 }
 
-static BOOL IsUserSection(void)
+static BOOL IsUserSectionShown(void)
 {
-    return Settings.wCurrentSection < ZV_USER_SECTIONS;
+    return IsUserSection(Settings.wCurrentSection);
 }
 
 // A click on an item button: start it (activate a task), or with Alt open its properties.
 static void OnItemCommand(WORD wIndex)
 {
     if (IsAltHeld()) {
-        if (IsUserSection())
+        if (IsUserSectionShown())
             OpenItemProperties(wIndex, FALSE);
         return;
     }
@@ -93,7 +102,7 @@ static void OnItemCommand(WORD wIndex)
 // that would be 2074, which no entry has, so the task entry stays enabled and refreshes.
 void ShowSectionMenu(HWND hwnd, int x, int y)
 {
-    HMENU hMenu = LoadMenuA(App.hModule, IsUserSection() ? "ParentPopupMNU" : "OtherParentPopupMNU");
+    HMENU hMenu = LoadMenuA(App.hModule, IsUserSectionShown() ? "ParentPopupMNU" : "OtherParentPopupMNU");
     HideStatusBar();
     POINT pt = { x, y };
     ClientToScreen(hwnd, &pt);
@@ -104,20 +113,23 @@ void ShowSectionMenu(HWND hwnd, int x, int y)
 
 static void AddSpacerItem(void)
 {
-    if (AddItem("", "", "", "", "", -1, 0, 0, NULL, 0, Settings.nDxpIcon, 0) != 0)
-        return;
-    ResetItems();
-    LayoutItems();
-    RepaintBar();
+    ITEMDEF def;
+    ZeroMemory(&def, sizeof(def));
+    def.nIconIndex = -1;
+    def.nIconSize = Settings.nDxpIcon;
+    ZVSTATUS status = AddItem(Settings.wCurrentSection, &def);
+    ReportItemRefusal(status);
+    if (status == ZV_OK)
+        RebuildButtons();
 }
 
 static void OnDropFiles(HWND hwnd, HDROP hDrop)
 {
-    if (IsUserSection()) {
+    if (IsUserSectionShown()) {
         DropFilesOnBar(hwnd, hDrop, FALSE);
         return;
     }
-    MessageBeep(0);
+    WarningBeep();
     DragFinish(hDrop);
     StringMessageBox("", MB_OK | MB_ICONEXCLAMATION, IDS_DROP_REFUSED);
 }
@@ -125,7 +137,7 @@ static void OnDropFiles(HWND hwnd, HDROP hDrop)
 // Alt with a double click on the background defines a new item.
 static void OnDoubleClick(void)
 {
-    if (IsAltHeld() && IsUserSection())
+    if (IsAltHeld() && IsUserSectionShown())
         OpenItemProperties(0, TRUE);
 }
 
@@ -174,7 +186,7 @@ static void OnCommand(HWND hwnd, WORD wCmd)
         break;
     case IDM_EXIT:       PostMessageA(hwnd, WM_CLOSE, 0, 0); break;
     case IDM_BEGINDRAG:  BeginBarDrag(); break;
-    case IDM_REBUILD:    ResetItems(); LayoutItems(); RepaintBar(); break;
+    case IDM_REBUILD:    RebuildButtons(); break;
     case IDM_SECTION1:
     case IDM_SECTION2:
     case IDM_SECTION3:

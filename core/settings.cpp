@@ -3,7 +3,6 @@
 #include <string.h>
 
 SETTINGS Settings;
-BARGEOMETRY Geometry;
 
 namespace {
 
@@ -54,6 +53,12 @@ void ReadPositionSetting(LPCSTR lpKey, int* pnValue)
 }
 
 } // namespace
+
+void ResetSettings(void)
+{
+    ZeroMemory(&Settings, sizeof(Settings));
+    SetDefaultSettings();
+}
 
 void SetDefaultSettings(void)
 {

@@ -6,14 +6,32 @@
 #include "resource.h"
 
 APPSTATE App;
+GLOBALALLOCPROC g_lpfnBufferAlloc = GlobalAlloc;
+MESSAGEBEEPPROC g_lpfnMessageBeep = MessageBeep;
 
 typedef void (WINAPI *HOOKINITPROC)(HWND);
 typedef void (WINAPI *HOOKTERMPROC)(void);
 
+void WarningBeep(void)
+{
+    g_lpfnMessageBeep(0);
+}
+
+void ResetAppState(void)
+{
+    ZeroMemory(&App, sizeof(App));
+}
+
+// A zero-filled block locked for the whole run; NULL (and no block) when it cannot be had.
 static LPSTR AllocLockedBuffer(HGLOBAL* phMem)
 {
-    *phMem = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, ZV_BUFFER_SIZE);
-    return *phMem ? (LPSTR)GlobalLock(*phMem) : NULL;
+    *phMem = g_lpfnBufferAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, ZV_BUFFER_SIZE);
+    LPSTR lp = *phMem ? (LPSTR)GlobalLock(*phMem) : NULL;
+    if (lp == NULL && *phMem != NULL) {
+        GlobalFree(*phMem);
+        *phMem = NULL;
+    }
+    return lp;
 }
 
 static void FreeLockedBuffer(HGLOBAL* phMem, LPSTR* plp)
@@ -114,26 +132,51 @@ static void ShutDown(void)
     FreeLockedBuffer(&App.hRunDir, &App.lpRunDir);
 }
 
+static void LoadModule(void)
+{
+    char szModule[16];
+    wsprintfA(szModule, ZV_MODULE_PATTERN, (int)GetCountryCode());
+    App.hModule = LoadLibraryA(szModule);
+}
+
+// Everything passes texts through the shared buffers: without them the bar cannot start. The
+// module is not loaded yet; it is loaded for the message only.
+static void ReportNoBuffers(void)
+{
+    FreeLockedBuffer(&App.hScratch, &App.lpScratch);
+    FreeLockedBuffer(&App.hRunDir, &App.lpRunDir);
+    LoadModule();
+    if (App.hModule == NULL) {
+        WarningBeep();
+        return;
+    }
+    StringMessageBox(NULL, MB_OK | MB_ICONEXCLAMATION, IDS_NO_MEMORY);
+    FreeLibrary(App.hModule);
+    App.hModule = NULL;
+}
+
 // The whole life of the bar. Every early stop returns 0 and leaves what was acquired so far
 // to the end of the process.
 int RunBar(HINSTANCE hInstance, int argc, char** argv)
 {
-    ZeroMemory(&App, sizeof(App));
+    ResetAppState();
     App.fStartingUp = TRUE;
+    App.hInstance = hInstance;
     App.lpScratch = AllocLockedBuffer(&App.hScratch);
     App.lpRunDir = AllocLockedBuffer(&App.hRunDir);
+    if (App.lpScratch == NULL || App.lpRunDir == NULL) {
+        ReportNoBuffers();
+        return 0;
+    }
 
     HWND hwndOther = FindWindowA(ZV_BAR_CLASS, NULL);
     if (hwndOther != NULL) {
-        MessageBeep(0);
+        WarningBeep();
         SetFocus(hwndOther);
         return 0;
     }
-    App.hInstance = hInstance;
 
-    char szModule[16];
-    wsprintfA(szModule, ZV_MODULE_PATTERN, (int)GetCountryCode());
-    App.hModule = LoadLibraryA(szModule);
+    LoadModule();
     if (App.hModule == NULL)
         return 0;
 
@@ -148,7 +191,7 @@ int RunBar(HINSTANCE hInstance, int argc, char** argv)
     if (!RegisterBarClass())
         return 0;
     if (!RegisterStatusBarClass()) {
-        MessageBeep(0);
+        WarningBeep();
         return 0;
     }
     App.hbmIconFace = LoadBitmapA(App.hModule, "ICONFACE");

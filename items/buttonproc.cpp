@@ -5,8 +5,9 @@
 
 LRESULT CALLBACK ButtonSubProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
 {
-    ITEM* p = GetItem((WORD)GetWindowLongPtrA(hwnd, GWLP_ID));
-    if (p == NULL || p->hwndButton != hwnd || p->lpfnOldProc == NULL)
+    LONG_PTR nId = GetWindowLongPtrA(hwnd, GWLP_ID);
+    const BUTTONVIEW* lpView = (nId >= 0 && nId < ZV_SECTION_ITEMS) ? GetButtonView((WORD)nId) : NULL;
+    if (lpView == NULL || lpView->hwnd != hwnd || lpView->lpfnOldProc == NULL)
         return DefWindowProcA(hwnd, msg, wParam, lParam);
-    return CallWindowProcA(p->lpfnOldProc, hwnd, msg, wParam, lParam);
+    return CallWindowProcA(lpView->lpfnOldProc, hwnd, msg, wParam, lParam);
 }

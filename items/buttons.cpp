@@ -1,72 +1,155 @@
-// The button windows of the current section: made, placed, and released around section
-// switches; loading the items at start-up and releasing them at the end.
+// The button windows of the section shown: made, placed, and released around section
+// switches; loading the items at start-up and releasing them at the end. The windows, their
+// standard procedures and their places are kept here by the item's array position; the
+// store's records know nothing of them.
 #include "items/items.h"
 #include "core/core.h"
 #include "addins/addins.h"
 #include "dialogs/dialogs.h"
+#include "launch/launch.h"
 #include "tasks/tasks.h"
+#include <stdio.h>
 
 PROPCONTEXT PropContext;
+AUTOSTARTPROC g_lpfnAutoStart = LaunchProgram;
 
 #define ZV_BUTTON_SPAN   39    // buttons are aligned within this span of the column
 #define ZV_SPACER_WIDTH  37
+
+namespace {
+
+BUTTONVIEW aButtons[ZV_SECTION_ITEMS];
+RECT arcButtons[ZV_SECTION_ITEMS];    // where the layout put each button, in bar coordinates
+
+WORD ShownSection(void)
+{
+    return Settings.wCurrentSection;
+}
+
+// The standard procedure back in place, then the window goes.
+void DestroyButton(WORD wIndex)
+{
+    BUTTONVIEW& view = aButtons[wIndex];
+    if (view.hwnd != NULL && IsWindow(view.hwnd)) {
+        if (view.lpfnOldProc != NULL)
+            SetWindowLongPtrA(view.hwnd, GWLP_WNDPROC, (LONG_PTR)view.lpfnOldProc);
+        DestroyWindow(view.hwnd);
+    }
+    view.hwnd = NULL;
+    view.lpfnOldProc = NULL;
+}
+
+// A record of the section shown is released: its window goes with it, so a record made
+// later at the same position gets a window (and an add-in its start) of its own.
+void OnItemReleased(const ITEM* lpItem)
+{
+    if (GetItemSection(lpItem) == ShownSection())
+        DestroyButton(GetItemIndex(lpItem));
+}
+
+BOOL IsShiftHeld(void)
+{
+    return (GetKeyState(VK_SHIFT) & 0x8000) != 0;
+}
+
+void ShowLoading(LPCSTR lpFile)
+{
+    char szStatus[ZV_FIELD_MAX + 16];
+    snprintf(szStatus, sizeof(szStatus), "Loading:%s", lpFile);
+    SetLogoStatus(szStatus);
+}
+
+} // namespace
+
+const BUTTONVIEW* GetButtonView(WORD wIndex)
+{
+    return wIndex < ZV_SECTION_ITEMS ? &aButtons[wIndex] : NULL;
+}
+
+const RECT* GetButtonRects(void)
+{
+    return arcButtons;
+}
+
+ITEM* GetButtonItem(HWND hwndButton)
+{
+    if (hwndButton == NULL)
+        return NULL;
+    LONG_PTR nId = GetWindowLongPtrA(hwndButton, GWLP_ID);
+    if (nId < 0 || nId >= ZV_SECTION_ITEMS || aButtons[nId].hwnd != hwndButton)
+        return NULL;
+    return GetUsedItem(ShownSection(), (WORD)nId);
+}
+
+void ResetButtonViews(void)
+{
+    ZeroMemory(aButtons, sizeof(aButtons));
+    ZeroMemory(arcButtons, sizeof(arcButtons));
+    ZeroMemory(&PropContext, sizeof(PropContext));
+}
+
+// Holding Shift while the bar starts keeps the automatic-start items from starting. Items
+// start at once, before the next line is read, so programs start in list order.
+void OnItemLineLoaded(const LOADEDLINE* lpLine, void*)
+{
+    ReportItemRefusal(lpLine->status);
+    const ITEMDEF& def = lpLine->def;
+    if (ItemText(def.texts.szFile)[0] != '\0')
+        ShowLoading(def.texts.szFile);
+    if (def.fAutoStart && lpLine->status == ZV_OK && !IsShiftHeld())
+        g_lpfnAutoStart(def.texts.szCom, def.texts.szFile, def.texts.szParam, def.texts.szDir,
+                        def.wShow, def.fSeparate);
+}
 
 void InitItems(void)
 {
     SetCursor(LoadCursorA(NULL, (LPCSTR)IDC_WAIT));
     ResetItemStore();
-    LoadItems();
+    LoadItems(OnItemLineLoaded, NULL);
     LoadTaskMasks();
-    if (Settings.wCurrentSection != ZV_TASK_SECTION) {
-        ResetItems();
-        LayoutItems();
-        RepaintBar();
-    } else {
+    if (ShownSection() != ZV_TASK_SECTION)
+        RebuildButtons();
+    else
         BuildTaskList();
-    }
     SetCursor(LoadCursorA(NULL, (LPCSTR)IDC_ARROW));
 }
 
 void ResetItems(void)
 {
-    WORD wCount = CountItems();
-    ITEM* p = GetFirstItem();
+    SetItemReleaseProc(OnItemReleased);
+    WORD wSection = ShownSection();
+    WORD wCount = CountItems(wSection);
+    ITEM* p = GetFirstItem(wSection);
     for (WORD n = 0; p != NULL && n < wCount; n++, p = p->lpNext) {
         if (p->dwFlags & IF_FACESTALE) {
             p->dwFlags &= ~IF_FACESTALE;
             if (p->nIconIndex != -1 &&
-                LoadItemFace(p->szIconFile, p->szFile, p->szDir, p->nIconIndex, &p->face,
-                             p->hwndTarget) != 0)
+                LoadItemFace(p->texts.szIconFile, p->texts.szFile, p->texts.szDir, p->nIconIndex,
+                             &p->face, p->hwndTarget) != ZV_OK)
                 p->dwFlags |= IF_FACESTALE;    // the old face stays until a capture works
         }
-        if (p->hwndButton != NULL)
+        WORD wIndex = GetItemIndex(p);
+        BUTTONVIEW& view = aButtons[wIndex];
+        if (view.hwnd != NULL)
             continue;
-        p->hwndButton = CreateWindowExA(0, "Button", "", WS_CHILD | WS_VISIBLE | BS_OWNERDRAW,
-                                        p->rcItem.left, p->rcItem.top, p->nIconSize,
-                                        p->nIconSize, App.hwndBar,
-                                        (HMENU)(UINT_PTR)GetItemIndex(p), App.hInstance, NULL);
-        if (p->hwndButton == NULL)
+        view.hwnd = CreateWindowExA(0, "Button", "", WS_CHILD | WS_VISIBLE | BS_OWNERDRAW,
+                                    arcButtons[wIndex].left, arcButtons[wIndex].top,
+                                    p->nIconSize, p->nIconSize,
+                                    App.hwndBar, (HMENU)(UINT_PTR)wIndex, App.hInstance, NULL);
+        if (view.hwnd == NULL)
             continue;
-        p->lpfnOldProc = (WNDPROC)SetWindowLongPtrA(p->hwndButton, GWLP_WNDPROC,
-                                                    (LONG_PTR)ButtonSubProc);
+        view.lpfnOldProc = (WNDPROC)SetWindowLongPtrA(view.hwnd, GWLP_WNDPROC,
+                                                      (LONG_PTR)ButtonSubProc);
         if (IsAddInItem(p) && p->addin.hModule == NULL)
-            LoadAddIn(p);
+            LoadAddIn(p, view.hwnd);
     }
 }
 
 void DeleteItemHandles(void)
 {
-    WORD wCount = CountItems();
-    ITEM* p = GetFirstItem();
-    for (WORD n = 0; p != NULL && n < wCount; n++, p = p->lpNext) {
-        if (p->hwndButton != NULL && IsWindow(p->hwndButton)) {
-            if (p->lpfnOldProc != NULL)
-                SetWindowLongPtrA(p->hwndButton, GWLP_WNDPROC, (LONG_PTR)p->lpfnOldProc);
-            DestroyWindow(p->hwndButton);
-        }
-        p->hwndButton = NULL;
-    }
-    UnloadSectionAddIns();
+    for (WORD w = 0; w < ZV_SECTION_ITEMS; w++)
+        DestroyButton(w);
+    UnloadSectionAddIns(ShownSection());
 }
 
 void SwitchSection(WORD wSection)
@@ -81,14 +164,12 @@ void SwitchSection(WORD wSection)
         WriteSettings();
         return;
     }
-    if (wSection == Settings.wCurrentSection)
+    if (wSection == ShownSection())
         return;
     SetCursor(LoadCursorA(NULL, (LPCSTR)IDC_WAIT));
     DeleteItemHandles();
     Settings.wCurrentSection = wSection;
-    ResetItems();
-    LayoutItems();
-    RepaintBar();
+    RebuildButtons();
     SetCursor(LoadCursorA(NULL, (LPCSTR)IDC_ARROW));
     WriteSettings();
 }
@@ -96,7 +177,7 @@ void SwitchSection(WORD wSection)
 void SaveAndClearSection(void)
 {
     SaveItems();
-    ClearSection();
+    ClearSection(ShownSection());
 }
 
 // Down the column from y 35: a spacer is a 37-pixel strip, a button nIconSize + 5 square;
@@ -105,13 +186,18 @@ void LayoutItems(void)
 {
     WORD y = ZV_TOP_AREA;
     int x0 = Geometry.wButtonOffset;
-    WORD wCount = CountItems();
-    ITEM* p = GetFirstItem();
+    WORD wSection = ShownSection();
+    WORD wCount = CountItems(wSection);
+    ITEM* p = GetFirstItem(wSection);
     for (WORD n = 0; p != NULL && n < wCount; n++, p = p->lpNext) {
+        WORD wIndex = GetItemIndex(p);
         if (IsSpacerItem(p)) {
-            SetRect(&p->rcItem, x0 + 1, y + 1, x0 + 1 + ZV_SPACER_WIDTH, y + Settings.nDxpSpace);
-            if (p->hwndButton != NULL)
-                MoveWindow(p->hwndButton, x0 + 1, y + 1, ZV_SPACER_WIDTH, Settings.nDxpSpace, FALSE);
+            // The window is DxpSpace high; its place, as drops read it, one row less.
+            SetRect(&arcButtons[wIndex], x0 + 1, y + 1, x0 + 1 + ZV_SPACER_WIDTH,
+                    y + Settings.nDxpSpace);
+            if (aButtons[wIndex].hwnd != NULL)
+                MoveWindow(aButtons[wIndex].hwnd, x0 + 1, y + 1, ZV_SPACER_WIDTH,
+                           Settings.nDxpSpace, FALSE);
             y = (WORD)(y + Settings.nDxpSpace + 1);
         } else {
             int nSize = p->nIconSize + 5;
@@ -121,9 +207,9 @@ void LayoutItems(void)
             case 2:  x = x0 + ZV_BUTTON_SPAN - nSize; break;
             default: x = x0 + (ZV_BUTTON_SPAN - nSize) / 2; break;   // centre, also for odd values
             }
-            SetRect(&p->rcItem, x, y, x + nSize, y + nSize);
-            if (p->hwndButton != NULL)
-                MoveWindow(p->hwndButton, x, y, nSize, nSize, FALSE);
+            SetRect(&arcButtons[wIndex], x, y, x + nSize, y + nSize);
+            if (aButtons[wIndex].hwnd != NULL)
+                MoveWindow(aButtons[wIndex].hwnd, x, y, nSize, nSize, FALSE);
             y = (WORD)(y + nSize - 1);
         }
         y = (WORD)(y + Settings.wDxpBlank);
@@ -138,6 +224,13 @@ void RepaintBar(void)
     UpdateWindow(App.hwndBar);
 }
 
+void RebuildButtons(void)
+{
+    ResetItems();
+    LayoutItems();
+    RepaintBar();
+}
+
 void OpenItemProperties(WORD wIndex, BOOL fNewItem)
 {
     PropContext.wIndex = wIndex;
@@ -147,15 +240,13 @@ void OpenItemProperties(WORD wIndex, BOOL fNewItem)
         DialogBoxParamA(App.hModule, ZV_PROP_TEMPLATE, App.hwndBar, PropDlgProc, 0);
         return;
     }
-    ITEM* p = GetItem(wIndex);
-    if (p == NULL || !(p->dwFlags & IF_INUSE))
+    ITEM* p = GetUsedItem(ShownSection(), wIndex);
+    if (p == NULL)
         return;
     if (IsAddInItem(p)) {
         PropContext.fAddIn = TRUE;
         DialogBoxParamA(App.hModule, ZV_ADDINABOUT_TEMPLATE, App.hwndBar, AddInAboutDlgProc, 0);
-        ResetItems();
-        LayoutItems();
-        RepaintBar();
+        RebuildButtons();
         SaveItems();
     } else if (!IsSpacerItem(p)) {
         DialogBoxParamA(App.hModule, ZV_PROP_TEMPLATE, App.hwndBar, PropDlgProc, 0);

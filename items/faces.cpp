@@ -115,12 +115,11 @@ static BOOL AllocFaceBits(FACE* lpFace, DWORD cbBits)
 
 // The face of an item: -1 (a spacer, also in its 16-bit spelling) has none. A window's icon
 // (task items) stays the window's; an icon loaded from a file is destroyed once captured.
-// 0 when a face was captured, 1 when the item has none.
-int LoadItemFace(LPCSTR lpIconFile, LPCSTR lpFile, LPCSTR lpDir, int nIndex, FACE* lpFace,
-                 HWND hwndTarget)
+ZVSTATUS LoadItemFace(LPCSTR lpIconFile, LPCSTR lpFile, LPCSTR lpDir, int nIndex, FACE* lpFace,
+                      HWND hwndTarget)
 {
     if (nIndex == -1 || nIndex == 0xFFFF)
-        return 1;
+        return ZV_NO_ICON;
 
     if (hwndTarget != NULL) {
         HICON hIcon = (HICON)GetClassLongPtrA(hwndTarget, GCLP_HICON);
@@ -132,35 +131,37 @@ int LoadItemFace(LPCSTR lpIconFile, LPCSTR lpFile, LPCSTR lpDir, int nIndex, FAC
                 hIcon = (HICON)dwResult;
         }
         if (hIcon == NULL)
-            return 1;
+            return ZV_NO_ICON;
         return CaptureFace(hIcon, lpFace);
     }
 
     LPCSTR lpName = (lpIconFile != NULL && *lpIconFile) ? lpIconFile : lpFile;
     if (lpName == NULL || *lpName == '\0')
-        return 1;
+        return ZV_NO_ICON;
     HICON hIcon = LoadItemIcon(lpName, lpDir, (WORD)nIndex);
     if (hIcon == NULL)
-        return 1;
-    int nResult = CaptureFace(hIcon, lpFace);
+        return ZV_NO_ICON;
+    ZVSTATUS status = CaptureFace(hIcon, lpFace);
     DestroyIcon(hIcon);
-    return nResult;
+    return status;
 }
 
-// Draws the icon on "ICONFACE" over light grey and keeps the bitmap's bits as the face, in place
-// of the face's previous bits. 0 when captured; 1 leaves the face empty.
-int CaptureFace(HICON hIcon, FACE* lpFace)
+// Draws the icon on "ICONFACE" over light grey and keeps the bitmap's bits as the face. The
+// previous bits are replaced only once the new ones are had: a capture that fails leaves the
+// face as it was.
+ZVSTATUS CaptureFace(HICON hIcon, FACE* lpFace)
 {
-    FreeFace(lpFace);
     BITMAP bm;
     if (hIcon == NULL || App.hbmIconFace == NULL ||
         GetObjectA(App.hbmIconFace, sizeof(bm), &bm) != (int)sizeof(bm))
-        return 1;
+        return ZV_NO_ICON;
     DWORD cbBits = FaceBitsSize(bm.bmWidth, bm.bmHeight, bm.bmPlanes, bm.bmBitsPixel);
     if (cbBits == 0)
-        return 1;
+        return ZV_NO_ICON;
 
-    int nResult = 1;
+    ZVSTATUS status = ZV_NO_ICON;
+    FACE captured;
+    ZeroMemory(&captured, sizeof(captured));
     HDC hdcScreen = GetDC(App.hwndBar);
     HDC hdcMem = hdcScreen != NULL ? CreateCompatibleDC(hdcScreen) : NULL;
     HGDIOBJ hbmOld = hdcMem != NULL ? SelectObject(hdcMem, App.hbmIconFace) : NULL;
@@ -169,43 +170,48 @@ int CaptureFace(HICON hIcon, FACE* lpFace)
         FillRect(hdcMem, &rc, (HBRUSH)GetStockObject(LTGRAY_BRUSH));
         DrawIcon(hdcMem, 0, 0, hIcon);
         SelectObject(hdcMem, hbmOld);
-        if (AllocFaceBits(lpFace, cbBits)) {
-            lpFace->nWidth = bm.bmWidth;
-            lpFace->nHeight = bm.bmHeight;
-            lpFace->nPlanes = bm.bmPlanes;
-            lpFace->nBitsPixel = bm.bmBitsPixel;
-            if (GetBitmapBits(App.hbmIconFace, (LONG)cbBits, lpFace->lpBits) > 0)
-                nResult = 0;
-            else
+        if (!AllocFaceBits(&captured, cbBits)) {
+            status = ZV_NO_MEMORY;
+        } else {
+            captured.nWidth = bm.bmWidth;
+            captured.nHeight = bm.bmHeight;
+            captured.nPlanes = bm.bmPlanes;
+            captured.nBitsPixel = bm.bmBitsPixel;
+            if (GetBitmapBits(App.hbmIconFace, (LONG)cbBits, captured.lpBits) > 0) {
                 FreeFace(lpFace);
+                *lpFace = captured;
+                status = ZV_OK;
+            } else {
+                FreeFace(&captured);
+            }
         }
     }
     if (hdcMem != NULL)
         DeleteDC(hdcMem);
     if (hdcScreen != NULL)
         ReleaseDC(App.hwndBar, hdcScreen);
-    return nResult;
+    return status;
 }
 
 // An independent copy in place of the destination's bits; an empty source empties it.
-// 0 when copied, 1 when the block could not be had (the destination is then empty).
-int CopyFace(FACE* lpDest, const FACE* lpSrc)
+// ZV_NO_MEMORY when the block could not be had (the destination is then empty).
+ZVSTATUS CopyFace(FACE* lpDest, const FACE* lpSrc)
 {
     if (lpDest == lpSrc)
-        return 0;
+        return ZV_OK;
     FreeFace(lpDest);
     if (lpSrc->hBits == NULL || lpSrc->lpBits == NULL)
-        return 0;
+        return ZV_OK;
     DWORD cbBits = FaceBitsSize(lpSrc->nWidth, lpSrc->nHeight, lpSrc->nPlanes,
                                 lpSrc->nBitsPixel);
     if (cbBits == 0 || !AllocFaceBits(lpDest, cbBits))
-        return 1;
+        return ZV_NO_MEMORY;
     CopyBytes(lpDest->lpBits, lpSrc->lpBits, cbBits < lpSrc->cbBits ? cbBits : lpSrc->cbBits);
     lpDest->nWidth = lpSrc->nWidth;
     lpDest->nHeight = lpSrc->nHeight;
     lpDest->nPlanes = lpSrc->nPlanes;
     lpDest->nBitsPixel = lpSrc->nBitsPixel;
-    return 0;
+    return ZV_OK;
 }
 
 void FreeFace(FACE* lpFace)
@@ -245,29 +251,32 @@ void DrawFace(HDC hdc, WORD x, WORD y, WORD wSize, const FACE* lpFace)
 }
 
 // An icon at any size. At 32 it is drawn as it is, over what is there; other sizes are
-// stretched from "ICONFACE", so their transparent parts show light grey.
-int DrawIconSized(HDC hdc, int x, int y, int nSize, HICON hIcon)
+// stretched from "ICONFACE", so their transparent parts show light grey. ZV_NO_ICON when
+// nothing could be drawn.
+ZVSTATUS DrawIconSized(HDC hdc, int x, int y, int nSize, HICON hIcon)
 {
-    if (nSize == ZV_FACE_SIZE) {
-        DrawIcon(hdc, x, y, hIcon);
-        return 0;
-    }
+    if (hIcon == NULL)
+        return ZV_NO_ICON;
+    if (nSize == ZV_FACE_SIZE)
+        return DrawIcon(hdc, x, y, hIcon) ? ZV_OK : ZV_NO_ICON;
     HDC hdcMem = CreateCompatibleDC(hdc);
     if (hdcMem == NULL)
-        return 0;
+        return ZV_NO_MEMORY;
+    ZVSTATUS status = ZV_NO_ICON;
     HGDIOBJ hbmOld = SelectObject(hdcMem, App.hbmIconFace);
     if (hbmOld != NULL && hbmOld != HGDI_ERROR) {
         RECT rc = {0, 0, ZV_FACE_SIZE, ZV_FACE_SIZE};
         FillRect(hdcMem, &rc, (HBRUSH)GetStockObject(LTGRAY_BRUSH));
         DrawIcon(hdcMem, 0, 0, hIcon);
         int nOldMode = SetStretchBltMode(hdc, COLORONCOLOR);
-        StretchBlt(hdc, x, y, nSize, nSize, hdcMem, 0, 0, ZV_FACE_SIZE, ZV_FACE_SIZE, SRCCOPY);
+        if (StretchBlt(hdc, x, y, nSize, nSize, hdcMem, 0, 0, ZV_FACE_SIZE, ZV_FACE_SIZE, SRCCOPY))
+            status = ZV_OK;
         if (nOldMode != 0)
             SetStretchBltMode(hdc, nOldMode);
         SelectObject(hdcMem, hbmOld);
     }
     DeleteDC(hdcMem);
-    return 0;
+    return status;
 }
 
 // Owner drawing for the icon choice of the item dialogs. Mode 0: one entry of the icon list,

@@ -1,9 +1,16 @@
 // Items and buttons: the item store with its six sections, the item lines of the INI file,
-// icons and faces, and the button windows.
+// icons and faces, and the button windows of the section shown.
+//
+// The store (store.cpp, memory.cpp) and the item lines (persist.cpp, profile.cpp) are the
+// model: every operation names the section it works on and answers with a ZVSTATUS; none of
+// them beeps, shows a message or touches a window. The button code (buttons.cpp,
+// buttonproc.cpp, refusal.cpp) is the view of the section shown (Settings.wCurrentSection):
+// it owns the button windows and tells the user what the store refused.
 #ifndef ZORUVU_ITEMS_H
 #define ZORUVU_ITEMS_H
 
 #include <windows.h>
+#include "core/status.h"
 
 #define ZV_SECTION_ITEMS   64
 #define ZV_SECTIONS        6
@@ -46,24 +53,41 @@ struct ADDINBINDING {
     ADDINPROC lpfnGetTitle;
 };
 
-// One button's item. Strings are owned blocks; NULL reads as empty (ItemText).
+// The five texts of an item, in the order of the item line. NULL reads as empty (ItemText).
+// In a record each is a block the record owns (AllocString); elsewhere they are borrowed.
+struct ITEMTEXTS {
+    LPCSTR szFile;       // program or document; an add-in's ".kpx"; " " for a task
+    LPCSTR szParam;      // parameters; the text an add-in is started with
+    LPCSTR szCom;        // comment: status bar, history list, the started window's title
+    LPCSTR szDir;        // working directory; empty: none
+    LPCSTR szIconFile;   // where the icon comes from; empty: szFile
+};
+
+// Everything an item is made of: what an item line holds, what AddItem takes and what the
+// dialogs edit.
+struct ITEMDEF {
+    ITEMTEXTS texts;
+    int       nIconIndex;   // -1 marks a spacer
+    WORD      wShow;        // 0 normal, 1 hidden, 2 minimised, 3 maximised
+    BOOL      fAutoStart;
+    BOOL      fAddIn;
+    int       nIconSize;    // 0..32; anything else takes DxpIcon (add-ins keep it)
+    BOOL      fSeparate;
+    HWND      hwndTarget;   // the window a task item stands for; NULL otherwise
+};
+
+// One item of a section. The button window of an item of the section shown is the button
+// code's (GetButtonView), not the record's.
 struct ITEM {
     DWORD        dwFlags;
     WORD         wTimer;
     WORD         wTimerCount;
     ADDINBINDING addin;
-    HWND         hwndButton;
     HWND         hwndTarget;
-    WNDPROC      lpfnOldProc;
     FACE         face;
     int          nIconSize;     // 0..32; -1 for a spacer
     int          nIconIndex;    // -1 marks a spacer
-    RECT         rcItem;
-    LPSTR        szFile;
-    LPSTR        szIconFile;
-    LPSTR        szParam;
-    LPSTR        szDir;
-    LPSTR        szCom;
+    ITEMTEXTS    texts;
     WORD         wShow;
     ITEM*        lpPrev;        // NULL: none
     ITEM*        lpNext;
@@ -76,69 +100,93 @@ struct SECTION {
     ITEM* lpHead;               // NULL: empty
 };
 
-extern SECTION Sections[ZV_SECTIONS];
-
 inline LPCSTR ItemText(LPCSTR sz) { return sz ? sz : ""; }
 inline BOOL IsAddInItem(const ITEM* p) { return (p->dwFlags & IF_ADDIN) != 0; }
 inline BOOL IsSpacerItem(const ITEM* p) { return p->nIconIndex == -1; }
+inline BOOL IsUserSection(WORD wSection) { return wSection < ZV_USER_SECTIONS; }
 
-// ---- store.cpp: every operation works on the current section --------------------------
-SECTION* CurrentSectionData(void);
-int   AddItem(LPCSTR szFile, LPCSTR szParam, LPCSTR szDir, LPCSTR szIconFile, LPCSTR szCom,
-              int nIconIndex, WORD wShow, DWORD fAutoStart, HWND hwndTarget, DWORD fAddIn,
-              int nIconSize, DWORD fSeparate);
+// ---- store.cpp: the six sections ------------------------------------------------------
+// Out-of-range sections or indexes find nothing (NULL, 0, ZV_NO_ITEM).
+SECTION* GetSection(WORD wSection);
+// The section whose array holds the record.
+WORD  GetItemSection(const ITEM* lpItem);
+ZVSTATUS AddItem(WORD wSection, const ITEMDEF* lpDef);
 // AddItem for a line read back from the INI file: kept, with a stale face, when its icon
 // cannot be had now.
-int   AddLoadedItem(LPCSTR szFile, LPCSTR szParam, LPCSTR szDir, LPCSTR szIconFile, LPCSTR szCom,
-                    int nIconIndex, WORD wShow, DWORD fAutoStart, DWORD fAddIn, int nIconSize,
-                    DWORD fSeparate);
-ITEM* GetFreeItem(void);
-ITEM* GetFirstItem(void);
-ITEM* GetLastItem(void);
-WORD  CountItems(void);
+ZVSTATUS AddLoadedItem(WORD wSection, const ITEMDEF* lpDef);
+ITEM* GetFreeItem(WORD wSection);
+ITEM* GetFirstItem(WORD wSection);
+ITEM* GetLastItem(WORD wSection);
+WORD  CountItems(WORD wSection);
 WORD  GetItemIndex(const ITEM* lpItem);
-ITEM* GetItem(WORD wIndex);
-void  DeleteItem(WORD wIndex);
+// The record at an array position, in use or not.
+ITEM* GetItem(WORD wSection, WORD wIndex);
+// The record at an array position when it holds an item.
+ITEM* GetUsedItem(WORD wSection, WORD wIndex);
+// The record's fields as AddItem takes them (no target window); the texts are borrowed.
+void  GetItemDef(const ITEM* lpItem, ITEMDEF* lpDef);
+void  DeleteItem(WORD wSection, WORD wIndex);
 void  ReleaseItem(ITEM* lpItem);
-void  ClearSection(void);
-void  DeleteAllItems(void);
-void  RemoveOldestItem(void);
+void  ClearSection(WORD wSection);
+void  DeleteAllItems(WORD wSection);
+void  RemoveOldestItem(WORD wSection);
 void  MoveItem(ITEM* lpAnchor, ITEM* lpItem);
-int   DropItem(WORD wIndex, int y);
-int   CopyItem(WORD wIndex);
+// Puts the dragged item where its button was dropped (y in bar client coordinates), reading
+// every button's place from arcButtons (by array position). TRUE when handled, FALSE when
+// the drop was on its own place or it is the only item.
+BOOL  DropItem(WORD wSection, WORD wIndex, int y, const RECT* arcButtons);
+// Appends a copy of an item of section wFrom to section wTo (the same or another).
+ZVSTATUS CopyItem(WORD wFrom, WORD wIndex, WORD wTo);
 void  SetIconSize(WORD wSize, BOOL fApply);
-int   AddHistoryItem(LPCSTR szFile, LPCSTR szParam);
+ZVSTATUS AddHistoryItem(LPCSTR szFile, LPCSTR szParam);
 WORD  CountHistory(void);
 void  GetHistoryTitle(WORD n, LPSTR lpBuffer, int cchBuffer);
+// Empties every section, releasing whatever a previous run left in them.
 void  ResetItemStore(void);
-// 0 when the texts can be stored in an item line, else the id of the message saying why.
-UINT  CheckStorableTexts(LPCSTR szFile, LPCSTR szParam, LPCSTR szCom, LPCSTR szDir,
-                         LPCSTR szIconFile);
+// ZV_OK when the texts can be stored in an item line, else why not.
+ZVSTATUS CheckStorableTexts(const ITEMTEXTS* lpTexts);
+// Told as each record is released, before its fields are cleared; the button code takes the
+// record's window away. NULL: nobody is told.
+typedef void (*ITEMRELEASEPROC)(const ITEM* lpItem);
+void  SetItemReleaseProc(ITEMRELEASEPROC lpfn);
 
 // ---- memory.cpp: string blocks owned by item records ---------------------------------
-int   AllocString(LPSTR* pField, LPCSTR lpText);
-int   ReplaceString(LPSTR* pField, LPCSTR lpText);
-void  FreeString(LPSTR* pField);
+int   AllocString(LPCSTR* pField, LPCSTR lpText);
+int   ReplaceString(LPCSTR* pField, LPCSTR lpText);
+void  FreeString(LPCSTR* pField);
 void  CopyBytes(void* lpDest, const void* lpSrc, DWORD cb);
 
 // ---- persist.cpp: the item lines of ZORUVU.INI ---------------------------------------
-void  LoadItems(void);
+// What loading says of each line it read, in file order, right after the store answered.
+struct LOADEDLINE {
+    WORD     wSection;
+    ITEMDEF  def;       // the line's fields; the texts are the line's, valid for the call
+    ZVSTATUS status;    // AddLoadedItem's answer, or ZV_LINE_TOO_LONG
+};
+typedef void (*LOADLINEPROC)(const LOADEDLINE* lpLine, void* lpContext);
+void  LoadItems(LOADLINEPROC lpfnLine, void* lpContext);
 void  SaveItems(void);
 
 // ---- faces.cpp: icons and the faces captured from them -------------------------------
 HICON LoadItemIcon(LPCSTR lpFile, LPCSTR lpDir, WORD wIndex);
 WORD  CountFileIcons(LPCSTR lpFile, LPCSTR lpDir);
-int   LoadItemFace(LPCSTR lpIconFile, LPCSTR lpFile, LPCSTR lpDir, int nIndex, FACE* lpFace,
-                   HWND hwndTarget);
-int   CaptureFace(HICON hIcon, FACE* lpFace);
-int   CopyFace(FACE* lpDest, const FACE* lpSrc);
+ZVSTATUS LoadItemFace(LPCSTR lpIconFile, LPCSTR lpFile, LPCSTR lpDir, int nIndex,
+                      FACE* lpFace, HWND hwndTarget);
+ZVSTATUS CaptureFace(HICON hIcon, FACE* lpFace);
+ZVSTATUS CopyFace(FACE* lpDest, const FACE* lpSrc);
 void  FreeFace(FACE* lpFace);
 void  DrawFace(HDC hdc, WORD x, WORD y, WORD wSize, const FACE* lpFace);
-int   DrawIconSized(HDC hdc, int x, int y, int nSize, HICON hIcon);
+ZVSTATUS DrawIconSized(HDC hdc, int x, int y, int nSize, HICON hIcon);
 void  DrawIconPreview(HWND hDlg, LPCSTR lpFile, LPCSTR lpDir, LPCSTR lpIconFile,
                       const DRAWITEMSTRUCT* lpdis, int nMode);
 
-// ---- buttons.cpp: the button windows of the current section ---------------------------
+// ---- buttons.cpp: the button windows of the section shown ---------------------------
+// The window side of one button of the section shown, by the item's array position.
+struct BUTTONVIEW {
+    HWND    hwnd;           // NULL: no window
+    WNDPROC lpfnOldProc;    // the standard button procedure under ButtonSubProc
+};
+
 // What the properties dialogs work on.
 struct PROPCONTEXT {
     WORD wIndex;
@@ -154,8 +202,33 @@ void  SwitchSection(WORD wSection);
 void  SaveAndClearSection(void);
 void  LayoutItems(void);
 void  RepaintBar(void);
+// ResetItems, LayoutItems, RepaintBar: after the shown section's items changed.
+void  RebuildButtons(void);
 void  OpenItemProperties(WORD wIndex, BOOL fNewItem);
 void  OpenNewAddIn(void);
+const BUTTONVIEW* GetButtonView(WORD wIndex);
+// Where the layout put each button of the section shown, in bar client coordinates, by
+// array position (DropItem reads them).
+const RECT* GetButtonRects(void);
+// The item of the section shown whose button is this window, or NULL.
+ITEM* GetButtonItem(HWND hwndButton);
+// Forgets every button window without destroying it (the bar went with them).
+void  ResetButtonViews(void);
+// The loader's answer to each item line LoadItems reads: what the user hears or sees of a
+// refused line, "Loading:<file>" on the logo window, and the automatic start.
+void  OnItemLineLoaded(const LOADEDLINE* lpLine, void* lpContext);
+
+// Starts an item marked for automatic start while the items load; LaunchProgram unless a test
+// puts a recorder here.
+typedef ZVSTATUS (*AUTOSTARTPROC)(LPCSTR lpDescription, LPCSTR lpFile, LPCSTR lpParam,
+                                  LPCSTR lpDir, WORD wShow, BOOL fSeparate);
+extern AUTOSTARTPROC g_lpfnAutoStart;
+
+// ---- refusal.cpp ----------------------------------------------------------------------
+// What the user hears or sees when the store refused: the warning beep for a full section,
+// a missing icon or an unreadable line; the module's message for an add-in clash or a text
+// that cannot be stored; nothing for the rest (ZV_OK included).
+void  ReportItemRefusal(ZVSTATUS status);
 
 // ---- buttonproc.cpp -----------------------------------------------------------------
 extern "C" __declspec(dllexport) LRESULT CALLBACK ButtonSubProc(HWND hwnd, UINT msg, WPARAM wParam,

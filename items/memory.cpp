@@ -4,7 +4,7 @@
 
 // Each string is its own zero-filled movable block of exactly length + 1 bytes, locked for as
 // long as the record holds it. A failed allocation leaves the field absent (reads as empty).
-int AllocString(LPSTR* pField, LPCSTR lpText)
+int AllocString(LPCSTR* pField, LPCSTR lpText)
 {
     lpText = ItemText(lpText);
     size_t cch = strlen(lpText);
@@ -22,7 +22,7 @@ int AllocString(LPSTR* pField, LPCSTR lpText)
     return 0;
 }
 
-void FreeString(LPSTR* pField)
+void FreeString(LPCSTR* pField)
 {
     if (*pField == NULL)
         return;
@@ -34,7 +34,7 @@ void FreeString(LPSTR* pField)
     *pField = NULL;
 }
 
-int ReplaceString(LPSTR* pField, LPCSTR lpText)
+int ReplaceString(LPCSTR* pField, LPCSTR lpText)
 {
     FreeString(pField);
     return AllocString(pField, lpText);

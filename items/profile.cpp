@@ -59,27 +59,24 @@ BOOL IsNumberBlank(char ch)
     return ch == ' ' || (ch >= '\t' && ch <= '\r');
 }
 
-// Every comma ends a field; the last field ends at a further comma too.
-void SplitItemLine(LPCSTR lpValue, FIELDSPAN* aFields)
+// Every comma ends a field; the last field ends at a further comma too. Each comma that ends
+// a field becomes the end of that field's text.
+void SplitItemLine(LPSTR lpValue, FIELDSPAN* aFields)
 {
-    LPCSTR p = lpValue;
+    LPSTR p = lpValue;
     for (int i = 0; i < FIELD_COUNT; i++) {
-        LPCSTR lpEnd = strchr(p, ',');
+        LPSTR lpEnd = strchr(p, ',');
         if (lpEnd == NULL)
             lpEnd = p + strlen(p);
         aFields[i].lp = p;
         aFields[i].cch = (int)(lpEnd - p);
-        p = (*lpEnd == ',') ? lpEnd + 1 : lpEnd;
+        if (*lpEnd == ',') {
+            *lpEnd = '\0';
+            p = lpEnd + 1;
+        } else {
+            p = lpEnd;
+        }
     }
-}
-
-BOOL CopyTextField(const FIELDSPAN& field, LPSTR lpDest)
-{
-    if (field.cch > ZV_FIELD_MAX)
-        return FALSE;
-    memcpy(lpDest, field.lp, (size_t)field.cch);
-    lpDest[field.cch] = '\0';
-    return TRUE;
 }
 
 // ---- the profile functions' rules -------------------------------------------------------------
@@ -391,45 +388,43 @@ WORD ParseItemNumber(LPCSTR lpField, int cchField)
     return fNegative ? (WORD)(0u - w) : w;
 }
 
-BOOL ParseItemLine(LPCSTR lpValue, int nDefaultIconSize, ITEMLINE* lpLine)
+BOOL ParseItemLine(LPSTR lpValue, int nDefaultIconSize, ITEMDEF* lpDef)
 {
     FIELDSPAN aFields[FIELD_COUNT];
     SplitItemLine(lpValue, aFields);
-    ZeroMemory(lpLine, sizeof(*lpLine));
-    if (!CopyTextField(aFields[FIELD_FILE], lpLine->szFile) ||
-        !CopyTextField(aFields[FIELD_PARAM], lpLine->szParam) ||
-        !CopyTextField(aFields[FIELD_COM], lpLine->szCom) ||
-        !CopyTextField(aFields[FIELD_DIR], lpLine->szDir) ||
-        !CopyTextField(aFields[FIELD_ICONFILE], lpLine->szIconFile))
-        return FALSE;
-    for (int i = FIELD_ICONINDEX; i < FIELD_COUNT; i++)
+    memset(lpDef, 0, sizeof(*lpDef));
+    lpDef->texts.szFile = aFields[FIELD_FILE].lp;
+    lpDef->texts.szParam = aFields[FIELD_PARAM].lp;
+    lpDef->texts.szCom = aFields[FIELD_COM].lp;
+    lpDef->texts.szDir = aFields[FIELD_DIR].lp;
+    lpDef->texts.szIconFile = aFields[FIELD_ICONFILE].lp;
+    for (int i = 0; i < FIELD_COUNT; i++)
         if (aFields[i].cch > ZV_FIELD_MAX)
             return FALSE;
 
     WORD aw[FIELD_COUNT];
     for (int i = FIELD_ICONINDEX; i < FIELD_COUNT; i++)
         aw[i] = ParseItemNumber(aFields[i].lp, aFields[i].cch);
-    lpLine->nIconIndex = (short)aw[FIELD_ICONINDEX];
-    lpLine->wShow = aw[FIELD_SHOW];
-    lpLine->fAutoStart = aw[FIELD_AUTOSTART] != 0;
-    lpLine->fAddIn = aw[FIELD_ADDIN] != 0;
-    lpLine->nIconSize = aFields[FIELD_ICONSIZE].cch == 0 ? nDefaultIconSize
-                                                         : (short)aw[FIELD_ICONSIZE];
-    lpLine->fSeparate = aw[FIELD_SEPARATE] != 0;
+    lpDef->nIconIndex = (short)aw[FIELD_ICONINDEX];
+    lpDef->wShow = aw[FIELD_SHOW];
+    lpDef->fAutoStart = aw[FIELD_AUTOSTART] != 0;
+    lpDef->fAddIn = aw[FIELD_ADDIN] != 0;
+    lpDef->nIconSize = aFields[FIELD_ICONSIZE].cch == 0 ? nDefaultIconSize
+                                                        : (short)aw[FIELD_ICONSIZE];
+    lpDef->fSeparate = aw[FIELD_SEPARATE] != 0;
     return TRUE;
 }
 
-int FormatItemLine(const ITEM* lpItem, LPSTR lpBuffer, int cchBuffer)
+int FormatItemLine(const ITEMDEF* lpDef, LPSTR lpBuffer, int cchBuffer)
 {
     if (cchBuffer <= 0)
         return 0;
+    const ITEMTEXTS& t = lpDef->texts;
     int cch = snprintf(lpBuffer, (size_t)cchBuffer, "%s,%s,%s,%s,%s,%d,%d,%d,%d,%d,%d",
-                       ItemText(lpItem->szFile), ItemText(lpItem->szParam),
-                       ItemText(lpItem->szCom), ItemText(lpItem->szDir),
-                       ItemText(lpItem->szIconFile), lpItem->nIconIndex, (int)lpItem->wShow,
-                       (lpItem->dwFlags & IF_AUTOSTART) ? -1 : 0,
-                       (lpItem->dwFlags & IF_ADDIN) ? -1 : 0, lpItem->nIconSize,
-                       lpItem->fSeparate ? 1 : 0);
+                       ItemText(t.szFile), ItemText(t.szParam), ItemText(t.szCom),
+                       ItemText(t.szDir), ItemText(t.szIconFile), lpDef->nIconIndex,
+                       (int)lpDef->wShow, lpDef->fAutoStart ? -1 : 0, lpDef->fAddIn ? -1 : 0,
+                       lpDef->nIconSize, lpDef->fSeparate ? 1 : 0);
     if (cch < 0) {
         lpBuffer[0] = '\0';
         return 0;

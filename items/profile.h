@@ -15,31 +15,18 @@
 #define ZV_VALUE_BUFFER   (ZV_VALUE_MAX + 2)  // a read that fills it was cut
 #define ZV_LINE_BUFFER    2048            // an item line being formatted
 
-// One item line split into its eleven fields.
-struct ITEMLINE {
-    char szFile[ZV_FIELD_MAX + 1];
-    char szParam[ZV_FIELD_MAX + 1];
-    char szCom[ZV_FIELD_MAX + 1];
-    char szDir[ZV_FIELD_MAX + 1];
-    char szIconFile[ZV_FIELD_MAX + 1];
-    int  nIconIndex;
-    WORD wShow;
-    BOOL fAutoStart;
-    BOOL fAddIn;
-    int  nIconSize;
-    BOOL fSeparate;
-};
-
 // ---- the line format: pure, no Win32 calls ------------------------------------------------
 // A number field: blanks, an optional sign, decimal digits up to the first other character,
 // kept in 16 bits. Only the first cchField characters are looked at.
 WORD ParseItemNumber(LPCSTR lpField, int cchField);
-// Splits a value into the fields of lpLine. FALSE when a field is too long to hold: the line
-// is refused. Missing fields at the end are empty; an empty icon size is nDefaultIconSize.
-BOOL ParseItemLine(LPCSTR lpValue, int nDefaultIconSize, ITEMLINE* lpLine);
+// Splits an item line into lpDef in place: the comma that ends each field becomes the end of
+// its text, and the five texts point into the line. FALSE when a field is too long to hold
+// (the line is refused; the texts are still set, field 1 for the loading status). Missing
+// fields at the end are empty; an empty icon size is nDefaultIconSize.
+BOOL ParseItemLine(LPSTR lpValue, int nDefaultIconSize, ITEMDEF* lpDef);
 // The item's line; returns its length. Texts too long for the buffer are cut (such texts are
 // refused where items are made, and such a line is refused again when it is read).
-int  FormatItemLine(const ITEM* lpItem, LPSTR lpBuffer, int cchBuffer);
+int  FormatItemLine(const ITEMDEF* lpDef, LPSTR lpBuffer, int cchBuffer);
 BOOL IsSectionEnd(LPCSTR lpValue);
 void GetItemSectionName(int nSection, LPSTR lpBuffer, int cchBuffer);
 
@@ -90,13 +77,7 @@ struct PROFILESCAN {
 void ScanProfileText(LPCWSTR lpText, size_t cchText, PROFILESCAN* lpScan);
 
 // ---- persist.cpp ----------------------------------------------------------------------------
-void LoadItemsVia(PROFILEACCESS access);
+void LoadItemsVia(PROFILEACCESS access, LOADLINEPROC lpfnLine, void* lpContext);
 void SaveItemsVia(PROFILEACCESS access);
-
-// Starts an item marked for automatic start while the items load; LaunchProgram unless a test
-// puts a recorder here.
-typedef int (*AUTOSTARTPROC)(LPCSTR lpDescription, LPCSTR lpFile, LPCSTR lpParam, LPCSTR lpDir,
-                             WORD wShow, BOOL fSeparate);
-extern AUTOSTARTPROC g_lpfnAutoStart;
 
 #endif

@@ -1,41 +1,21 @@
 // The item store: six sections of 64 records, each with its button order threaded through
-// it as a list. Every operation works on the current section.
+// it as a list. Every operation names the section it works on and answers why it refused;
+// telling the user is the caller's.
 #include "items/items.h"
 #include "core/core.h"
 #include "addins/addins.h"
-#include "resource.h"
 #include <stdio.h>
 #include <string.h>
 
-SECTION Sections[ZV_SECTIONS];
-
 namespace {
 
-// Makes another section current for the life of the object.
-class SectionSwitch {
-public:
-    explicit SectionSwitch(WORD wSection) : wSaved(Settings.wCurrentSection)
-    {
-        Settings.wCurrentSection = wSection;
-    }
-    ~SectionSwitch() { Settings.wCurrentSection = wSaved; }
-private:
-    WORD wSaved;
-};
-
-// The section whose array holds the record.
-SECTION* SectionOf(const ITEM* lpItem)
-{
-    for (SECTION& s : Sections)
-        if (lpItem >= &s.aItems[0] && lpItem < &s.aItems[ZV_SECTION_ITEMS])
-            return &s;
-    return CurrentSectionData();
-}
+SECTION Sections[ZV_SECTIONS];
+ITEMRELEASEPROC g_lpfnOnRelease;
 
 // Takes a record out of its list and joins its neighbours.
 void Unlink(ITEM* lpItem)
 {
-    SECTION* lpSection = SectionOf(lpItem);
+    SECTION* lpSection = GetSection(GetItemSection(lpItem));
     ITEM* lpPrev = lpItem->lpPrev;
     ITEM* lpNext = lpItem->lpNext;
     if (lpSection->lpHead == lpItem)
@@ -50,7 +30,7 @@ void Unlink(ITEM* lpItem)
 // Puts an unlinked record after the anchor, or first when there is none.
 void LinkAfter(ITEM* lpAnchor, ITEM* lpItem)
 {
-    SECTION* lpSection = SectionOf(lpItem);
+    SECTION* lpSection = GetSection(GetItemSection(lpItem));
     if (lpAnchor == NULL) {
         lpItem->lpPrev = NULL;
         lpItem->lpNext = lpSection->lpHead;
@@ -76,40 +56,128 @@ BOOL HasComma(LPCSTR lpText)
     return strchr(ItemText(lpText), ',') != NULL;
 }
 
-} // namespace
-
-SECTION* CurrentSectionData(void)
+// fKeepWithoutFace: an item read back from the file stays even when its icon cannot be had
+// now (a program on a drive that is away, say); its face stays stale and is captured again
+// when its button is made. Otherwise the next save would drop an item the user arranged.
+ZVSTATUS AddItemEx(WORD wSection, const ITEMDEF* lpDef, BOOL fKeepWithoutFace)
 {
-    WORD w = Settings.wCurrentSection;
-    return &Sections[w < ZV_SECTIONS ? w : 0];
+    if (GetSection(wSection) == NULL)
+        return ZV_NO_ITEM;
+    const ITEMTEXTS& texts = lpDef->texts;
+    WORD wCount = CountItems(wSection);
+    ITEM* lpFree = GetFreeItem(wSection);
+    ITEM* lpLast = GetLastItem(wSection);
+    if (wCount >= ZV_SECTION_ITEMS || lpFree == NULL)
+        return ZV_SECTION_FULL;
+
+    BOOL fAddIn = lpDef->fAddIn & 1;
+    if (fAddIn) {
+        if (!IsAddInFile(texts.szFile))
+            return ZV_NOT_ADDIN_FILE;
+        if (FindAddInInSection(wSection, texts.szFile))
+            return ZV_ADDIN_CLASH;
+    }
+
+    // A user section's items go to the INI file as comma-separated lines of 255-character
+    // fields: an item that would read back as something else is refused here, where it is made.
+    if (IsUserSection(wSection)) {
+        ZVSTATUS why = CheckStorableTexts(&texts);
+        if (why != ZV_OK)
+            return why;
+    }
+
+    if (wSection == ZV_HISTORY_SECTION && lpLast != NULL &&
+        strcmp(ItemText(lpLast->texts.szFile), ItemText(texts.szFile)) == 0)
+        return ZV_HISTORY_REPEAT;
+
+    BOOL fSpacer = ItemText(texts.szFile)[0] == '\0';
+    BOOL fFaceless = FALSE;
+    if (lpDef->nIconIndex != -1 && !fAddIn &&
+        LoadItemFace(texts.szIconFile, texts.szFile, texts.szDir, lpDef->nIconIndex,
+                     &lpFree->face, lpDef->hwndTarget) != ZV_OK) {
+        if (!fKeepWithoutFace || fSpacer)
+            return ZV_NO_ICON;
+        fFaceless = TRUE;
+    }
+
+    lpFree->dwFlags = IF_INUSE;
+    if (fFaceless)
+        lpFree->dwFlags |= IF_FACESTALE;
+    lpFree->nIconIndex = fSpacer ? -1 : lpDef->nIconIndex;
+    if (fAddIn)
+        lpFree->dwFlags |= IF_ADDIN;
+    if (lpDef->fAutoStart & 1)
+        lpFree->dwFlags |= IF_AUTOSTART;
+    lpFree->wShow = lpDef->wShow;
+    lpFree->fSeparate = lpDef->fSeparate;
+    lpFree->hwndTarget = lpDef->hwndTarget;
+    lpFree->wTimerCount = 0;
+
+    if (fAddIn)
+        lpFree->nIconSize = lpDef->nIconSize;
+    else if (lpFree->nIconIndex == -1)
+        lpFree->nIconSize = -1;
+    else if (lpDef->nIconSize >= 0 && lpDef->nIconSize <= 32)
+        lpFree->nIconSize = lpDef->nIconSize;
+    else
+        lpFree->nIconSize = Settings.nDxpIcon;
+
+    AllocString(&lpFree->texts.szFile, texts.szFile);
+    AllocString(&lpFree->texts.szIconFile, texts.szIconFile);
+    AllocString(&lpFree->texts.szParam, texts.szParam);
+    AllocString(&lpFree->texts.szDir, texts.szDir);
+    AllocString(&lpFree->texts.szCom, texts.szCom);
+
+    LinkAfter(lpLast, lpFree);
+    return ZV_OK;
 }
 
-ITEM* GetFreeItem(void)
+} // namespace
+
+SECTION* GetSection(WORD wSection)
 {
-    for (ITEM& item : CurrentSectionData()->aItems)
+    return wSection < ZV_SECTIONS ? &Sections[wSection] : NULL;
+}
+
+WORD GetItemSection(const ITEM* lpItem)
+{
+    for (WORD s = 0; s < ZV_SECTIONS; s++)
+        if (lpItem >= &Sections[s].aItems[0] && lpItem < &Sections[s].aItems[ZV_SECTION_ITEMS])
+            return s;
+    return ZV_SECTIONS;
+}
+
+ITEM* GetFreeItem(WORD wSection)
+{
+    SECTION* lpSection = GetSection(wSection);
+    if (lpSection == NULL)
+        return NULL;
+    for (ITEM& item : lpSection->aItems)
         if (!(item.dwFlags & IF_INUSE))
             return &item;
     return NULL;
 }
 
-ITEM* GetFirstItem(void)
+ITEM* GetFirstItem(WORD wSection)
 {
-    return CurrentSectionData()->lpHead;
+    SECTION* lpSection = GetSection(wSection);
+    return lpSection != NULL ? lpSection->lpHead : NULL;
 }
 
-ITEM* GetLastItem(void)
+ITEM* GetLastItem(WORD wSection)
 {
-    ITEM* lpItem = GetFirstItem();
+    ITEM* lpItem = GetFirstItem(wSection);
     for (int n = 1; lpItem != NULL && lpItem->lpNext != NULL && n < ZV_SECTION_ITEMS; n++)
         lpItem = lpItem->lpNext;
     return lpItem;
 }
 
-WORD CountItems(void)
+WORD CountItems(WORD wSection)
 {
     WORD wCount = 0;
     int nSeen = 0;
-    for (ITEM* p = GetFirstItem(); p != NULL && nSeen < ZV_SECTION_ITEMS; p = p->lpNext, nSeen++)
+    for (ITEM* p = GetFirstItem(wSection); p != NULL && nSeen < ZV_SECTION_ITEMS;
+         p = p->lpNext, nSeen++)
         if (p->dwFlags & IF_INUSE)
             wCount++;
     return wCount;
@@ -117,152 +185,80 @@ WORD CountItems(void)
 
 WORD GetItemIndex(const ITEM* lpItem)
 {
-    return (WORD)(lpItem - &SectionOf(lpItem)->aItems[0]);
+    return (WORD)(lpItem - &Sections[GetItemSection(lpItem)].aItems[0]);
 }
 
-ITEM* GetItem(WORD wIndex)
+ITEM* GetItem(WORD wSection, WORD wIndex)
 {
-    return wIndex < ZV_SECTION_ITEMS ? &CurrentSectionData()->aItems[wIndex] : NULL;
+    SECTION* lpSection = GetSection(wSection);
+    return (lpSection != NULL && wIndex < ZV_SECTION_ITEMS) ? &lpSection->aItems[wIndex] : NULL;
 }
 
-UINT CheckStorableTexts(LPCSTR szFile, LPCSTR szParam, LPCSTR szCom, LPCSTR szDir,
-                        LPCSTR szIconFile)
+ITEM* GetUsedItem(WORD wSection, WORD wIndex)
 {
-    LPCSTR aTexts[] = { szFile, szParam, szCom, szDir, szIconFile };
+    ITEM* lpItem = GetItem(wSection, wIndex);
+    return (lpItem != NULL && (lpItem->dwFlags & IF_INUSE)) ? lpItem : NULL;
+}
+
+void GetItemDef(const ITEM* lpItem, ITEMDEF* lpDef)
+{
+    ZeroMemory(lpDef, sizeof(*lpDef));
+    lpDef->texts = lpItem->texts;
+    lpDef->nIconIndex = lpItem->nIconIndex;
+    lpDef->wShow = lpItem->wShow;
+    lpDef->fAutoStart = (lpItem->dwFlags & IF_AUTOSTART) != 0;
+    lpDef->fAddIn = IsAddInItem(lpItem);
+    lpDef->nIconSize = lpItem->nIconSize;
+    lpDef->fSeparate = lpItem->fSeparate;
+}
+
+ZVSTATUS CheckStorableTexts(const ITEMTEXTS* lpTexts)
+{
+    LPCSTR aTexts[] = { lpTexts->szFile, lpTexts->szParam, lpTexts->szCom, lpTexts->szDir,
+                        lpTexts->szIconFile };
     for (LPCSTR lp : aTexts)
         if (TooLong(lp))
-            return IDS_ITEM_TOO_LONG;
+            return ZV_TEXT_TOO_LONG;
     for (LPCSTR lp : aTexts)
         if (HasComma(lp))
-            return IDS_ITEM_COMMA;
-    return 0;
+            return ZV_TEXT_COMMA;
+    return ZV_OK;
 }
 
-namespace {
-
-// fKeepWithoutFace: an item read back from the file stays even when its icon cannot be had
-// now (a program on a drive that is away, say); its face stays stale and is captured again
-// when its button is made. Otherwise the next save would drop an item the user arranged.
-int AddItemEx(LPCSTR szFile, LPCSTR szParam, LPCSTR szDir, LPCSTR szIconFile, LPCSTR szCom,
-              int nIconIndex, WORD wShow, DWORD fAutoStart, HWND hwndTarget, DWORD fAddIn,
-              int nIconSize, DWORD fSeparate, BOOL fKeepWithoutFace)
+ZVSTATUS AddItem(WORD wSection, const ITEMDEF* lpDef)
 {
-    WORD wCount = CountItems();
-    ITEM* lpFree = GetFreeItem();
-    ITEM* lpLast = GetLastItem();
-    if (wCount >= ZV_SECTION_ITEMS || lpFree == NULL) {
-        MessageBeep(0);
-        return 1;
-    }
-
-    fAddIn &= 1;
-    if (fAddIn) {
-        if (!IsAddInFile(szFile))
-            return 1;
-        if (FindAddInInSection(szFile)) {
-            StringMessageBox(NULL, MB_OK | MB_ICONEXCLAMATION, IDS_ADDIN_DUPLICATE);
-            return 1;
-        }
-    }
-
-    // A user section's items go to the INI file as comma-separated lines of 255-character
-    // fields: an item that would read back as something else is refused here, where it is made.
-    if (Settings.wCurrentSection < ZV_USER_SECTIONS) {
-        UINT uWhy = CheckStorableTexts(szFile, szParam, szCom, szDir, szIconFile);
-        if (uWhy != 0) {
-            StringMessageBox(NULL, MB_OK | MB_ICONEXCLAMATION, uWhy);
-            return 1;
-        }
-    }
-
-    if (Settings.wCurrentSection == ZV_HISTORY_SECTION && lpLast != NULL &&
-        strcmp(ItemText(lpLast->szFile), ItemText(szFile)) == 0)
-        return 1;
-
-    lpFree->dwFlags |= IF_FACESTALE;
-    BOOL fFaceless = FALSE;
-    if (nIconIndex != -1 && !fAddIn &&
-        LoadItemFace(szIconFile, szFile, szDir, nIconIndex, &lpFree->face, hwndTarget) != 0) {
-        if (!fKeepWithoutFace || ItemText(szFile)[0] == '\0') {
-            lpFree->dwFlags &= ~IF_FACESTALE;
-            MessageBeep(0);
-            return 1;
-        }
-        fFaceless = TRUE;
-    }
-    if (!fFaceless)
-        lpFree->dwFlags &= ~IF_FACESTALE;
-
-    BOOL fSpacer = ItemText(szFile)[0] == '\0';
-    lpFree->nIconIndex = fSpacer ? -1 : nIconIndex;
-    if (fAddIn)
-        lpFree->dwFlags |= IF_ADDIN;
-    if (fAutoStart & 1)
-        lpFree->dwFlags |= IF_AUTOSTART;
-    lpFree->wShow = wShow;
-    lpFree->fSeparate = fSeparate;
-    lpFree->hwndTarget = hwndTarget;
-    lpFree->wTimerCount = 0;
-    lpFree->hwndButton = NULL;
-    lpFree->dwFlags |= IF_INUSE;
-
-    if (fAddIn)
-        lpFree->nIconSize = nIconSize;
-    else if (lpFree->nIconIndex == -1)
-        lpFree->nIconSize = -1;
-    else
-        lpFree->nIconSize = (nIconSize >= 0 && nIconSize <= 32) ? nIconSize : Settings.nDxpIcon;
-
-    AllocString(&lpFree->szFile, szFile);
-    AllocString(&lpFree->szIconFile, szIconFile);
-    AllocString(&lpFree->szParam, szParam);
-    AllocString(&lpFree->szDir, szDir);
-    AllocString(&lpFree->szCom, szCom);
-
-    LinkAfter(lpLast, lpFree);
-    return 0;
+    return AddItemEx(wSection, lpDef, FALSE);
 }
 
-} // namespace
-
-int AddItem(LPCSTR szFile, LPCSTR szParam, LPCSTR szDir, LPCSTR szIconFile, LPCSTR szCom,
-            int nIconIndex, WORD wShow, DWORD fAutoStart, HWND hwndTarget, DWORD fAddIn,
-            int nIconSize, DWORD fSeparate)
+ZVSTATUS AddLoadedItem(WORD wSection, const ITEMDEF* lpDef)
 {
-    return AddItemEx(szFile, szParam, szDir, szIconFile, szCom, nIconIndex, wShow, fAutoStart,
-                     hwndTarget, fAddIn, nIconSize, fSeparate, FALSE);
+    ITEMDEF def = *lpDef;
+    def.hwndTarget = NULL;
+    return AddItemEx(wSection, &def, TRUE);
 }
 
-int AddLoadedItem(LPCSTR szFile, LPCSTR szParam, LPCSTR szDir, LPCSTR szIconFile, LPCSTR szCom,
-                  int nIconIndex, WORD wShow, DWORD fAutoStart, DWORD fAddIn, int nIconSize,
-                  DWORD fSeparate)
+void SetItemReleaseProc(ITEMRELEASEPROC lpfn)
 {
-    return AddItemEx(szFile, szParam, szDir, szIconFile, szCom, nIconIndex, wShow, fAutoStart,
-                     NULL, fAddIn, nIconSize, fSeparate, TRUE);
+    g_lpfnOnRelease = lpfn;
 }
 
 void ReleaseItem(ITEM* lpItem)
 {
-    if (lpItem->hwndButton != NULL && IsWindow(lpItem->hwndButton)) {
-        if (lpItem->lpfnOldProc != NULL)
-            SetWindowLongPtrA(lpItem->hwndButton, GWLP_WNDPROC, (LONG_PTR)lpItem->lpfnOldProc);
-        DestroyWindow(lpItem->hwndButton);
-    }
+    if (g_lpfnOnRelease != NULL)
+        g_lpfnOnRelease(lpItem);
     if (IsAddInItem(lpItem))
         UnloadAddIn(lpItem);
     else
         FreeFace(&lpItem->face);
 
-    lpItem->hwndButton = NULL;
     lpItem->hwndTarget = NULL;
-    lpItem->lpfnOldProc = NULL;
     lpItem->nIconIndex = 0;
-    FreeString(&lpItem->szFile);
-    FreeString(&lpItem->szIconFile);
-    FreeString(&lpItem->szParam);
-    FreeString(&lpItem->szDir);
-    FreeString(&lpItem->szCom);
-    SECTION* lpSection = SectionOf(lpItem);
+    FreeString(&lpItem->texts.szFile);
+    FreeString(&lpItem->texts.szIconFile);
+    FreeString(&lpItem->texts.szParam);
+    FreeString(&lpItem->texts.szDir);
+    FreeString(&lpItem->texts.szCom);
+    SECTION* lpSection = GetSection(GetItemSection(lpItem));
     if (lpSection->lpHead == lpItem)
         lpSection->lpHead = NULL;
     lpItem->lpPrev = lpItem->lpNext = NULL;
@@ -273,50 +269,41 @@ void ReleaseItem(ITEM* lpItem)
     lpItem->wTimerCount = 0;
 }
 
-void DeleteItem(WORD wIndex)
+void DeleteItem(WORD wSection, WORD wIndex)
 {
-    ITEM* lpItem = GetItem(wIndex);
-    if (lpItem == NULL || !(lpItem->dwFlags & IF_INUSE))
+    ITEM* lpItem = GetUsedItem(wSection, wIndex);
+    if (lpItem == NULL)
         return;
-    SECTION* lpSection = CurrentSectionData();
-    ITEM* lpPrev = lpItem->lpPrev;
-    ITEM* lpNext = lpItem->lpNext;
-    BOOL fHead = lpSection->lpHead == lpItem;
+    // Out of the list first: releasing empties a list whose head it was.
+    Unlink(lpItem);
     ReleaseItem(lpItem);
-    if (fHead) {
-        lpSection->lpHead = lpNext;
-        if (lpNext != NULL)
-            lpNext->lpPrev = NULL;
-    } else {
-        if (lpPrev != NULL)
-            lpPrev->lpNext = lpNext;
-        if (lpNext != NULL)
-            lpNext->lpPrev = lpPrev;
-    }
 }
 
-void ClearSection(void)
+void ClearSection(WORD wSection)
 {
-    ITEM* lpItem = GetFirstItem();
+    SECTION* lpSection = GetSection(wSection);
+    if (lpSection == NULL)
+        return;
+    ITEM* lpItem = lpSection->lpHead;
     for (int n = 0; lpItem != NULL && n < ZV_SECTION_ITEMS; n++) {
         ITEM* lpNext = lpItem->lpNext;
         ReleaseItem(lpItem);
         lpItem = lpNext;
     }
-    CurrentSectionData()->lpHead = NULL;
+    lpSection->lpHead = NULL;
 }
 
-void DeleteAllItems(void)
+void DeleteAllItems(WORD wSection)
 {
-    for (int n = 0; GetFirstItem() != NULL && n < ZV_SECTION_ITEMS; n++)
-        DeleteItem(GetItemIndex(GetFirstItem()));
+    for (int n = 0; GetFirstItem(wSection) != NULL && n < ZV_SECTION_ITEMS; n++)
+        DeleteItem(wSection, GetItemIndex(GetFirstItem(wSection)));
 }
 
-void RemoveOldestItem(void)
+void RemoveOldestItem(WORD wSection)
 {
-    ITEM* lpHead = GetFirstItem();
+    ITEM* lpHead = GetFirstItem(wSection);
     if (lpHead != NULL)
-        DeleteItem(GetItemIndex(lpHead));
+        DeleteItem(wSection, GetItemIndex(lpHead));
 }
 
 void MoveItem(ITEM* lpAnchor, ITEM* lpItem)
@@ -329,45 +316,49 @@ void MoveItem(ITEM* lpAnchor, ITEM* lpItem)
     LinkAfter(lpAnchor, lpItem);
 }
 
-int DropItem(WORD wIndex, int y)
+BOOL DropItem(WORD wSection, WORD wIndex, int y, const RECT* arcButtons)
 {
-    ITEM* lpItem = GetItem(wIndex);
-    if (lpItem == NULL || !(lpItem->dwFlags & IF_INUSE))
-        return 0;
-    if (y >= lpItem->rcItem.top && y <= lpItem->rcItem.bottom)
-        return 0;
+    ITEM* lpItem = GetUsedItem(wSection, wIndex);
+    if (lpItem == NULL)
+        return FALSE;
+    const RECT& rcOwn = arcButtons[wIndex];
+    if (y >= rcOwn.top && y <= rcOwn.bottom)
+        return FALSE;
     if (lpItem->lpPrev == NULL && lpItem->lpNext == NULL)
-        return 0;
+        return FALSE;
 
     int nSeen = 0;
-    if (y > lpItem->rcItem.bottom) {
-        for (ITEM* p = GetLastItem(); p != NULL && p != lpItem && nSeen < ZV_SECTION_ITEMS;
+    if (y > rcOwn.bottom) {
+        for (ITEM* p = GetLastItem(wSection); p != NULL && p != lpItem && nSeen < ZV_SECTION_ITEMS;
              p = p->lpPrev, nSeen++) {
-            if (p->rcItem.top < y) {
+            if (arcButtons[GetItemIndex(p)].top < y) {
                 MoveItem(p, lpItem);
                 break;
             }
         }
+    } else if (y <= ZV_FIRST_BUTTON_Y) {
+        // At the first button's top or above it: first, even where no top lies below y.
+        MoveItem(NULL, lpItem);
     } else {
-        for (ITEM* p = GetFirstItem(); p != NULL && p != lpItem && nSeen < ZV_SECTION_ITEMS;
+        for (ITEM* p = GetFirstItem(wSection); p != NULL && p != lpItem && nSeen < ZV_SECTION_ITEMS;
              p = p->lpNext, nSeen++) {
-            if (p->rcItem.top > y) {
-                MoveItem(y <= ZV_FIRST_BUTTON_Y ? NULL : p->lpPrev, lpItem);
+            if (arcButtons[GetItemIndex(p)].top > y) {
+                MoveItem(p->lpPrev, lpItem);
                 break;
             }
         }
     }
-    return 1;
+    return TRUE;
 }
 
-int CopyItem(WORD wIndex)
+ZVSTATUS CopyItem(WORD wFrom, WORD wIndex, WORD wTo)
 {
-    ITEM* p = GetItem(wIndex);
-    if (p == NULL || !(p->dwFlags & IF_INUSE))
-        return 1;
-    return AddItem(p->szFile, p->szParam, p->szDir, p->szIconFile, p->szCom, p->nIconIndex,
-                   p->wShow, (p->dwFlags & IF_AUTOSTART) ? 1 : 0, NULL,
-                   IsAddInItem(p) ? 1 : 0, p->nIconSize, p->fSeparate);
+    ITEM* p = GetUsedItem(wFrom, wIndex);
+    if (p == NULL)
+        return ZV_NO_ITEM;
+    ITEMDEF def;
+    GetItemDef(p, &def);
+    return AddItem(wTo, &def);
 }
 
 void SetIconSize(WORD wSize, BOOL fApply)
@@ -377,9 +368,8 @@ void SetIconSize(WORD wSize, BOOL fApply)
     if (wSize > 32)
         wSize = 32;
     for (WORD s = 0; s < ZV_TASK_SECTION; s++) {
-        SectionSwitch sw(s);
         int nSeen = 0;
-        for (ITEM* p = GetFirstItem(); p != NULL && nSeen < ZV_SECTION_ITEMS; p = p->lpNext, nSeen++) {
+        for (ITEM* p = GetFirstItem(s); p != NULL && nSeen < ZV_SECTION_ITEMS; p = p->lpNext, nSeen++) {
             if (IsAddInItem(p))
                 p->nIconSize = (p->addin.dwFlags & 2) ? wSize : 32;
             else if (IsSpacerItem(p))
@@ -390,45 +380,40 @@ void SetIconSize(WORD wSize, BOOL fApply)
     }
 }
 
-int AddHistoryItem(LPCSTR szFile, LPCSTR szParam)
+ZVSTATUS AddHistoryItem(LPCSTR szFile, LPCSTR szParam)
 {
-    int nResult;
-    {
-        SectionSwitch sw(ZV_HISTORY_SECTION);
-        char szCom[2 * ZV_FIELD_MAX + 2];
-        snprintf(szCom, sizeof(szCom), "%s %s", ItemText(szFile), ItemText(szParam));
-        nResult = AddItem(szFile, "", "", "", szCom, 0, 0, 0, NULL, 0, Settings.nDxpIcon, 0);
-        int nMax = Settings.nMaxHistory < 0 ? 0 : Settings.nMaxHistory;
-        for (int n = 0; CountItems() > nMax && n < ZV_SECTION_ITEMS; n++)
-            RemoveOldestItem();
-    }
-    if (Settings.wCurrentSection == ZV_HISTORY_SECTION && nResult == 0 && App.hwndBar != NULL)
-        PostMessageA(App.hwndBar, WM_COMMAND, IDM_REBUILD, 0);
-    return nResult;
+    char szCom[2 * ZV_FIELD_MAX + 2];
+    snprintf(szCom, sizeof(szCom), "%s %s", ItemText(szFile), ItemText(szParam));
+    ITEMDEF def;
+    ZeroMemory(&def, sizeof(def));
+    def.texts.szFile = szFile;
+    def.texts.szCom = szCom;
+    def.nIconSize = Settings.nDxpIcon;
+    ZVSTATUS status = AddItem(ZV_HISTORY_SECTION, &def);
+    int nMax = Settings.nMaxHistory < 0 ? 0 : Settings.nMaxHistory;
+    for (int n = 0; CountItems(ZV_HISTORY_SECTION) > nMax && n < ZV_SECTION_ITEMS; n++)
+        RemoveOldestItem(ZV_HISTORY_SECTION);
+    return status;
 }
 
 WORD CountHistory(void)
 {
-    SectionSwitch sw(ZV_HISTORY_SECTION);
-    return CountItems();
+    return CountItems(ZV_HISTORY_SECTION);
 }
 
 void GetHistoryTitle(WORD n, LPSTR lpBuffer, int cchBuffer)
 {
-    SectionSwitch sw(ZV_HISTORY_SECTION);
-    ITEM* p = GetFirstItem();
+    ITEM* p = GetFirstItem(ZV_HISTORY_SECTION);
     for (WORD i = 0; p != NULL && i < n && i < ZV_SECTION_ITEMS; i++)
         p = p->lpNext;
-    if (p != NULL && p->szCom != NULL && p->szCom[0] != '\0')
-        lstrcpynA(lpBuffer, p->szCom, cchBuffer);
+    if (p != NULL && ItemText(p->texts.szCom)[0] != '\0')
+        lstrcpynA(lpBuffer, p->texts.szCom, cchBuffer);
 }
 
-// Empties every section, releasing whatever a previous run left in them.
 void ResetItemStore(void)
 {
     for (WORD s = 0; s < ZV_SECTIONS; s++) {
-        SectionSwitch sw(s);
-        ClearSection();
+        ClearSection(s);
         ZeroMemory(&Sections[s], sizeof(SECTION));
     }
 }

@@ -62,7 +62,7 @@ static void PostTextData(HWND hwnd, HWND hwndClient, ATOM aItem, const char* lpT
     if (lpData == NULL) {
         if (hData != NULL)
             GlobalFree(hData);
-        MessageBeep(0);
+        WarningBeep();
         return;
     }
     WORD wFlags = ZV_DDE_DATAFLAGS;

@@ -4,6 +4,7 @@
 
 #include <windows.h>
 #include <shellapi.h>
+#include "core/status.h"
 
 #define ZV_LAUNCH_TEXT    80     // the last-launch record's texts: 79 characters and the end
 #define ZV_CMDLINE_MAX    5119   // longest command line started; a longer one is refused
@@ -21,17 +22,20 @@ struct LASTLAUNCH {
     BOOL fLaunching;
 };
 extern LASTLAUNCH LastLaunch;
+void ResetLastLaunch(void);
 
 // ddeserver.cpp: the bar window's WM_DDE_INITIATE, WM_DDE_TERMINATE, WM_DDE_DATA and
 // WM_DDE_REQUEST (wParam: the partner window); always 0.
 LRESULT ShellPropertiesServer(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
 
-// Starts a program or document; 0 when the process was created, 1 when not (the user was told).
-int LaunchProgram(LPCSTR lpDescription, LPCSTR lpFile, LPCSTR lpParam, LPCSTR lpDir, WORD wShow,
+// Starts a program or document; ZV_LAUNCH_FAILED when no process was created (the user was
+// told).
+ZVSTATUS LaunchProgram(LPCSTR lpDescription, LPCSTR lpFile, LPCSTR lpParam, LPCSTR lpDir, WORD wShow,
                   BOOL fSeparate);
-// Starts the item at wIndex of the current section in one of the LAUNCH_ modes: 0 for a
-// spacer, 1 for an add-in, the dialog's result when asking was cancelled, else LaunchProgram's.
-int  LaunchItem(WORD wIndex, WORD wMode);
+// Starts the item at wIndex of the section shown in one of the LAUNCH_ modes: ZV_OK for a
+// spacer (nothing to start), AddInCommand's answer for an add-in, ZV_CANCELLED when asking
+// was cancelled, else LaunchProgram's.
+ZVSTATUS LaunchItem(WORD wIndex, WORD wMode);
 // One WM_DROPFILES on the bar: on a button starts it with the names, otherwise adds items.
 void DropFilesOnBar(HWND hwnd, HDROP hDrop, BOOL fAddOnly);
 // True for a 16-bit Windows program, and when the binary type cannot be told.

@@ -19,6 +19,11 @@
 LASTLAUNCH LastLaunch;
 LAUNCHCREATEPROC g_lpfnLaunchCreateProcess = CreateProcessA;
 
+void ResetLastLaunch(void)
+{
+    ZeroMemory(&LastLaunch, sizeof(LastLaunch));
+}
+
 namespace {
 
 // Appends the whole text or nothing; FALSE when it does not fit with the terminator.
@@ -74,7 +79,7 @@ BOOL FindDocument(LPCSTR lpFile, LPCSTR lpDir, LPCSTR lpExe, LPSTR lpDoc)
 
 // The launcher's message: string 2266 under "<string 2289> (<file as the caller gave it>)".
 // The caption is composed here first, as the file may itself lie in the scratch buffer.
-int ReportLaunchFailure(LPCSTR lpFile)
+ZVSTATUS ReportLaunchFailure(LPCSTR lpFile)
 {
     char szString[ZV_CAPTION_STRING + 1] = "";
     LoadStringA(App.hModule, IDS_LAUNCH_FAILED_CAPTION, szString, sizeof(szString));
@@ -86,11 +91,12 @@ int ReportLaunchFailure(LPCSTR lpFile)
         lpCaption = App.lpScratch;
     }
     StringMessageBox(lpCaption, MB_OK | MB_ICONEXCLAMATION, IDS_LAUNCH_FAILED);
-    return 1;
+    return ZV_LAUNCH_FAILED;
 }
 
-// The button of the current section under a drop point, or NULL. The top area (y 35 or
-// less: logo and tab clip) never counts; neither does a child that is not an item's button.
+// The item of the section shown whose button is under a drop point, or NULL. The top area
+// (y 35 or less: logo and tab clip) never counts; neither does a child that is not an item's
+// button.
 ITEM* DroppedOnButton(HWND hwnd, POINT pt)
 {
     if (pt.y <= ZV_TOP_AREA)
@@ -98,9 +104,7 @@ ITEM* DroppedOnButton(HWND hwnd, POINT pt)
     HWND hwndChild = ChildWindowFromPoint(hwnd, pt);
     if (hwndChild == NULL || hwndChild == hwnd)
         return NULL;
-    LONG nId = GetWindowLongA(hwndChild, GWL_ID);
-    ITEM* lpItem = (nId >= 0 && nId < ZV_SECTION_ITEMS) ? GetItem((WORD)nId) : NULL;
-    return (lpItem != NULL && lpItem->hwndButton == hwndChild) ? lpItem : NULL;
+    return GetButtonItem(hwndChild);
 }
 
 // Dropped file i, whole, into a MAX_PATH buffer; FALSE for a name that would not fit (a name
@@ -168,7 +172,7 @@ BOOL BuildCommandLine(LPSTR lpBuffer, int cchBuffer, LPCSTR lpProgram, LPCSTR lp
     return fOk;
 }
 
-int LaunchProgram(LPCSTR lpDescription, LPCSTR lpFile, LPCSTR lpParam, LPCSTR lpDir, WORD wShow,
+ZVSTATUS LaunchProgram(LPCSTR lpDescription, LPCSTR lpFile, LPCSTR lpParam, LPCSTR lpDir, WORD wShow,
                   BOOL fSeparate)
 {
     lpFile = ItemText(lpFile);
@@ -208,42 +212,43 @@ int LaunchProgram(LPCSTR lpDescription, LPCSTR lpFile, LPCSTR lpParam, LPCSTR lp
                                               lpDir[0] != '\0' ? lpDir : NULL, &si, &pi);
     LastLaunch.fLaunching = FALSE;
     if (!fCreated) {
-        MessageBeep(0);
+        WarningBeep();
         return ReportLaunchFailure(lpFile);
     }
     WaitForInputIdle(pi.hProcess, ZV_IDLE_WAIT_MS);
     CloseHandle(pi.hThread);
     CloseHandle(pi.hProcess);
-    return 0;
+    return ZV_OK;
 }
 
-int LaunchItem(WORD wIndex, WORD wMode)
+ZVSTATUS LaunchItem(WORD wIndex, WORD wMode)
 {
-    ITEM* lpItem = GetItem(wIndex);
-    if (lpItem == NULL || IsSpacerItem(lpItem))
-        return 0;
-    if (IsAddInItem(lpItem)) {
-        AddInCommand(wIndex, 0, 0);
-        return 1;
-    }
+    ITEM* lpItem = GetUsedItem(Settings.wCurrentSection, wIndex);
+    if (lpItem == NULL)
+        return ZV_NO_ITEM;
+    if (IsSpacerItem(lpItem))
+        return ZV_OK;    // nothing to start
+    if (IsAddInItem(lpItem))
+        return AddInCommand(wIndex, 0, 0);
+    const ITEMTEXTS& t = lpItem->texts;
     switch (wMode) {
     case LAUNCH_ASK: {
-        lstrcpynA(App.lpScratch, ItemText(lpItem->szFile), ZV_BUFFER_SIZE);
+        lstrcpynA(App.lpScratch, ItemText(t.szFile), ZV_BUFFER_SIZE);
         CopyFace(&g_ParamFace, &lpItem->face);
         INT_PTR nResult = DialogBoxParamA(App.hModule, ZV_PARAM_TEMPLATE, App.hwndBar,
                                           ParamDlgProc, 0);
         if (nResult != 0)
-            return (int)nResult;
+            return ZV_CANCELLED;
         // The scratch buffer now holds the typed parameters.
-        return LaunchProgram(lpItem->szCom, lpItem->szFile, App.lpScratch, lpItem->szDir,
-                             lpItem->wShow, lpItem->fSeparate);
+        return LaunchProgram(t.szCom, t.szFile, App.lpScratch, t.szDir, lpItem->wShow,
+                             lpItem->fSeparate);
     }
     case LAUNCH_SCRATCH:
-        return LaunchProgram(lpItem->szCom, lpItem->szFile, App.lpScratch, lpItem->szDir,
-                             lpItem->wShow, lpItem->fSeparate);
+        return LaunchProgram(t.szCom, t.szFile, App.lpScratch, t.szDir, lpItem->wShow,
+                             lpItem->fSeparate);
     default:
-        return LaunchProgram(lpItem->szCom, lpItem->szFile, lpItem->szParam, lpItem->szDir,
-                             lpItem->wShow, lpItem->fSeparate);
+        return LaunchProgram(t.szCom, t.szFile, t.szParam, t.szDir, lpItem->wShow,
+                             lpItem->fSeparate);
     }
 }
 
@@ -285,16 +290,22 @@ void DropFilesOnBar(HWND hwnd, HDROP hDrop, BOOL fAddOnly)
         for (UINT i = 0; i < nFiles; i++) {
             if (!QueryDroppedName(hDrop, i, szName))
                 continue;
+            ITEMDEF def;
+            ZeroMemory(&def, sizeof(def));
+            def.texts.szFile = szName;
+            def.texts.szCom = szName;
+            def.fAddIn = IsAddInFile(szName);
+            def.nIconSize = Settings.nDxpIcon;
             // Stops at the first refusal, a full section for one.
-            if (AddItem(szName, "", "", "", szName, 0, 0, 0, NULL, IsAddInFile(szName) ? 1 : 0,
-                        Settings.nDxpIcon, 0) != 0)
+            ZVSTATUS status = AddItem(Settings.wCurrentSection, &def);
+            if (status != ZV_OK) {
+                ReportItemRefusal(status);
                 break;
+            }
         }
     }
     DragFinish(hDrop);
-    ResetItems();
-    LayoutItems();
-    RepaintBar();
+    RebuildButtons();
 }
 
 BOOL IsWin16Program(LPCSTR lpFile, LPCSTR lpDir)

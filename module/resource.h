@@ -40,6 +40,8 @@
 /* An item whose texts cannot be stored in its INI line. */
 #define IDS_ITEM_COMMA             2305
 #define IDS_ITEM_TOO_LONG          2306
+/* Start-up could not have the memory it needs. */
+#define IDS_NO_MEMORY              2307
 
 /* ---- Section popup menus ("ParentPopupMNU", "OtherParentPopupMNU") ---- */
 #define IDM_NEWITEM                2025

@@ -14,8 +14,6 @@ void ActivateTask(WORD)
 
 void BuildTaskList(void)
 {
-    DeleteAllItems();
-    ResetItems();
-    LayoutItems();
-    RepaintBar();
+    DeleteAllItems(ZV_TASK_SECTION);
+    RebuildButtons();
 }

@@ -76,7 +76,7 @@ protected:
     {
         ASSERT_TRUE(OpenAppForItems());
         ASSERT_TRUE(OpenBarForTests());
-        ZeroMemory(&LastLaunch, sizeof(LastLaunch));
+        ResetLastLaunch();
         LastLaunch.fLaunching = TRUE;
         g_seen.clear();
     }
@@ -86,7 +86,7 @@ protected:
             DestroyWindow(hwndPartner);
         UnregisterClassA("ZvDdePartner", App.hInstance);
         CloseBarForTests();
-        ZeroMemory(&LastLaunch, sizeof(LastLaunch));
+        ResetLastLaunch();
         CloseAppForItems();
         DeleteIni();
     }

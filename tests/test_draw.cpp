@@ -395,18 +395,19 @@ protected:
         return dis;
     }
 
-    // AddItem answers 0 for success; the new item is the last of the section. Returns its
-    // index, or -1.
-    static int Added(int nResult)
+    // An item added to the section shown; the new item is the last of the section. Returns
+    // its index, or -1.
+    static int Added(const ITEMDEF& def)
     {
-        return nResult == 0 && GetLastItem() != NULL ? GetItemIndex(GetLastItem()) : -1;
+        WORD s = Settings.wCurrentSection;
+        return AddItem(s, &def) == ZV_OK ? GetItemIndex(GetLastItem(s)) : -1;
     }
     int AddProgram()
     {
         std::string exe = BinDir() + "\\ZORUVU.EXE";
-        return Added(AddItem(exe.c_str(), "", "", "", "", 0, 0, 0, NULL, 0, 32, 0));
+        return Added(ProgramDef(exe.c_str()));
     }
-    int AddSpacer() { return Added(AddItem("", "", "", "", "", -1, 0, 0, NULL, 0, 32, 0)); }
+    int AddSpacer() { return Added(SpacerDef()); }
 
     HWND m_hwndParent = NULL;
 };
@@ -430,7 +431,7 @@ TEST_F(ItemButton, FaceSitsWhereTheDesignPutsIt)
     ASSERT_EQ(0, AddSpacer());          // the program is item 1: the id is not always 0
     int n = AddProgram();
     ASSERT_EQ(1, n);
-    const FACE& face = GetItem((WORD)n)->face;
+    const FACE& face = GetItem(Settings.wCurrentSection, (WORD)n)->face;
     ASSERT_NE(face.hBits, nullptr);
     // The face must not look the same one pixel off, or the offsets would prove nothing.
     ASSERT_NE(FaceButton(face, 2, false).px, FaceButton(face, 3, false).px);

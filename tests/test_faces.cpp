@@ -156,7 +156,7 @@ protected:
     {
         HICON hDos = LoadIconA(App.hModule, "DOSAPPICON");
         ASSERT_NE(nullptr, hDos);
-        ASSERT_EQ(0, CaptureFace(hDos, lpFace));
+        ASSERT_EQ(ZV_OK, CaptureFace(hDos, lpFace));
     }
 
     std::string m_exe;
@@ -171,7 +171,7 @@ TEST_F(FaceTest, ProgramWithIconsGivesItsIconAndFace)
     EXPECT_GE(CountFileIcons(m_exe.c_str(), BinDir().c_str()), 1);
 
     OwnedFace f;
-    ASSERT_EQ(0, LoadItemFace("", m_exe.c_str(), BinDir().c_str(), 0, &f.face, NULL));
+    ASSERT_EQ(ZV_OK, LoadItemFace("", m_exe.c_str(), BinDir().c_str(), 0, &f.face, NULL));
     EXPECT_EQ(32, f.face.nWidth);
     EXPECT_EQ(32, f.face.nHeight);
     DWORD cbLine = ((DWORD)f.face.nBitsPixel * f.face.nWidth + 15) / 16 * 2;
@@ -195,20 +195,20 @@ struct FaceSourceCase {
     const char* lpIconFile;     // "<exe>": ZORUVU.EXE; "<none>": doc.zvnoassoc
     const char* lpFile;
     int nIndex;
-    int nExpected;
+    ZVSTATUS nExpected;
 };
 
 const FaceSourceCase kFaceSources[] = {
-    {"program", "", "<exe>", 0, 0},
-    {"icon file wins", "<exe>", "<none>", 0, 0},
-    {"no icon file", NULL, "<exe>", 0, 0},
-    {"icon file alone", "<exe>", NULL, 0, 0},
-    {"both empty", "", "", 0, 1},
-    {"both absent", NULL, NULL, 0, 1},
-    {"spacer", "<exe>", "<exe>", -1, 1},
-    {"spacer in 16 bits", "<exe>", "<exe>", 65535, 1},
-    {"no association", "", "<none>", 0, 1},
-    {"index past the icons", "", "<exe>", 500, 1},
+    {"program", "", "<exe>", 0, ZV_OK},
+    {"icon file wins", "<exe>", "<none>", 0, ZV_OK},
+    {"no icon file", NULL, "<exe>", 0, ZV_OK},
+    {"icon file alone", "<exe>", NULL, 0, ZV_OK},
+    {"both empty", "", "", 0, ZV_NO_ICON},
+    {"both absent", NULL, NULL, 0, ZV_NO_ICON},
+    {"spacer", "<exe>", "<exe>", -1, ZV_NO_ICON},
+    {"spacer in 16 bits", "<exe>", "<exe>", 65535, ZV_NO_ICON},
+    {"no association", "", "<none>", 0, ZV_NO_ICON},
+    {"index past the icons", "", "<exe>", 500, ZV_NO_ICON},
 };
 
 TEST_F(FaceTest, FaceSources)
@@ -227,7 +227,7 @@ TEST_F(FaceTest, FaceSources)
         OwnedFace f;
         EXPECT_EQ(c.nExpected, LoadItemFace(resolve(c.lpIconFile), resolve(c.lpFile),
                                             tmp.Path().c_str(), c.nIndex, &f.face, NULL));
-        EXPECT_EQ(c.nExpected != 0, IsEmptyFace(f.face));
+        EXPECT_EQ(c.nExpected != ZV_OK, IsEmptyFace(f.face));
     }
 }
 
@@ -259,9 +259,9 @@ TEST_F(FaceTest, DocumentGetsAssociatedProgramsFace)
         ASSERT_NE(std::string::npos, program.find('\\')) << program;
 
         OwnedFace fromProgram, fromDoc;
-        ASSERT_EQ(0, LoadItemFace(NULL, program.c_str(), NULL, 0, &fromProgram.face, NULL))
+        ASSERT_EQ(ZV_OK, LoadItemFace(NULL, program.c_str(), NULL, 0, &fromProgram.face, NULL))
             << program;
-        ASSERT_EQ(0, LoadItemFace(NULL, doc.c_str(), tmp.Path().c_str(), 0, &fromDoc.face,
+        ASSERT_EQ(ZV_OK, LoadItemFace(NULL, doc.c_str(), tmp.Path().c_str(), 0, &fromDoc.face,
                                   NULL));
         ASSERT_EQ(fromProgram.face.cbBits, fromDoc.face.cbBits);
         EXPECT_EQ(0, memcmp(fromProgram.face.lpBits, fromDoc.face.lpBits, fromDoc.face.cbBits))
@@ -284,7 +284,7 @@ TEST_F(FaceTest, DosProgramGetsModulesDosIcon)
 
     OwnedFace dos, fromCom;
     CaptureDosFace(&dos.face);
-    ASSERT_EQ(0, LoadItemFace(NULL, com.c_str(), tmp.Path().c_str(), 0, &fromCom.face, NULL));
+    ASSERT_EQ(ZV_OK, LoadItemFace(NULL, com.c_str(), tmp.Path().c_str(), 0, &fromCom.face, NULL));
     ASSERT_EQ(dos.face.cbBits, fromCom.face.cbBits);
     EXPECT_EQ(0, memcmp(dos.face.lpBits, fromCom.face.lpBits, dos.face.cbBits));
 
@@ -308,7 +308,7 @@ TEST_F(FaceTest, DocumentOfDosProgramGetsDosIcon)
 
     OwnedFace dos, fromDoc;
     CaptureDosFace(&dos.face);
-    ASSERT_EQ(0, LoadItemFace(NULL, doc.c_str(), tmp.Path().c_str(), 0, &fromDoc.face, NULL));
+    ASSERT_EQ(ZV_OK, LoadItemFace(NULL, doc.c_str(), tmp.Path().c_str(), 0, &fromDoc.face, NULL));
     ASSERT_EQ(dos.face.cbBits, fromDoc.face.cbBits);
     EXPECT_EQ(0, memcmp(dos.face.lpBits, fromDoc.face.lpBits, dos.face.cbBits));
 }
@@ -329,16 +329,16 @@ struct WindowFaceCase {
     bool fClassIcon;
     bool fDragIcon;
     int nIndex;
-    int nExpected;
+    ZVSTATUS nExpected;
 };
 
 const WindowFaceCase kWindowFaces[] = {
-    {"class icon", true, false, 0, 0},
-    {"class icon before the drag icon", true, true, 0, 0},
-    {"drag icon only", false, true, 0, 0},
-    {"neither", false, false, 0, 1},
-    {"spacer", true, true, -1, 1},
-    {"spacer in 16 bits", true, true, 65535, 1},
+    {"class icon", true, false, 0, ZV_OK},
+    {"class icon before the drag icon", true, true, 0, ZV_OK},
+    {"drag icon only", false, true, 0, ZV_OK},
+    {"neither", false, false, 0, ZV_NO_ICON},
+    {"spacer", true, true, -1, ZV_NO_ICON},
+    {"spacer in 16 bits", true, true, 65535, ZV_NO_ICON},
 };
 
 TEST_F(FaceTest, WindowFaces)
@@ -366,7 +366,7 @@ TEST_F(FaceTest, WindowFaces)
 
         OwnedFace f;
         EXPECT_EQ(c.nExpected, LoadItemFace(NULL, m_exe.c_str(), NULL, c.nIndex, &f.face, hwnd));
-        if (c.nExpected == 0)
+        if (c.nExpected == ZV_OK)
             EXPECT_TRUE(SamePixels(IconOnGrey(c.fClassIcon ? hClassIcon : hDragIcon),
                                    FacePixels(f.face, 32), 32));
         else
@@ -392,7 +392,7 @@ TEST_F(FaceTest, DrawFaceStretches)
     HICON hIcon = CreateQuadrantIcon(quad);
     ASSERT_NE(nullptr, hIcon);
     OwnedFace f;
-    ASSERT_EQ(0, CaptureFace(hIcon, &f.face));
+    ASSERT_EQ(ZV_OK, CaptureFace(hIcon, &f.face));
 
     Canvas c(40, 40, kSentinel);
     ASSERT_TRUE(c.Ok());
@@ -428,7 +428,7 @@ TEST_F(FaceTest, DrawIconSizedTransparency)
     {
         SCOPED_TRACE("32: drawn over the background");
         Canvas c(40, 40, kSentinel);
-        EXPECT_EQ(0, DrawIconSized(c.hdc, 4, 4, 32, hIcon));
+        EXPECT_EQ(ZV_OK, DrawIconSized(c.hdc, 4, 4, 32, hIcon));
         EXPECT_TRUE(AllPixels(c, 4, 4, 16, 32, kSentinel));
         EXPECT_TRUE(AllPixels(c, 20, 4, 16, 16, kRed));
         EXPECT_TRUE(AllPixels(c, 20, 20, 16, 16, kGreen));
@@ -436,12 +436,18 @@ TEST_F(FaceTest, DrawIconSizedTransparency)
     {
         SCOPED_TRACE("16: stretched from the light grey face");
         Canvas c(40, 40, kSentinel);
-        EXPECT_EQ(0, DrawIconSized(c.hdc, 4, 4, 16, hIcon));
+        EXPECT_EQ(ZV_OK, DrawIconSized(c.hdc, 4, 4, 16, hIcon));
         EXPECT_TRUE(AllPixels(c, 4, 4, 8, 16, kLightGrey));
         EXPECT_TRUE(AllPixels(c, 12, 4, 8, 8, kRed));
         EXPECT_TRUE(AllPixels(c, 12, 12, 8, 8, kGreen));
         EXPECT_TRUE(AllPixels(c, 20, 0, 20, 40, kSentinel));
         EXPECT_TRUE(AllPixels(c, 0, 20, 40, 20, kSentinel));
+    }
+    for (int nSize : {32, 16}) {
+        SCOPED_TRACE(testing::Message() << "no icon at " << nSize << ": nothing drawn");
+        Canvas c(40, 40, kSentinel);
+        EXPECT_EQ(ZV_NO_ICON, DrawIconSized(c.hdc, 4, 4, nSize, NULL));
+        EXPECT_TRUE(AllPixels(c, 0, 0, 40, 40, kSentinel));
     }
     DestroyIcon(hIcon);
 }
@@ -454,10 +460,10 @@ TEST_F(FaceTest, CopyFaceIsIndependent)
     HICON hIcon = CreateQuadrantIcon(quad);
     ASSERT_NE(nullptr, hIcon);
     OwnedFace src, dest;
-    ASSERT_EQ(0, CaptureFace(hIcon, &src.face));
+    ASSERT_EQ(ZV_OK, CaptureFace(hIcon, &src.face));
     std::vector<BYTE> original(src.face.lpBits, src.face.lpBits + src.face.cbBits);
 
-    ASSERT_EQ(0, CopyFace(&dest.face, &src.face));
+    ASSERT_EQ(ZV_OK, CopyFace(&dest.face, &src.face));
     EXPECT_NE(src.face.hBits, dest.face.hBits);
     EXPECT_NE(src.face.lpBits, dest.face.lpBits);
     EXPECT_EQ(src.face.cbBits, dest.face.cbBits);
@@ -476,7 +482,7 @@ TEST_F(FaceTest, CopyFaceIsIndependent)
     DestroyIcon(hIcon);
 
     // An empty source empties the destination.
-    EXPECT_EQ(0, CopyFace(&dest.face, &src.face));
+    EXPECT_EQ(ZV_OK, CopyFace(&dest.face, &src.face));
     EXPECT_TRUE(IsEmptyFace(dest.face));
 }
 
@@ -485,7 +491,7 @@ TEST_F(FaceTest, FreeFaceEmptiesAndIsHarmlessTwice)
     OwnedFace f;
     FreeFace(&f.face);
     EXPECT_TRUE(IsEmptyFace(f.face));
-    ASSERT_EQ(0, LoadItemFace(NULL, m_exe.c_str(), NULL, 0, &f.face, NULL));
+    ASSERT_EQ(ZV_OK, LoadItemFace(NULL, m_exe.c_str(), NULL, 0, &f.face, NULL));
     EXPECT_FALSE(IsEmptyFace(f.face));
     FreeFace(&f.face);
     EXPECT_TRUE(IsEmptyFace(f.face));
@@ -503,11 +509,21 @@ TEST_F(FaceTest, CaptureReplacesFace)
     ASSERT_NE(nullptr, hA);
     ASSERT_NE(nullptr, hB);
     OwnedFace f;
-    ASSERT_EQ(0, CaptureFace(hA, &f.face));
-    ASSERT_EQ(0, CaptureFace(hB, &f.face));
+    ASSERT_EQ(ZV_OK, CaptureFace(hA, &f.face));
+    ASSERT_EQ(ZV_OK, CaptureFace(hB, &f.face));
     std::vector<DWORD> pixels = FacePixels(f.face, 32);
     EXPECT_EQ(kLightGrey, pixels[4 * 32 + 20]);
     EXPECT_TRUE(SamePixels(IconOnGrey(hB), pixels, 32));
+
+    // A capture that fails, with an icon in hand, leaves the face it had.
+    HBITMAP hbmFace = App.hbmIconFace;
+    App.hbmIconFace = NULL;
+    EXPECT_NE(ZV_OK, CaptureFace(hA, &f.face));
+    App.hbmIconFace = hbmFace;
+    ASSERT_FALSE(IsEmptyFace(f.face));
+    EXPECT_TRUE(SamePixels(IconOnGrey(hB), FacePixels(f.face, 32), 32));
+    EXPECT_NE(ZV_OK, CaptureFace(NULL, &f.face));
+    EXPECT_TRUE(SamePixels(IconOnGrey(hB), FacePixels(f.face, 32), 32));
     DestroyIcon(hA);
     DestroyIcon(hB);
 }
@@ -522,7 +538,7 @@ TEST_F(FaceTest, DrawingRestoresTheDC)
     HICON hIcon = CreateQuadrantIcon(quad);
     ASSERT_NE(nullptr, hIcon);
     OwnedFace f;
-    ASSERT_EQ(0, CaptureFace(hIcon, &f.face));
+    ASSERT_EQ(ZV_OK, CaptureFace(hIcon, &f.face));
 
     Canvas c(64, 64, kSentinel);
     HBRUSH hbr = CreateSolidBrush(RGB(1, 2, 3));

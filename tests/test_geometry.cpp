@@ -32,18 +32,28 @@ protected:
         GetWindowRect(App.hwndBar, &rc);
         return rc;
     }
-    int AddProgram(int size = 32) { return AddItem(exe.c_str(), "", "", "", "", 0, 0, 0, NULL, 0, size, 0); }
-    int AddSpacer() { return AddItem("", "", "", "", "", -1, 0, 0, NULL, 0, 32, 0); }
-    // Button windows of the current section in list order, as bar client rectangles.
+    ZVSTATUS AddProgram(WORD s, int size = 32)
+    {
+        ITEMDEF def = ProgramDef(exe.c_str(), "", size);
+        return AddItem(s, &def);
+    }
+    ZVSTATUS AddSpacer(WORD s)
+    {
+        ITEMDEF def = SpacerDef();
+        return AddItem(s, &def);
+    }
+    static HWND Button(const ITEM* p) { return GetButtonView(GetItemIndex(p))->hwnd; }
+    // Button windows of the section shown in list order, as bar client rectangles.
     std::vector<RECT> ButtonRects()
     {
         std::vector<RECT> rects;
-        for (ITEM* p = GetFirstItem(); p; p = p->lpNext) {
+        for (ITEM* p = GetFirstItem(Settings.wCurrentSection); p; p = p->lpNext) {
             RECT rc;
-            GetWindowRect(p->hwndButton, &rc);
+            GetWindowRect(Button(p), &rc);
             MapWindowPoints(NULL, App.hwndBar, (POINT*)&rc, 2);
             rects.push_back(rc);
-            EXPECT_TRUE(EqualRect(&rc, &p->rcItem) || IsSpacerItem(p)) << "rcItem follows the window";
+            const RECT& rcLayout = GetButtonRects()[GetItemIndex(p)];
+            EXPECT_TRUE(EqualRect(&rc, &rcLayout) || IsSpacerItem(p)) << "the layout's place is the window's";
         }
         return rects;
     }
@@ -157,7 +167,7 @@ TEST_F(BarTest, LayoutPlacesButtonsDownTheColumn)
         Settings.wDxpBlank = c.blank;
         Geometry.wButtonOffset = (WORD)c.offset;
         for (int size : c.sizes)
-            ASSERT_EQ(0, size < 0 ? AddSpacer() : AddProgram(size));
+            ASSERT_EQ(ZV_OK, size < 0 ? AddSpacer(0) : AddProgram(0, size));
         ResetItems();
         LayoutItems();
         std::vector<RECT> got = ButtonRects();
@@ -174,79 +184,130 @@ TEST_F(BarTest, LayoutPlacesButtonsDownTheColumn)
 
 TEST_F(BarTest, ButtonsAreOwnerDrawnChildrenWithTheirIndex)
 {
-    ASSERT_EQ(0, AddSpacer());
-    ASSERT_EQ(0, AddProgram());
-    DeleteItem(0);
-    ASSERT_EQ(0, AddProgram());     // reuses position 0, last in the list
+    ASSERT_EQ(ZV_OK, AddSpacer(0));
+    ASSERT_EQ(ZV_OK, AddProgram(0));
+    DeleteItem(0, 0);
+    ASSERT_EQ(ZV_OK, AddProgram(0));     // reuses position 0, last in the list
     ResetItems();
-    for (ITEM* p = GetFirstItem(); p; p = p->lpNext) {
-        ASSERT_TRUE(IsWindow(p->hwndButton));
-        EXPECT_EQ(App.hwndBar, GetParent(p->hwndButton));
-        EXPECT_EQ(GetItemIndex(p), GetDlgCtrlID(p->hwndButton));
+    for (ITEM* p = GetFirstItem(0); p; p = p->lpNext) {
+        HWND hwnd = Button(p);
+        ASSERT_TRUE(IsWindow(hwnd));
+        EXPECT_EQ(App.hwndBar, GetParent(hwnd));
+        EXPECT_EQ(GetItemIndex(p), GetDlgCtrlID(hwnd));
         EXPECT_EQ((LONG)(WS_CHILD | WS_VISIBLE | BS_OWNERDRAW),
-                  GetWindowLongA(p->hwndButton, GWL_STYLE) & (WS_CHILD | WS_VISIBLE | BS_OWNERDRAW));
-        EXPECT_EQ((LONG_PTR)ButtonSubProc, GetWindowLongPtrA(p->hwndButton, GWLP_WNDPROC));
-        EXPECT_NE((WNDPROC)NULL, p->lpfnOldProc);
+                  GetWindowLongA(hwnd, GWL_STYLE) & (WS_CHILD | WS_VISIBLE | BS_OWNERDRAW));
+        EXPECT_EQ((LONG_PTR)ButtonSubProc, GetWindowLongPtrA(hwnd, GWLP_WNDPROC));
+        EXPECT_NE((WNDPROC)NULL, GetButtonView(GetItemIndex(p))->lpfnOldProc);
+        EXPECT_EQ(p, GetButtonItem(hwnd));
     }
-    HWND first = GetFirstItem()->hwndButton;
+    HWND first = Button(GetFirstItem(0));
     ResetItems();
-    EXPECT_EQ(first, GetFirstItem()->hwndButton) << "existing windows are kept";
+    EXPECT_EQ(first, Button(GetFirstItem(0))) << "existing windows are kept";
 
     DeleteItemHandles();
     EXPECT_FALSE(IsWindow(first));
-    EXPECT_EQ((HWND)NULL, GetFirstItem()->hwndButton);
-    EXPECT_EQ(2, CountItems()) << "records stay";
+    EXPECT_EQ((HWND)NULL, Button(GetFirstItem(0)));
+    EXPECT_EQ(2, CountItems(0)) << "records stay";
+}
+
+// A button lives as long as its item: releasing the item of the section shown takes its
+// window, so a new item at the same position gets a window of its own. Items of another
+// section leave the buttons shown alone.
+TEST_F(BarTest, ButtonsGoWithTheirItems)
+{
+    ASSERT_EQ(ZV_OK, AddProgram(0));
+    ASSERT_EQ(ZV_OK, AddProgram(0));
+    ASSERT_EQ(ZV_OK, AddProgram(1));
+    RebuildButtons();
+    HWND hwnd0 = GetButtonView(0)->hwnd, hwnd1 = GetButtonView(1)->hwnd;
+    ASSERT_TRUE(IsWindow(hwnd0) && IsWindow(hwnd1));
+
+    DeleteItem(1, 0);
+    EXPECT_TRUE(IsWindow(hwnd0)) << "another section's item";
+    DeleteItem(0, 0);
+    EXPECT_FALSE(IsWindow(hwnd0));
+    EXPECT_EQ((HWND)NULL, GetButtonView(0)->hwnd);
+    EXPECT_EQ((ITEM*)NULL, GetUsedItem(0, 0));
+    ASSERT_EQ(ZV_OK, AddSpacer(0));      // position 0 again
+    RebuildButtons();
+    EXPECT_TRUE(IsWindow(GetButtonView(0)->hwnd));
+    EXPECT_TRUE(IsWindow(hwnd1));
+    EXPECT_EQ(hwnd1, GetButtonView(1)->hwnd);
+    EXPECT_EQ(GetUsedItem(0, 1), GetButtonItem(hwnd1));
+
+    ClearSection(0);
+    EXPECT_FALSE(IsWindow(hwnd1));
+    EXPECT_EQ((HWND)NULL, GetButtonView(0)->hwnd);
 }
 
 TEST_F(BarTest, StaleFacesAreCapturedAgain)
 {
-    ASSERT_EQ(0, AddLoadedItem("Q:\\away\\tool.exe", "", "", "", "", 0, 0, 0, 0, 32, 0));
-    ASSERT_EQ(0, AddProgram());
-    ITEM* away = GetFirstItem();
-    ITEM* here = away->lpNext;
-    FACE old = here->face;
-    here->dwFlags |= IF_FACESTALE;
+    ITEMDEF away = ProgramDef("Q:\\away\\tool.exe");
+    ASSERT_EQ(ZV_OK, AddLoadedItem(0, &away));
+    ASSERT_EQ(ZV_OK, AddProgram(0));
+    ITEM* lpAway = GetFirstItem(0);
+    ITEM* lpHere = lpAway->lpNext;
+    FACE old = lpHere->face;
+    lpHere->dwFlags |= IF_FACESTALE;
     ResetItems();
-    EXPECT_TRUE(away->dwFlags & IF_FACESTALE) << "still no icon: retried next time";
-    EXPECT_NE((HWND)NULL, away->hwndButton) << "the button exists regardless";
-    EXPECT_FALSE(here->dwFlags & IF_FACESTALE);
-    EXPECT_NE((HGLOBAL)NULL, here->face.hBits);
-    EXPECT_EQ(old.cbBits, here->face.cbBits);
+    EXPECT_TRUE(lpAway->dwFlags & IF_FACESTALE) << "still no icon: retried next time";
+    EXPECT_NE((HWND)NULL, Button(lpAway)) << "the button exists regardless";
+    EXPECT_FALSE(lpHere->dwFlags & IF_FACESTALE);
+    EXPECT_NE((HGLOBAL)NULL, lpHere->face.hBits);
+    EXPECT_EQ(old.cbBits, lpHere->face.cbBits);
+
+    // A capture that fails keeps the face the button shows, bits and all.
+    ITEMDEF def = ProgramDef(exe.c_str());
+    ASSERT_EQ(ZV_OK, AddItem(0, &def));
+    ITEM* lpGone = GetLastItem(0);
+    std::vector<BYTE> bits(lpGone->face.lpBits, lpGone->face.lpBits + lpGone->face.cbBits);
+    ReplaceString(&lpGone->texts.szFile, "Q:\\gone\\tool.exe");
+    lpGone->dwFlags |= IF_FACESTALE;
+    ResetItems();
+    EXPECT_TRUE(lpGone->dwFlags & IF_FACESTALE);
+    ASSERT_NE((HGLOBAL)NULL, lpGone->face.hBits) << "the old face stays until a capture works";
+    EXPECT_EQ(bits, std::vector<BYTE>(lpGone->face.lpBits, lpGone->face.lpBits + lpGone->face.cbBits));
 }
 
 TEST_F(BarTest, SwitchingSections)
 {
     App.fStartingUp = FALSE;
-    ASSERT_EQ(0, AddProgram());
-    Settings.wCurrentSection = 1;
-    ASSERT_EQ(0, AddSpacer());
-    ASSERT_EQ(0, AddSpacer());
-    Settings.wCurrentSection = 0;
+    ASSERT_EQ(ZV_OK, AddProgram(0));
+    ASSERT_EQ(ZV_OK, AddSpacer(1));
+    ASSERT_EQ(ZV_OK, AddSpacer(1));
     ResetItems();
-    HWND first = Sections[0].lpHead->hwndButton;
+    HWND first = Button(GetFirstItem(0));
+    ASSERT_TRUE(IsWindow(first));
 
     SwitchSection(0);
     EXPECT_FALSE(IniExists()) << "the section shown: nothing, not even a settings write";
-    EXPECT_EQ(first, Sections[0].lpHead->hwndButton);
+    EXPECT_EQ(first, Button(GetFirstItem(0)));
 
     SwitchSection(1);
     EXPECT_EQ(1, Settings.wCurrentSection);
     EXPECT_FALSE(IsWindow(first));
-    EXPECT_EQ((HWND)NULL, Sections[0].lpHead->hwndButton);
-    EXPECT_TRUE(IsWindow(Sections[1].lpHead->hwndButton));
-    EXPECT_EQ(53, Sections[1].lpHead->lpNext->rcItem.top) << "laid out: a spacer starts one below";
+    EXPECT_TRUE(IsWindow(Button(GetFirstItem(1))));
+    EXPECT_EQ(53, GetButtonRects()[GetItemIndex(GetFirstItem(1)->lpNext)].top)
+        << "laid out: a spacer starts one below";
     EXPECT_EQ("1", IniValue("Startup", "CurrentSection"));
 
-    // The task section is rebuilt every time it is chosen.
-    Settings.wCurrentSection = ZV_TASK_SECTION;
-    ASSERT_EQ(0, AddSpacer());
-    Settings.wCurrentSection = 1;
+    // Whatever the task section held goes every time it is chosen, even when it is shown
+    // already (a task item is never a spacer).
+    auto taskSpacers = [] {
+        int n = 0;
+        for (ITEM* p = GetFirstItem(ZV_TASK_SECTION); p; p = p->lpNext)
+            n += IsSpacerItem(p);
+        return n;
+    };
+    ASSERT_EQ(ZV_OK, AddSpacer(ZV_TASK_SECTION));
     SwitchSection(ZV_TASK_SECTION);
     EXPECT_EQ(ZV_TASK_SECTION, Settings.wCurrentSection);
     EXPECT_EQ("5", IniValue("Startup", "CurrentSection"));
-    ASSERT_EQ(0, AddSpacer());
+    EXPECT_EQ(0, taskSpacers());
+    ASSERT_EQ(ZV_OK, AddSpacer(ZV_TASK_SECTION));
     SwitchSection(ZV_TASK_SECTION);
-    EXPECT_EQ(0, CountItems()) << "rebuilt from the running windows";
+    EXPECT_EQ(0, taskSpacers()) << "chosen again: what it held goes again";
+    EXPECT_EQ(2, CountItems(1)) << "the user sections keep their items";
 }
 
 // A stand-in for the companion redraw utility: records the commands it is posted.

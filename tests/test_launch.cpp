@@ -56,7 +56,7 @@ protected:
         DeleteFileA(out.c_str());
         SetEnvironmentVariableA(ZVPROBE_ENV_OUT, out.c_str());
         SetEnvironmentVariableA(ZVPROBE_ENV_MS, "3000");   // a backstop: TakeRecord closes it
-        ZeroMemory(&LastLaunch, sizeof(LastLaunch));
+        ResetLastLaunch();
     }
     void TearDown() override
     {
@@ -119,10 +119,14 @@ protected:
         return "\"" + AssociatedProgram(probe) + "\" " + params;
     }
 
-    int AddProbeItem(const char* lpParam, const char* lpDir, WORD wShow)
+    ZVSTATUS AddProbeItem(const char* lpParam, const char* lpDir, WORD wShow)
     {
-        return AddItem(probe.c_str(), lpParam, lpDir, icons.c_str(), "Probe item", 0, wShow, 0,
-                       NULL, 0, 32, 0);
+        ITEMDEF def = ProgramDef(probe.c_str(), "Probe item");
+        def.texts.szParam = lpParam;
+        def.texts.szDir = lpDir;
+        def.texts.szIconFile = icons.c_str();
+        def.wShow = wShow;
+        return AddItem(0, &def);
     }
 
     TempFolder tmp;
@@ -175,7 +179,7 @@ TEST_F(LaunchTest, CommandLineIsQuotedProgramBlankParameters)
     ASSERT_TRUE(SamePath(AssociatedProgram(probe), probe));
     for (const char* lpParam : {"", "a b", "\"quoted arg\" /x"}) {
         SCOPED_TRACE(lpParam);
-        ASSERT_EQ(0, LaunchProgram("probe", probe.c_str(), lpParam, "", 0, FALSE));
+        ASSERT_EQ(ZV_OK, LaunchProgram("probe", probe.c_str(), lpParam, "", 0, FALSE));
         Record rec = TakeRecord();
         EXPECT_EQ(Expected(lpParam), rec[ZVPROBE_KEY_CMDLINE]) << "a blank even without params";
     }
@@ -192,7 +196,7 @@ TEST_F(LaunchTest, WorkingDirectoryGivenOrInherited)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.dir);
-        ASSERT_EQ(0, LaunchProgram("probe", probe.c_str(), "", c.dir.c_str(), 0, FALSE));
+        ASSERT_EQ(ZV_OK, LaunchProgram("probe", probe.c_str(), "", c.dir.c_str(), 0, FALSE));
         Record rec = TakeRecord();
         EXPECT_TRUE(SamePath(c.expected, rec[ZVPROBE_KEY_CWD])) << rec[ZVPROBE_KEY_CWD];
     }
@@ -206,7 +210,7 @@ TEST_F(LaunchTest, ShowStateBecomesWShowWindow)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "show state " << c.wShow);
-        ASSERT_EQ(0, LaunchProgram("probe", probe.c_str(), "", "", c.wShow, FALSE));
+        ASSERT_EQ(ZV_OK, LaunchProgram("probe", probe.c_str(), "", "", c.wShow, FALSE));
         Record rec = TakeRecord();
         EXPECT_EQ("1", rec[ZVPROBE_KEY_USESHOW]);
         EXPECT_EQ(std::to_string(c.nExpected), rec[ZVPROBE_KEY_SHOW]);
@@ -236,7 +240,7 @@ TEST_F(LaunchTest, ProgramInFolderWithBlankStarts)
     tmp.MakeDir("zv probe dir");
     std::string copy = tmp.Copy(probe, "zv probe dir\\zvprobe.exe");
     tmp.Copy(probe, "zv.exe");
-    ASSERT_EQ(0, LaunchProgram("probe", copy.c_str(), "x", "", 0, FALSE));
+    ASSERT_EQ(ZV_OK, LaunchProgram("probe", copy.c_str(), "x", "", 0, FALSE));
     Record rec = TakeRecord();
     EXPECT_TRUE(SamePath(copy, rec[ZVPROBE_KEY_MODULE])) << rec[ZVPROBE_KEY_MODULE];
     EXPECT_EQ("\"" + AssociatedProgram(copy) + "\" x", rec[ZVPROBE_KEY_CMDLINE]);
@@ -253,7 +257,7 @@ TEST_F(LaunchTest, DocumentStartsItsProgramWithTheDocumentFirst)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);
-        ASSERT_EQ(0, LaunchProgram("doc", c.file.c_str(), "p1", c.dir.c_str(), 0, FALSE));
+        ASSERT_EQ(ZV_OK, LaunchProgram("doc", c.file.c_str(), "p1", c.dir.c_str(), 0, FALSE));
         Record rec = TakeRecord();
         EXPECT_EQ(Expected("\"" + doc + "\" p1"), rec[ZVPROBE_KEY_CMDLINE]);
     }
@@ -275,7 +279,7 @@ TEST_F(LaunchTest, RefusalsShowTheLaunchersMessage)
         int nResult = LaunchProgram("desc", c.file.c_str(), c.params.c_str(), longDir.c_str(), 0,
                                     FALSE);
         SeenBox box = TakeSeenMessageBoxes();
-        EXPECT_EQ(1, nResult);
+        EXPECT_EQ(ZV_LAUNCH_FAILED, nResult);
         EXPECT_EQ(1, box.count);
         std::string caption = ModuleString(IDS_LAUNCH_FAILED_CAPTION) + " (" + c.file + ")";
         EXPECT_EQ(caption, box.caption);
@@ -313,7 +317,7 @@ TEST_F(LaunchTest, BinaryTypesAndFileTests)
 
 TEST_F(LaunchTest, ItemModes)
 {
-    ASSERT_EQ(0, AddProbeItem("item params", tmp.Path().c_str(), 2));
+    ASSERT_EQ(ZV_OK, AddProbeItem("item params", tmp.Path().c_str(), 2));
     struct Case { WORD wMode; const char* lpExpectedParams; } cases[] = {
         { LAUNCH_ITEM, "item params" },
         { LAUNCH_SCRATCH, "from scratch" },
@@ -322,7 +326,7 @@ TEST_F(LaunchTest, ItemModes)
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "mode " << c.wMode);
         lstrcpynA(App.lpScratch, "from scratch", ZV_BUFFER_SIZE);
-        ASSERT_EQ(0, LaunchItem(0, c.wMode));
+        ASSERT_EQ(ZV_OK, LaunchItem(0, c.wMode));
         Record rec = TakeRecord();
         EXPECT_EQ(Expected(c.lpExpectedParams), rec[ZVPROBE_KEY_CMDLINE]);
         EXPECT_EQ("Probe item", rec["title"]);
@@ -332,14 +336,36 @@ TEST_F(LaunchTest, ItemModes)
     }
 }
 
-// Without its template (the dialog is built later) the dialog fails: nonzero, so cancelled.
-TEST_F(LaunchTest, AskingModeHandsFileAndFaceToTheDialog)
+// Cancels the parameter dialog as soon as it shows (a dialog of this thread that is not a
+// message box).
+BOOL CALLBACK FindDialog(HWND hwnd, LPARAM lp)
 {
-    ASSERT_EQ(0, AddProbeItem("item params", "", 0));
-    ITEM* lpItem = GetItem(0);
-    INT_PTR nExpected = DialogBoxParamA(App.hModule, "IDD_PARAMDLG", NULL, ParamDlgProc, 0);
-    ASSERT_NE(0, nExpected) << "the dialog exists now: this test needs a rewrite";
-    EXPECT_EQ((int)nExpected, LaunchItem(0, LAUNCH_ASK));
+    char sz[16] = "";
+    GetClassNameA(hwnd, sz, sizeof(sz));
+    if (lstrcmpA(sz, "#32770") == 0 && IsWindowVisible(hwnd) && !GetDlgItem(hwnd, 0xFFFF)) {
+        *(HWND*)lp = hwnd;
+        return FALSE;
+    }
+    return TRUE;
+}
+
+void CALLBACK CancelDialogTimer(HWND, UINT, UINT_PTR, DWORD)
+{
+    HWND hwnd = NULL;
+    EnumThreadWindows(GetCurrentThreadId(), FindDialog, (LPARAM)&hwnd);
+    if (hwnd != NULL)
+        PostMessageA(hwnd, WM_COMMAND, IDCANCEL, 0);
+}
+
+// Asking for parameters hands the dialog the item's file and face; cancelled, it starts
+// nothing and says so.
+TEST_F(LaunchTest, AskingModeCancelledStartsNothing)
+{
+    ASSERT_EQ(ZV_OK, AddProbeItem("item params", "", 0));
+    ITEM* lpItem = GetItem(0, 0);
+    UINT_PTR idTimer = SetTimer(NULL, 0, 30, CancelDialogTimer);
+    EXPECT_EQ(ZV_CANCELLED, LaunchItem(0, LAUNCH_ASK));
+    KillTimer(NULL, idTimer);
     EXPECT_EQ(probe, App.lpScratch);
     ASSERT_NE(0u, g_ParamFace.cbBits);
     EXPECT_EQ(lpItem->face.cbBits, g_ParamFace.cbBits);
@@ -350,16 +376,18 @@ TEST_F(LaunchTest, AskingModeHandsFileAndFaceToTheDialog)
 
 TEST_F(LaunchTest, SpacersAndAddInsStartNothing)
 {
-    ASSERT_EQ(0, AddItem("", "", "", "", "", -1, 0, 0, NULL, 0, 32, 0));
-    ASSERT_EQ(0, AddItem("C:\\zv\\sample.kpx", "", "", "", "add-in", 0, 0, 0, NULL, 1, 32, 0));
+    ITEMDEF spacer = SpacerDef(), addIn = AddInDef("C:\\zv\\sample.kpx", 32);
+    ASSERT_EQ(ZV_OK, AddItem(0, &spacer));
+    ASSERT_EQ(ZV_OK, AddItem(0, &addIn));
     for (WORD wMode : {LAUNCH_ITEM, LAUNCH_ASK, LAUNCH_SCRATCH}) {
         SCOPED_TRACE(testing::Message() << "mode " << wMode);
         WatchMessageBoxes();
-        EXPECT_EQ(0, LaunchItem(0, wMode)) << "spacer";
-        EXPECT_EQ(1, LaunchItem(1, wMode)) << "add-in: routed to its module";
+        EXPECT_EQ(ZV_OK, LaunchItem(0, wMode)) << "spacer: nothing to start";
+        LaunchItem(1, wMode);     // an add-in's click is its module's
         EXPECT_EQ(0, TakeSeenMessageBoxes().count);
         EXPECT_TRUE(NothingStarted());
     }
+    EXPECT_EQ(ZV_NO_ITEM, LaunchItem(2, LAUNCH_ITEM));
 }
 
 // ---- DropFilesOnBar --------------------------------------------------------------------
@@ -372,10 +400,10 @@ protected:
         LaunchTest::SetUp();
         ASSERT_TRUE(OpenBarForTests());
         PlaceBar();
-        ASSERT_EQ(0, AddProbeItem("", "", 0));
+        ASSERT_EQ(ZV_OK, AddProbeItem("", "", 0));
         ResetItems();
         LayoutItems();
-        ASSERT_NE((HWND)NULL, GetItem(0)->hwndButton);
+        ASSERT_NE((HWND)NULL, GetButtonView(0)->hwnd);
         one = tmp.Copy(icons, "one.exe");
         two = tmp.Copy(icons, "two.exe");
     }
@@ -387,7 +415,7 @@ protected:
     }
     POINT ButtonPoint(int y)
     {
-        const RECT& rc = GetItem(0)->rcItem;
+        const RECT& rc = GetButtonRects()[0];
         POINT pt = {(rc.left + rc.right) / 2, y};
         return pt;
     }
@@ -396,58 +424,58 @@ protected:
 
 TEST_F(DropTest, FilesDroppedOnAButtonBecomeItsParameters)
 {
-    POINT pt = ButtonPoint((GetItem(0)->rcItem.top + GetItem(0)->rcItem.bottom) / 2);
+    POINT pt = ButtonPoint((GetButtonRects()[0].top + GetButtonRects()[0].bottom) / 2);
     ASSERT_GE(pt.y, 36);
     DropFilesOnBar(App.hwndBar, MakeDrop(pt, {"file1", "C:\\my docs\\file 2.txt"}), FALSE);
     Record rec = TakeRecord();
     EXPECT_EQ(Expected("file1 \"C:\\my docs\\file 2.txt\""), rec[ZVPROBE_KEY_CMDLINE])
         << "a name with a blank is quoted, so it stays one parameter";
-    EXPECT_EQ(1, CountItems());
+    EXPECT_EQ(1, CountItems(0));
 }
 
 TEST_F(DropTest, OtherDropsAddItems)
 {
     struct Case { const char* lpWhere; POINT pt; BOOL fAddOnly; } cases[] = {
         { "empty part", {20, 600}, FALSE },
-        { "button, add only", ButtonPoint(GetItem(0)->rcItem.top + 10), TRUE },
+        { "button, add only", ButtonPoint(GetButtonRects()[0].top + 10), TRUE },
         { "button at y 35", ButtonPoint(ZV_TOP_AREA), FALSE },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.lpWhere);
         if (c.pt.y == ZV_TOP_AREA) {
-            ASSERT_EQ(GetItem(0)->hwndButton, ChildWindowFromPoint(App.hwndBar, c.pt))
+            ASSERT_EQ(GetButtonView(0)->hwnd, ChildWindowFromPoint(App.hwndBar, c.pt))
                 << "the point is on the button, yet never a button drop";
         }
         DropFilesOnBar(App.hwndBar, MakeDrop(c.pt, {one, two}), c.fAddOnly);
-        ASSERT_EQ(3, CountItems());
+        ASSERT_EQ(3, CountItems(0));
         for (WORD w = 1; w <= 2; w++) {
-            const ITEM* p = GetItem(w);
+            const ITEM* p = GetItem(0, w);
             const std::string& file = w == 1 ? one : two;
-            EXPECT_EQ(file, ItemText(p->szFile));
-            EXPECT_EQ(file, ItemText(p->szCom));
-            EXPECT_STREQ("", ItemText(p->szParam));
-            EXPECT_STREQ("", ItemText(p->szDir));
+            EXPECT_EQ(file, ItemText(p->texts.szFile));
+            EXPECT_EQ(file, ItemText(p->texts.szCom));
+            EXPECT_STREQ("", ItemText(p->texts.szParam));
+            EXPECT_STREQ("", ItemText(p->texts.szDir));
             EXPECT_EQ(0, p->nIconIndex);
             EXPECT_EQ(Settings.nDxpIcon, p->nIconSize);
             EXPECT_FALSE(IsAddInItem(p));
-            EXPECT_NE((HWND)NULL, p->hwndButton) << "buttons are rebuilt";
+            EXPECT_NE((HWND)NULL, GetButtonView(w)->hwnd) << "buttons are rebuilt";
         }
         EXPECT_TRUE(NothingStarted());
-        DeleteItem(2);
-        DeleteItem(1);
+        DeleteItem(0, 2);
+        DeleteItem(0, 1);
     }
 }
 
 TEST_F(DropTest, DroppedItemsSurviveARestart)
 {
     DropFilesOnBar(App.hwndBar, MakeDrop({20, 600}, {one, two}), FALSE);
-    ASSERT_EQ(3, CountItems());
+    ASSERT_EQ(3, CountItems(0));
     SaveItems();
     ResetItemStore();
-    LoadItems();
-    ASSERT_EQ(3, CountItems());
-    EXPECT_EQ(one, ItemText(GetFirstItem()->lpNext->szFile));
-    EXPECT_EQ(two, ItemText(GetLastItem()->szFile));
+    LoadItems(NULL, NULL);
+    ASSERT_EQ(3, CountItems(0));
+    EXPECT_EQ(one, ItemText(GetFirstItem(0)->lpNext->texts.szFile));
+    EXPECT_EQ(two, ItemText(GetLastItem(0)->texts.szFile));
 }
 
 } // namespace

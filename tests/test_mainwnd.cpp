@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include "core/core.h"
 #include "items/items.h"
+#include "launch/launch.h"
 #include "resource.h"
 #include "testutil.h"
 #include <shellapi.h>
@@ -96,17 +97,22 @@ TEST_F(MainWndTest, SectionMenuGreysTheSectionShown)
 
 TEST_F(MainWndTest, NewSpacerCommand)
 {
+    Settings.wCurrentSection = 2;
     SendMessageA(App.hwndBar, WM_COMMAND, IDM_NEWSPACER, 0);
-    ASSERT_EQ(1, CountItems());
-    ITEM* p = GetFirstItem();
+    ASSERT_EQ(1, CountItems(2));
+    ITEM* p = GetFirstItem(2);
     EXPECT_EQ(-1, p->nIconIndex);
-    EXPECT_TRUE(IsWindow(p->hwndButton)) << "the button is made at once";
-    EXPECT_EQ(36, p->rcItem.top);
+    EXPECT_TRUE(IsWindow(GetButtonView(GetItemIndex(p))->hwnd)) << "the button is made at once";
+    EXPECT_EQ(36, GetButtonRects()[GetItemIndex(p)].top);
+    ITEMDEF spacer = SpacerDef();
     for (int i = 1; i < 64; i++)
-        ASSERT_EQ(0, AddItem("", "", "", "", "", -1, 0, 0, NULL, 0, 32, 0));
+        ASSERT_EQ(ZV_OK, AddItem(2, &spacer));
+    BeepCounter beeps;
     SendMessageA(App.hwndBar, WM_COMMAND, IDM_NEWSPACER, 0);
-    EXPECT_EQ(64, CountItems());
-    EXPECT_EQ((HWND)NULL, GetLastItem()->hwndButton) << "a refused spacer rebuilds nothing";
+    EXPECT_EQ(64, CountItems(2));
+    EXPECT_EQ(1, beeps.Count()) << "a full section beeps";
+    EXPECT_EQ((HWND)NULL, GetButtonView(GetItemIndex(GetLastItem(2)))->hwnd)
+        << "a refused spacer rebuilds nothing";
 }
 
 TEST_F(MainWndTest, SectionCommandsSwitch)
@@ -137,20 +143,180 @@ TEST_F(MainWndTest, DropsAreRefusedInTheHistoryAndTaskSections)
         EXPECT_EQ(1, seen.count);
         EXPECT_EQ("KOV Pellik for Windows", seen.caption);
         EXPECT_EQ(szText, seen.text);
-        EXPECT_EQ(0, CountItems());
+        EXPECT_EQ(0, CountItems(section));
     }
 }
 
-TEST_F(MainWndTest, ButtonCommandWithAltInHistoryDoesNothing)
+// Process creations the launcher asked for; none really starts.
+int g_nCreates;
+BOOL WINAPI CountingCreateProcess(LPCSTR, LPSTR, LPSECURITY_ATTRIBUTES, LPSECURITY_ATTRIBUTES,
+                                  BOOL, DWORD, LPVOID, LPCSTR, LPSTARTUPINFOA,
+                                  LPPROCESS_INFORMATION ppi)
 {
-    Settings.wCurrentSection = ZV_HISTORY_SECTION;
-    ASSERT_EQ(0, AddItem(exe.c_str(), "", "", "", "", 0, 0, 0, NULL, 0, 32, 0));
+    g_nCreates++;
+    ZeroMemory(ppi, sizeof(*ppi));
+    return TRUE;
+}
+
+// Cancels any dialog of this thread that shows (the properties dialog, once it exists).
+BOOL CALLBACK FindDialog(HWND hwnd, LPARAM lp)
+{
+    char sz[16] = "";
+    GetClassNameA(hwnd, sz, sizeof(sz));
+    if (lstrcmpA(sz, "#32770") == 0 && IsWindowVisible(hwnd)) {
+        *(HWND*)lp = hwnd;
+        return FALSE;
+    }
+    return TRUE;
+}
+
+void CALLBACK CancelDialogTimer(HWND, UINT, UINT_PTR, DWORD)
+{
+    HWND hwnd = NULL;
+    EnumThreadWindows(GetCurrentThreadId(), FindDialog, (LPARAM)&hwnd);
+    if (hwnd != NULL)
+        PostMessageA(hwnd, WM_COMMAND, IDCANCEL, 0);
+}
+
+// A button's click: started; with Alt its properties open instead, in a user section only.
+TEST_F(MainWndTest, ButtonCommandWithAlt)
+{
     SetAlt(true);
-    WatchMessageBoxes();
-    SendMessageA(App.hwndBar, WM_COMMAND, GetItemIndex(GetFirstItem()), 0);
-    SeenBox seen = TakeSeenMessageBoxes();
-    EXPECT_EQ(0, seen.count);
-    EXPECT_EQ(1, CountItems());
+    if (!(GetKeyState(VK_MENU) & 0x8000))
+        GTEST_SKIP() << "SetKeyboardState does not reach GetKeyState here";
+    struct Case { WORD section; bool alt; int starts; bool properties; } cases[] = {
+        { 0, true, 0, true },
+        { ZV_HISTORY_SECTION, true, 0, false },
+        { ZV_HISTORY_SECTION, false, 1, false },
+        { 0, false, 1, false },
+    };
+    g_lpfnLaunchCreateProcess = CountingCreateProcess;
+    UINT_PTR idTimer = SetTimer(NULL, 0, 30, CancelDialogTimer);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "section " << c.section << (c.alt ? " with Alt" : ""));
+        ResetItemStore();
+        Settings.wCurrentSection = c.section;
+        ITEMDEF def = ProgramDef(exe.c_str());
+        ASSERT_EQ(ZV_OK, AddItem(c.section, &def));
+        SetAlt(c.alt);
+        g_nCreates = 0;
+        PropContext.wIndex = 0xEEEE;
+        PropContext.fNewItem = TRUE;
+        SendMessageA(App.hwndBar, WM_COMMAND, GetItemIndex(GetFirstItem(c.section)), 0);
+        EXPECT_EQ(c.starts, g_nCreates);
+        EXPECT_EQ(c.properties, PropContext.wIndex == GetItemIndex(GetFirstItem(c.section)));
+        EXPECT_EQ(c.properties, !PropContext.fNewItem);
+        EXPECT_EQ(1, CountItems(c.section));
+    }
+    KillTimer(NULL, idTimer);
+    g_lpfnLaunchCreateProcess = CreateProcessA;
+}
+
+// The history the module's hook feeds: its buttons are rebuilt from the queue while it is
+// shown and an entry was added; a program without an icon is refused with a beep.
+TEST_F(MainWndTest, StartedProgramsAreAddedAndShown)
+{
+    auto rebuildsQueued = [] {
+        int n = 0;
+        MSG msg;
+        while (PeekMessageA(&msg, App.hwndBar, WM_COMMAND, WM_COMMAND, PM_REMOVE))
+            n += LOWORD(msg.wParam) == IDM_REBUILD;
+        return n;
+    };
+    std::string notepad = "C:\\windows\\notepad.exe";
+    BeepCounter beeps;
+    Settings.wCurrentSection = 1;
+    AddStartedProgram(exe.c_str());
+    EXPECT_EQ(1, CountHistory());
+    EXPECT_EQ(0, rebuildsQueued()) << "the history is not shown";
+
+    Settings.wCurrentSection = ZV_HISTORY_SECTION;
+    AddStartedProgram(notepad.c_str());
+    EXPECT_EQ(1, rebuildsQueued());
+    AddStartedProgram(notepad.c_str());
+    EXPECT_EQ(0, rebuildsQueued()) << "the newest again: nothing added";
+    EXPECT_EQ(0, beeps.Count());
+    AddStartedProgram("C:\\no\\such\\program.exe");
+    EXPECT_EQ(0, rebuildsQueued());
+    EXPECT_EQ(1, beeps.Count()) << "no icon: refused with a beep";
+    EXPECT_EQ(2, CountHistory());
+
+    AddStartedProgram(exe.c_str());
+    EXPECT_TRUE(PumpUntil([] { return GetButtonView(GetItemIndex(GetLastItem(ZV_HISTORY_SECTION)))->hwnd != NULL; }, 2000))
+        << "the posted rebuild makes the buttons";
+}
+
+// While a message box of a cross-section operation is up, the bar keeps painting, and its
+// buttons show the items of the section shown, not those of the section worked on.
+struct PaintCheck {
+    HWND hwndButton;
+    std::vector<COLORREF> pixels;
+    int boxes;
+};
+PaintCheck g_paint;
+
+void CALLBACK RepaintUnderBoxTimer(HWND, UINT, UINT_PTR id, DWORD)
+{
+    HWND hwndBox = NULL;
+    EnumThreadWindows(GetCurrentThreadId(), FindDialog, (LPARAM)&hwndBox);
+    if (hwndBox == NULL)
+        return;
+    KillTimer(NULL, id);
+    g_paint.boxes++;
+    RedrawWindow(App.hwndBar, NULL, NULL, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+    HDC hdc = GetDC(g_paint.hwndButton);
+    for (int y = 4; y < 34; y += 3)
+        for (int x = 4; x < 34; x += 3)
+            g_paint.pixels.push_back(GetPixel(hdc, x, y));
+    ReleaseDC(g_paint.hwndButton, hdc);
+    PostMessageA(hwndBox, WM_COMMAND, IDOK, 0);
+}
+
+// The face of an item as its button shows it (design 0: at (2,2) when up).
+std::vector<COLORREF> FacePixels(const ITEM* p)
+{
+    HDC hdcScreen = GetDC(NULL);
+    HDC hdc = CreateCompatibleDC(hdcScreen);
+    HBITMAP hbm = CreateCompatibleBitmap(hdcScreen, 37, 37);
+    HGDIOBJ hOld = SelectObject(hdc, hbm);
+    DrawFace(hdc, 2, 2, 32, &p->face);
+    std::vector<COLORREF> pixels;
+    for (int y = 4; y < 34; y += 3)
+        for (int x = 4; x < 34; x += 3)
+            pixels.push_back(GetPixel(hdc, x, y));
+    SelectObject(hdc, hOld);
+    DeleteObject(hbm);
+    DeleteDC(hdc);
+    ReleaseDC(NULL, hdcScreen);
+    return pixels;
+}
+
+TEST_F(MainWndTest, MessageBoxDuringACrossSectionCopyLeavesTheButtonsShowingTheirOwnItems)
+{
+    std::string notepad = "C:\\windows\\notepad.exe";
+    ITEMDEF shown = ProgramDef(notepad.c_str()), other = ProgramDef(exe.c_str());
+    ITEMDEF clock = AddInDef("C:\\a\\clock.kpx"), clockToo = AddInDef("C:\\b\\clock.kpx");
+    ASSERT_EQ(ZV_OK, AddItem(0, &shown));
+    ASSERT_EQ(ZV_OK, AddItem(0, &clock));
+    ASSERT_EQ(ZV_OK, AddItem(1, &other));       // position 0 of the other section
+    ASSERT_EQ(ZV_OK, AddItem(1, &clockToo));
+    std::vector<COLORREF> own = FacePixels(GetItem(0, 0)), others = FacePixels(GetItem(1, 0));
+    ASSERT_NE(own, others) << "the two faces must differ for this test to tell them apart";
+    RebuildButtons();
+    g_paint = PaintCheck();
+    g_paint.hwndButton = GetButtonView(0)->hwnd;
+    ASSERT_NE((HWND)NULL, g_paint.hwndButton);
+
+    UINT_PTR id = SetTimer(NULL, 0, 30, RepaintUnderBoxTimer);
+    ZVSTATUS status = CopyItem(0, 1, 1);
+    ReportItemRefusal(status);
+    KillTimer(NULL, id);
+    EXPECT_EQ(ZV_ADDIN_CLASH, status);
+    ASSERT_EQ(1, g_paint.boxes) << "the message box was shown";
+    EXPECT_EQ(own, g_paint.pixels) << "the button drew its own item under the message box";
+    EXPECT_EQ(0, Settings.wCurrentSection);
+    EXPECT_EQ(2, CountItems(0));
+    EXPECT_EQ(2, CountItems(1));
 }
 
 TEST_F(MainWndTest, StartedProgramsReachTheHistory)
@@ -174,12 +340,12 @@ TEST_F(MainWndTest, StartedProgramsReachTheHistory)
     CloseHandle(pi.hProcess);
 
     ASSERT_TRUE(added);
-    ITEM* p = GetLastItem();
-    std::string file = p->szFile;
+    ITEM* p = GetLastItem(ZV_HISTORY_SECTION);
+    std::string file = p->texts.szFile;
     std::transform(file.begin(), file.end(), file.begin(), ::tolower);
-    EXPECT_NE(std::string::npos, file.find("\\notepad.exe")) << p->szFile;
-    PumpFor(50);
-    EXPECT_TRUE(IsWindow(p->hwndButton)) << "shown at once while the history is current";
+    EXPECT_NE(std::string::npos, file.find("\\notepad.exe")) << p->texts.szFile;
+    EXPECT_TRUE(PumpUntil([p] { return IsWindow(GetButtonView(GetItemIndex(p))->hwnd); }, 2000))
+        << "shown at once while the history is current";
 }
 
 } // namespace

@@ -76,47 +76,48 @@ TEST(ItemLine, ParsesFieldsByTheNumberAndTextRules)
 {
     for (const LineCase& c : LineCases()) {
         SCOPED_TRACE(c.value.size() > 80 ? c.value.substr(0, 80) + "..." : c.value);
-        ITEMLINE line;
-        memset(&line, 0xcc, sizeof(line));
-        ASSERT_EQ(c.ok, ParseItemLine(c.value.c_str(), kDefaultSize, &line) != FALSE);
+        std::vector<char> value(c.value.begin(), c.value.end());
+        value.push_back('\0');
+        ITEMDEF def;
+        memset(&def, 0xcc, sizeof(def));
+        ASSERT_EQ(c.ok, ParseItemLine(value.data(), kDefaultSize, &def) != FALSE);
+        // Even a refused line names its file, for the loading status.
+        EXPECT_EQ(c.value.substr(0, c.value.find(',')), def.texts.szFile);
         if (!c.ok)
             continue;
-        EXPECT_EQ(c.file, line.szFile);
-        EXPECT_EQ(c.param, line.szParam);
-        EXPECT_EQ(c.com, line.szCom);
-        EXPECT_EQ(c.dir, line.szDir);
-        EXPECT_EQ(c.iconFile, line.szIconFile);
-        EXPECT_EQ(c.iconIndex, line.nIconIndex);
-        EXPECT_EQ(c.show, line.wShow);
-        EXPECT_EQ(c.autoStart, line.fAutoStart);
-        EXPECT_EQ(c.addIn, line.fAddIn);
-        EXPECT_EQ(c.iconSize, line.nIconSize);
-        EXPECT_EQ(c.separate, line.fSeparate);
+        EXPECT_EQ(c.file, def.texts.szFile);
+        EXPECT_EQ(c.param, def.texts.szParam);
+        EXPECT_EQ(c.com, def.texts.szCom);
+        EXPECT_EQ(c.dir, def.texts.szDir);
+        EXPECT_EQ(c.iconFile, def.texts.szIconFile);
+        EXPECT_EQ(c.iconIndex, def.nIconIndex);
+        EXPECT_EQ(c.show, def.wShow);
+        EXPECT_EQ(c.autoStart, def.fAutoStart);
+        EXPECT_EQ(c.addIn, def.fAddIn);
+        EXPECT_EQ(c.iconSize, def.nIconSize);
+        EXPECT_EQ(c.separate, def.fSeparate);
+        EXPECT_EQ((HWND)NULL, def.hwndTarget);
     }
 }
 
 TEST(ItemLine, FormatsFlagsAsTheFileKeepsThem)
 {
-    ITEM item;
-    ZeroMemory(&item, sizeof(item));
-    char szFile[] = "C:\\a b\\x.exe", szParam[] = "-p", szCom[] = "Desc", szDir[] = "C:\\";
-    item.szFile = szFile;
-    item.szParam = szParam;
-    item.szCom = szCom;
-    item.szDir = szDir;       // the icon file stays NULL: written empty
+    ITEMDEF item = ProgramDef("C:\\a b\\x.exe", "Desc", 16);
+    item.texts.szParam = "-p";
+    item.texts.szDir = "C:\\";
+    item.texts.szIconFile = NULL;     // written empty
     item.nIconIndex = 3;
     item.wShow = 2;
-    item.dwFlags = IF_INUSE | IF_AUTOSTART | IF_ADDIN | IF_FACESTALE;
-    item.nIconSize = 16;
+    item.fAutoStart = TRUE;
+    item.fAddIn = 2;
     item.fSeparate = 5;
     char sz[ZV_LINE_BUFFER];
     int cch = FormatItemLine(&item, sz, sizeof(sz));
     EXPECT_STREQ("C:\\a b\\x.exe,-p,Desc,C:\\,,3,2,-1,-1,16,1", sz);
     EXPECT_EQ((int)strlen(sz), cch);
 
-    ITEM spacer;
-    ZeroMemory(&spacer, sizeof(spacer));
-    spacer.nIconIndex = spacer.nIconSize = -1;
+    ITEMDEF spacer = SpacerDef();
+    spacer.nIconSize = -1;
     FormatItemLine(&spacer, sz, sizeof(sz));
     EXPECT_STREQ(",,,,,-1,0,0,0,-1,0", sz);
 
@@ -131,17 +132,18 @@ struct LaunchCall {
     std::string com, file, param, dir;
     WORD show;
     BOOL separate;
-    WORD section;
-    int itemsAtCall;
+    std::vector<int> itemsAtCall;    // items of the four user sections when it started
 };
 std::vector<LaunchCall> g_launches;
 
-int RecordLaunch(LPCSTR lpCom, LPCSTR lpFile, LPCSTR lpParam, LPCSTR lpDir, WORD wShow,
-                 BOOL fSeparate)
+ZVSTATUS RecordLaunch(LPCSTR lpCom, LPCSTR lpFile, LPCSTR lpParam, LPCSTR lpDir, WORD wShow,
+                      BOOL fSeparate)
 {
-    g_launches.push_back({ lpCom, lpFile, lpParam, lpDir, wShow, fSeparate,
-                           Settings.wCurrentSection, CountItems() });
-    return 0;
+    std::vector<int> counts;
+    for (WORD s = 0; s < ZV_USER_SECTIONS; s++)
+        counts.push_back(CountItems(s));
+    g_launches.push_back({ lpCom, lpFile, lpParam, lpDir, wShow, fSeparate, counts });
+    return ZV_OK;
 }
 
 // An item as the store holds it, for comparing field by field.
@@ -170,9 +172,10 @@ std::vector<ItemFields> SectionItems(WORD wSection)
 {
     std::vector<ItemFields> items;
     int n = 0;
-    for (const ITEM* p = Sections[wSection].lpHead; p && n < 70; p = p->lpNext, n++)
-        items.push_back({ ItemText(p->szFile), ItemText(p->szParam), ItemText(p->szCom),
-                          ItemText(p->szDir), ItemText(p->szIconFile), p->nIconIndex, p->wShow,
+    for (const ITEM* p = GetFirstItem(wSection); p && n < 70; p = p->lpNext, n++)
+        items.push_back({ ItemText(p->texts.szFile), ItemText(p->texts.szParam),
+                          ItemText(p->texts.szCom), ItemText(p->texts.szDir),
+                          ItemText(p->texts.szIconFile), p->nIconIndex, p->wShow,
                           p->dwFlags & (IF_INUSE | IF_ADDIN | IF_AUTOSTART), p->nIconSize,
                           p->fSeparate });
     return items;
@@ -203,19 +206,23 @@ protected:
     void Reload(PROFILEACCESS access)
     {
         ResetItemStore();
-        LoadItemsVia(access);
+        LoadItemsVia(access, OnItemLineLoaded, NULL);
     }
 
     int Add(WORD wSection, const std::string& file, const char* param, const char* com,
-            const char* dir, const std::string& iconFile, int index, WORD show, DWORD autoStart,
-            DWORD addIn, int size, DWORD separate)
+            const char* dir, const std::string& iconFile, int index, WORD show, BOOL autoStart,
+            BOOL addIn, int size, DWORD separate)
     {
-        WORD wSaved = Settings.wCurrentSection;
-        Settings.wCurrentSection = wSection;
-        int n = AddItem(file.c_str(), param, dir, iconFile.c_str(), com, index, show, autoStart,
-                        NULL, addIn, size, separate);
-        Settings.wCurrentSection = wSaved;
-        return n;
+        ITEMDEF def = ProgramDef(file.c_str(), com, size);
+        def.texts.szParam = param;
+        def.texts.szDir = dir;
+        def.texts.szIconFile = iconFile.c_str();
+        def.nIconIndex = index;
+        def.wShow = show;
+        def.fAutoStart = autoStart;
+        def.fAddIn = addIn;
+        def.fSeparate = separate;
+        return AddItem(wSection, &def);
     }
 
     // A section header and "ITEMn=" each line in turn.
@@ -258,7 +265,7 @@ TEST_F(PersistTest, EveryFieldRoundTripsInAllFourSections)
             SCOPED_TRACE(s);
             EXPECT_EQ(before[s], SectionItems(s));
         }
-        EXPECT_EQ(2, Settings.wCurrentSection) << "the current section is restored";
+        EXPECT_EQ(2, Settings.wCurrentSection) << "loading leaves the section shown alone";
         ASSERT_EQ(1u, g_launches.size()) << "the automatic-start item starts on loading";
     }
     std::string text = ReadIniText();
@@ -387,6 +394,34 @@ TEST_F(PersistTest, OverLongLinesAreRefusedAndTheNextLoads)
     }
 }
 
+// The store only answers; the loader makes the refusals heard: a beep for a line too long to
+// hold and for a line without an icon, the module's message for a second add-in of a name,
+// nothing for an add-in that is not one.
+TEST_F(PersistTest, RefusedLinesAreHeardAndReadingGoesOn)
+{
+    WriteIniText(SectionText("Section2", {
+        "C:\\one\\clock.kpx,,,,,0,0,0,-1,32,0",
+        "x," + std::string(256, 'p'),
+        "",
+        "C:\\two\\CLOCK.kpx,,,,,0,0,0,-1,32,0",
+        "C:\\addins\\not-an-addin.dll,,,,,0,0,0,-1,32,0",
+        exe + ",,good,,,0,0,0,0,32,0",
+        "!" }));
+    BeepCounter beeps;
+    WatchMessageBoxes();
+    Reload(PA_BULK);
+    SeenBox seen = TakeSeenMessageBoxes();
+    EXPECT_EQ(2, beeps.Count());
+    EXPECT_EQ(1, seen.count);
+    char sz[256];
+    LoadStringA(App.hModule, IDS_ADDIN_DUPLICATE, sz, sizeof(sz));
+    EXPECT_EQ(sz, seen.text);
+    std::vector<ItemFields> items = SectionItems(1);
+    ASSERT_EQ(2u, items.size());
+    EXPECT_EQ("C:\\one\\clock.kpx", items[0].file);
+    EXPECT_EQ("good", items[1].com);
+}
+
 TEST_F(PersistTest, OldVersionsTakeTheIconSizeSetting)
 {
     struct Case { const char* version; bool applied; } cases[] = {
@@ -445,16 +480,15 @@ TEST_F(PersistTest, AutomaticStartsHappenInOrderAsEachLineLoads)
         EXPECT_EQ("C:\\", a.dir);
         EXPECT_EQ(2, a.show);
         EXPECT_TRUE(a.separate);
-        EXPECT_EQ(0, a.section);
-        EXPECT_EQ(1, a.itemsAtCall) << "started before the next line is read";
+        EXPECT_EQ((std::vector<int>{ 1, 0, 0, 0 }), a.itemsAtCall)
+            << "started before the next line is read";
         EXPECT_EQ("third", g_launches[1].com);
         EXPECT_EQ("C:\\windows", g_launches[1].dir);
         EXPECT_FALSE(g_launches[1].separate);
-        EXPECT_EQ(3, g_launches[1].itemsAtCall);
+        EXPECT_EQ((std::vector<int>{ 3, 0, 0, 0 }), g_launches[1].itemsAtCall);
         EXPECT_EQ("other section", g_launches[2].com);
         EXPECT_EQ(3, g_launches[2].show);
-        EXPECT_EQ(2, g_launches[2].section);
-        EXPECT_EQ(2, g_launches[2].itemsAtCall);
+        EXPECT_EQ((std::vector<int>{ 3, 0, 2, 0 }), g_launches[2].itemsAtCall);
     }
 }
 
@@ -492,7 +526,7 @@ TEST_F(PersistTest, LogoWindowNamesWhatLoads)
         { { exe + ",,,,,0,0,0,0,32,0", "!" }, "Loading:" + exe, 1 },
         { { exe + ",,,,,0,0,0,0,32,0", refused + ",,,,,0,0,0,-1,32,0", "!" }, "Loading:" + refused, 1 },
         { { exe + ",,,,,0,0,0,0,32,0", ",,,,,-1,0,0,0,-1,0", "!" }, "Loading:" + exe, 2 },
-        { { exe + ",,,,,0,0,0,0,32,0", "x" + refused + ",,,,,0,0,0,-1,32,0", "!" }, "Loading:" + exe, 1 },
+        { { exe + ",,,,,0,0,0,0,32,0", "x" + refused + ",,,,,0,0,0,-1,32,0", "!" }, "Loading:x" + refused, 1 },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.shown.substr(0, 40));
@@ -501,7 +535,7 @@ TEST_F(PersistTest, LogoWindowNamesWhatLoads)
         Reload(PA_BULK);
         EXPECT_EQ(c.items, SectionItems(0).size());
         GetDlgItemTextA(App.hwndLogo, IDC_LOGO_STATUS, sz, sizeof(sz));
-        EXPECT_EQ(c.shown, sz) << "named whether added or not; a line too long to hold is not";
+        EXPECT_EQ(c.shown, sz) << "named whether added or not, a line too long to hold too";
     }
 }
 

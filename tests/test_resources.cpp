@@ -121,6 +121,7 @@ const StringCase kStrings[] = {
     {IDS_TAB_FONT, nullptr},
     {IDS_ITEM_COMMA, nullptr},
     {IDS_ITEM_TOO_LONG, nullptr},
+    {IDS_NO_MEMORY, nullptr},
 };
 
 TEST_P(ModuleResources, EveryStringLoadsInTheModulesLanguage)

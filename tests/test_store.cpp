@@ -1,80 +1,133 @@
-// The item store: adding and refusing, list order, deleting, moving, dropping, copying,
-// icon sizes and the history.
+// The item store on its own: no resource module, no window. Adding and refusing, list order,
+// deleting, moving, dropping, copying within and across sections, icon sizes and the
+// history, each operation naming its section.
 #include <gtest/gtest.h>
 #include "core/core.h"
 #include "items/items.h"
-#include "resource.h"
 #include "testutil.h"
 #include <string>
 #include <vector>
 
 namespace {
 
+// Windows this thread has: the store must never make one.
+BOOL CALLBACK CountWindow(HWND, LPARAM lParam)
+{
+    ++*(int*)lParam;
+    return TRUE;
+}
+
+int ThreadWindows()
+{
+    int n = 0;
+    EnumThreadWindows(GetCurrentThreadId(), CountWindow, (LPARAM)&n);
+    return n;
+}
+
+// What the store was told to release, as (section, position).
+std::vector<std::pair<WORD, WORD>> g_released;
+
+void RecordRelease(const ITEM* lpItem)
+{
+    g_released.push_back({ GetItemSection(lpItem), GetItemIndex(lpItem) });
+}
+
 class StoreTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(OpenAppForItems());
+        // Faces are drawn on a blank of our own: no resource module is loaded.
+        ResetAppState();
+        ResetSettings();
+        App.hInstance = GetModuleHandleA(NULL);
+        HDC hdc = GetDC(NULL);
+        App.hbmIconFace = CreateCompatibleBitmap(hdc, 32, 32);
+        ReleaseDC(NULL, hdc);
+        ASSERT_NE((HBITMAP)NULL, App.hbmIconFace);
+        ResetItemStore();
+        g_released.clear();
         exe = BinDir() + "\\ZORUVU.EXE";
         probe = "C:\\windows\\notepad.exe";    // another program with an icon
+        windowsBefore = ThreadWindows();
+        WatchMessageBoxes();
     }
     void TearDown() override
     {
-        if (App.hwndBar)
-            DestroyWindow(App.hwndBar);
-        CloseAppForItems();
+        EXPECT_EQ(0, TakeSeenMessageBoxes().count) << "the store shows no message";
+        EXPECT_EQ(0, beeps.Count()) << "the store makes no sound";
+        EXPECT_EQ(windowsBefore, ThreadWindows()) << "the store makes no window";
+        SetItemReleaseProc(NULL);
+        ResetItemStore();
+        DeleteObject(App.hbmIconFace);
+        ResetAppState();
+        ResetSettings();
     }
 
-    int AddProgram(const std::string& file, const char* com = "", int size = 32)
+    ZVSTATUS AddProgram(WORD s, const std::string& file, const char* com = "", int size = 32)
     {
-        return AddItem(file.c_str(), "", "", "", com, 0, 0, 0, NULL, 0, size, 0);
+        ITEMDEF def = ProgramDef(file.c_str(), com, size);
+        return AddItem(s, &def);
     }
-    int AddSpacer() { return AddItem("", "", "", "", "", -1, 0, 0, NULL, 0, 32, 0); }
-    int AddAddIn(const char* path) { return AddItem(path, "", "", "", "", 0, 0, 0, NULL, 1, 24, 0); }
-
-    // Array positions in list order, checking the back links on the way.
-    std::vector<int> Order()
+    ZVSTATUS AddSpacer(WORD s)
     {
-        std::vector<int> order;
-        ITEM* prev = NULL;
-        for (ITEM* p = GetFirstItem(); p && order.size() < 70; p = p->lpNext) {
-            EXPECT_EQ(prev, p->lpPrev);
-            order.push_back(GetItemIndex(p));
-            prev = p;
-        }
-        return order;
+        ITEMDEF def = SpacerDef();
+        return AddItem(s, &def);
+    }
+    ZVSTATUS AddAddIn(WORD s, const char* path, int size = 24)
+    {
+        ITEMDEF def = AddInDef(path, size);
+        return AddItem(s, &def);
     }
 
+    BeepCounter beeps;
     std::string exe, probe;
+    int windowsBefore = 0;
 };
 
 TEST_F(StoreTest, AddsProgramsAndSpacersWithTheirFields)
 {
-    ASSERT_EQ(0, AddItem(exe.c_str(), "-x", "C:\\", "", "The bar", 0, 3, 1, NULL, 0, 20, 1));
-    ASSERT_EQ(0, AddSpacer());
-    ITEM* p = GetFirstItem();
+    ITEMDEF def = ProgramDef(exe.c_str(), "The bar", 20);
+    def.texts.szParam = "-x";
+    def.texts.szDir = "C:\\";
+    def.wShow = 3;
+    def.fAutoStart = TRUE;
+    def.fSeparate = 1;
+    ASSERT_EQ(ZV_OK, AddItem(2, &def));
+    ASSERT_EQ(ZV_OK, AddSpacer(2));
+    EXPECT_EQ((ITEM*)NULL, GetFirstItem(0)) << "only the section named";
+    ITEM* p = GetFirstItem(2);
     ASSERT_NE((ITEM*)NULL, p);
-    EXPECT_EQ(exe, p->szFile);
-    EXPECT_STREQ("-x", p->szParam);
-    EXPECT_STREQ("C:\\", p->szDir);
-    EXPECT_STREQ("", p->szIconFile);
-    EXPECT_STREQ("The bar", p->szCom);
+    EXPECT_EQ(2, GetItemSection(p));
+    EXPECT_EQ(exe, p->texts.szFile);
+    EXPECT_STREQ("-x", p->texts.szParam);
+    EXPECT_STREQ("C:\\", p->texts.szDir);
+    EXPECT_STREQ("", p->texts.szIconFile);
+    EXPECT_STREQ("The bar", p->texts.szCom);
     EXPECT_EQ(3, p->wShow);
     EXPECT_EQ(IF_INUSE | IF_AUTOSTART, p->dwFlags);
     EXPECT_EQ(20, p->nIconSize);
     EXPECT_EQ(1u, p->fSeparate);
     EXPECT_NE((HGLOBAL)NULL, p->face.hBits) << "an item gets its face when added";
     // Each string is a block of its own, length + 1 bytes.
-    EXPECT_EQ(exe.size() + 1, GlobalSize(GlobalHandle(p->szFile)));
-    EXPECT_EQ(1u, GlobalSize(GlobalHandle(p->szIconFile)));
+    EXPECT_EQ(exe.size() + 1, GlobalSize(GlobalHandle(p->texts.szFile)));
+    EXPECT_EQ(1u, GlobalSize(GlobalHandle(p->texts.szIconFile)));
 
     ITEM* s = p->lpNext;
     ASSERT_NE((ITEM*)NULL, s);
     EXPECT_EQ(-1, s->nIconIndex);
     EXPECT_EQ(-1, s->nIconSize) << "a spacer's size is -1 whatever was passed";
     EXPECT_EQ((HGLOBAL)NULL, s->face.hBits);
-    EXPECT_EQ(2, CountItems());
-    EXPECT_EQ(s, GetLastItem());
+    EXPECT_EQ(2, CountItems(2));
+    EXPECT_EQ(s, GetLastItem(2));
+
+    // Read back as AddItem takes it: a copy through GetItemDef is equal.
+    ITEMDEF back;
+    GetItemDef(p, &back);
+    EXPECT_STREQ("-x", back.texts.szParam);
+    EXPECT_TRUE(back.fAutoStart);
+    EXPECT_FALSE(back.fAddIn);
+    EXPECT_EQ(20, back.nIconSize);
+    EXPECT_EQ((HWND)NULL, back.hwndTarget);
 }
 
 TEST_F(StoreTest, IconSizeOutsideRangeTakesTheSetting)
@@ -83,247 +136,279 @@ TEST_F(StoreTest, IconSizeOutsideRangeTakesTheSetting)
     struct Case { int given, stored; } cases[] = { { 33, 24 }, { -5, 24 }, { 0, 0 }, { 32, 32 }, { 16, 16 } };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.given);
-        ASSERT_EQ(0, AddProgram(exe, "", c.given));
-        EXPECT_EQ(c.stored, GetLastItem()->nIconSize);
+        ASSERT_EQ(ZV_OK, AddProgram(1, exe, "", c.given));
+        EXPECT_EQ(c.stored, GetLastItem(1)->nIconSize);
     }
-    ASSERT_EQ(0, AddAddIn("C:\\addins\\clock.kpx"));
-    EXPECT_EQ(24, GetLastItem()->nIconSize) << "an add-in keeps the size given";
-    ASSERT_EQ(0, AddItem("C:\\addins\\big.kpx", "", "", "", "", 0, 0, 0, NULL, 1, 50, 0));
-    EXPECT_EQ(50, GetLastItem()->nIconSize);
+    ASSERT_EQ(ZV_OK, AddAddIn(1, "C:\\addins\\clock.kpx", 24));
+    EXPECT_EQ(24, GetLastItem(1)->nIconSize) << "an add-in keeps the size given";
+    ASSERT_EQ(ZV_OK, AddAddIn(1, "C:\\addins\\big.kpx", 50));
+    EXPECT_EQ(50, GetLastItem(1)->nIconSize);
 }
 
-TEST_F(StoreTest, RefusalsChangeNothing)
+// Every refusal says why and changes nothing: not the list, not the free record.
+TEST_F(StoreTest, RefusalsSayWhyAndChangeNothing)
 {
-    // No face can be had: an empty file with an icon index, a missing file.
-    EXPECT_EQ(1, AddItem("", "", "", "", "", 0, 0, 0, NULL, 0, 32, 0));
-    EXPECT_EQ(1, AddProgram("C:\\no\\such\\file.zvnoassoc"));
-    EXPECT_EQ(0, CountItems());
-    EXPECT_EQ(&CurrentSectionData()->aItems[0], GetFreeItem());
-    EXPECT_EQ(0u, GetFreeItem()->dwFlags);
-
-    // An add-in must be a .kpx module.
-    EXPECT_EQ(1, AddAddIn("C:\\addins\\clock.dll"));
-    EXPECT_EQ(0, CountItems());
+    std::string tooLong(256, 'a');
+    ASSERT_EQ(ZV_OK, AddAddIn(0, "C:\\one\\clock.kpx"));
+    ASSERT_EQ(ZV_OK, AddProgram(ZV_HISTORY_SECTION, exe));
+    struct Case {
+        const char* what;
+        WORD section;
+        ITEMDEF def;
+        ZVSTATUS status;
+    } cases[] = {
+        { "empty file with an icon index", 0, ProgramDef(""), ZV_NO_ICON },
+        { "a file with no icon", 0, ProgramDef("C:\\no\\such\\file.zvnoassoc"), ZV_NO_ICON },
+        { "an add-in that is not a .kpx", 0, AddInDef("C:\\addins\\clock.dll"), ZV_NOT_ADDIN_FILE },
+        { "the same add-in from another folder", 0, AddInDef("D:\\two\\CLOCK.KPX"), ZV_ADDIN_CLASH },
+        { "a comma in the comment", 0, ProgramDef(exe.c_str(), "a, b"), ZV_TEXT_COMMA },
+        { "a text over 255 characters", 3, ProgramDef(exe.c_str(), tooLong.c_str()), ZV_TEXT_TOO_LONG },
+        { "the newest history entry again", ZV_HISTORY_SECTION, ProgramDef(exe.c_str()), ZV_HISTORY_REPEAT },
+        { "no such section", ZV_SECTIONS, ProgramDef(exe.c_str()), ZV_NO_ITEM },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<int> before = ItemOrder(c.section);
+        ITEM* lpFree = GetFreeItem(c.section);
+        EXPECT_EQ(c.status, AddItem(c.section, &c.def));
+        EXPECT_EQ(before, ItemOrder(c.section));
+        if (lpFree != NULL) {
+            EXPECT_EQ(lpFree, GetFreeItem(c.section));
+            EXPECT_EQ(0u, lpFree->dwFlags);
+            EXPECT_EQ((HGLOBAL)NULL, lpFree->face.hBits);
+        }
+    }
 
     // The 65th item.
     for (int i = 0; i < 64; i++)
-        ASSERT_EQ(0, AddSpacer()) << i;
-    std::vector<int> before = Order();
-    EXPECT_EQ(1, AddSpacer());
-    EXPECT_EQ(64, CountItems());
-    EXPECT_EQ(before, Order());
-    EXPECT_EQ((ITEM*)NULL, GetFreeItem());
+        ASSERT_EQ(ZV_OK, AddSpacer(2)) << i;
+    std::vector<int> before = ItemOrder(2);
+    EXPECT_EQ(ZV_SECTION_FULL, AddSpacer(2));
+    EXPECT_EQ(64, CountItems(2));
+    EXPECT_EQ(before, ItemOrder(2));
+    EXPECT_EQ((ITEM*)NULL, GetFreeItem(2));
 }
 
 TEST_F(StoreTest, ItemsReadBackKeepTheirPlaceWithoutAnIcon)
 {
     const char* away = "Q:\\away\\tool.exe";
-    EXPECT_EQ(1, AddProgram(away)) << "a new item needs its icon";
-    ASSERT_EQ(0, AddLoadedItem(away, "-p", "Q:\\", "", "Tool", 0, 0, 0, 0, 24, 0));
-    ITEM* p = GetFirstItem();
-    EXPECT_STREQ(away, p->szFile);
+    EXPECT_EQ(ZV_NO_ICON, AddProgram(0, away)) << "a new item needs its icon";
+    ITEMDEF def = ProgramDef(away, "Tool", 24);
+    def.texts.szParam = "-p";
+    def.texts.szDir = "Q:\\";
+    ASSERT_EQ(ZV_OK, AddLoadedItem(0, &def));
+    ITEM* p = GetFirstItem(0);
+    EXPECT_STREQ(away, p->texts.szFile);
     EXPECT_EQ(IF_INUSE | IF_FACESTALE, p->dwFlags) << "captured again when its button is made";
     EXPECT_EQ((HGLOBAL)NULL, p->face.hBits);
     EXPECT_EQ(24, p->nIconSize);
     // Nothing to keep: an empty line is still refused, a spacer still added.
-    EXPECT_EQ(1, AddLoadedItem("", "", "", "", "", 0, 0, 0, 0, 32, 0));
-    EXPECT_EQ(0, AddLoadedItem("", "", "", "", "", -1, 0, 0, 0, -1, 0));
-    EXPECT_EQ(2, CountItems());
+    ITEMDEF empty = ProgramDef("");
+    EXPECT_EQ(ZV_NO_ICON, AddLoadedItem(0, &empty));
+    ITEMDEF spacer = SpacerDef();
+    EXPECT_EQ(ZV_OK, AddLoadedItem(0, &spacer));
+    EXPECT_EQ(2, CountItems(0));
 }
 
-TEST_F(StoreTest, AddInNamesClashAcrossFoldersAndCase)
+TEST_F(StoreTest, AddInNamesClashWithinASectionOnly)
 {
-    ASSERT_EQ(0, AddAddIn("C:\\one\\clock.kpx"));
-    WatchMessageBoxes();
-    EXPECT_EQ(1, AddAddIn("D:\\two\\CLOCK.KPX"));
-    SeenBox seen = TakeSeenMessageBoxes();
-    EXPECT_EQ(1, seen.count);
-    char sz[256];
-    LoadStringA(App.hModule, IDS_ADDIN_DUPLICATE, sz, sizeof(sz));
-    EXPECT_EQ(sz, seen.text);
-    EXPECT_EQ("KOV Pellik for Windows", seen.caption);
-    EXPECT_EQ(1, CountItems());
-
-    EXPECT_EQ(0, AddAddIn("C:\\one\\clockwork.kpx")) << "another name is another add-in";
-    Settings.wCurrentSection = 2;
-    EXPECT_EQ(0, AddAddIn("D:\\two\\CLOCK.KPX")) << "another section may have it";
+    ASSERT_EQ(ZV_OK, AddAddIn(0, "C:\\one\\clock.kpx"));
+    EXPECT_EQ(ZV_ADDIN_CLASH, AddAddIn(0, "D:\\two\\CLOCK.KPX"));
+    EXPECT_EQ(ZV_OK, AddAddIn(0, "C:\\one\\clockwork.kpx")) << "another name is another add-in";
+    EXPECT_EQ(ZV_OK, AddAddIn(2, "D:\\two\\CLOCK.KPX")) << "another section may have it";
+    EXPECT_EQ(2, CountItems(0));
+    EXPECT_EQ(1, CountItems(2));
 }
 
-TEST_F(StoreTest, TextsThatCannotBeStoredAreRefusedWithAMessage)
+TEST_F(StoreTest, TextsThatCannotBeStoredAreRefusedInUserSectionsOnly)
 {
     std::string fits(255, 'a'), tooLong(256, 'a');
-    struct Case { const char* param; const char* com; UINT message; } cases[] = {
-        { "", "a, b", IDS_ITEM_COMMA },
-        { "x,y", "", IDS_ITEM_COMMA },
-        { "", tooLong.c_str(), IDS_ITEM_TOO_LONG },
-        { fits.c_str(), fits.c_str(), 0 },
+    struct Case { const char* param; const char* com; ZVSTATUS status; } cases[] = {
+        { "", "a, b", ZV_TEXT_COMMA },
+        { "x,y", "", ZV_TEXT_COMMA },
+        { "", tooLong.c_str(), ZV_TEXT_TOO_LONG },
+        { tooLong.c_str(), "a,b", ZV_TEXT_TOO_LONG },     // the length is told first
+        { fits.c_str(), fits.c_str(), ZV_OK },
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.message);
-        WatchMessageBoxes();
-        int r = AddItem(exe.c_str(), c.param, "", "", c.com, 0, 0, 0, NULL, 0, 32, 0);
-        SeenBox seen = TakeSeenMessageBoxes();
-        EXPECT_EQ(c.message ? 1 : 0, r);
-        EXPECT_EQ(c.message ? 1 : 0, seen.count);
-        if (c.message) {
-            char sz[256];
-            LoadStringA(App.hModule, c.message, sz, sizeof(sz));
-            EXPECT_EQ(sz, seen.text);
-        }
+        SCOPED_TRACE(c.status);
+        ITEMDEF def = ProgramDef(exe.c_str(), c.com);
+        def.texts.szParam = c.param;
+        EXPECT_EQ(c.status, CheckStorableTexts(&def.texts));
+        EXPECT_EQ(c.status, AddItem(1, &def));
     }
-    EXPECT_EQ(1, CountItems());
+    EXPECT_EQ(1, CountItems(1));
     // The history is never written to the file: a comma is fine there.
-    EXPECT_EQ(0, AddHistoryItem(exe.c_str(), "a,b"));
+    EXPECT_EQ(ZV_OK, AddHistoryItem(exe.c_str(), "a,b"));
 }
 
 TEST_F(StoreTest, DeleteRelinksAndPositionsAreReused)
 {
+    SetItemReleaseProc(RecordRelease);
     for (int i = 0; i < 5; i++)
-        ASSERT_EQ(0, AddSpacer());
-    EXPECT_EQ((std::vector<int>{ 0, 1, 2, 3, 4 }), Order());
-    DeleteItem(2);
-    EXPECT_EQ((std::vector<int>{ 0, 1, 3, 4 }), Order());
-    ASSERT_EQ(0, AddProgram(exe));
-    EXPECT_EQ((std::vector<int>{ 0, 1, 3, 4, 2 }), Order()) << "position 2 reused, at the end";
+        ASSERT_EQ(ZV_OK, AddSpacer(3));
+    EXPECT_EQ((std::vector<int>{ 0, 1, 2, 3, 4 }), ItemOrder(3));
+    DeleteItem(3, 2);
+    EXPECT_EQ((std::vector<int>{ 0, 1, 3, 4 }), ItemOrder(3));
+    ASSERT_EQ(ZV_OK, AddProgram(3, exe));
+    EXPECT_EQ((std::vector<int>{ 0, 1, 3, 4, 2 }), ItemOrder(3)) << "position 2 reused, at the end";
 
-    DeleteItem(0);
-    EXPECT_EQ((std::vector<int>{ 1, 3, 4, 2 }), Order());
-    EXPECT_EQ((ITEM*)NULL, GetFirstItem()->lpPrev);
-    DeleteItem(2);
-    EXPECT_EQ((std::vector<int>{ 1, 3, 4 }), Order());
-    EXPECT_EQ((ITEM*)NULL, GetLastItem()->lpNext);
-    RemoveOldestItem();
-    EXPECT_EQ((std::vector<int>{ 3, 4 }), Order());
+    DeleteItem(3, 0);
+    EXPECT_EQ((std::vector<int>{ 1, 3, 4, 2 }), ItemOrder(3));
+    EXPECT_EQ((ITEM*)NULL, GetFirstItem(3)->lpPrev);
+    DeleteItem(3, 2);
+    EXPECT_EQ((std::vector<int>{ 1, 3, 4 }), ItemOrder(3));
+    EXPECT_EQ((ITEM*)NULL, GetLastItem(3)->lpNext);
+    RemoveOldestItem(3);
+    EXPECT_EQ((std::vector<int>{ 3, 4 }), ItemOrder(3));
+    DeleteItem(3, 2);
+    EXPECT_EQ((std::vector<int>{ 3, 4 }), ItemOrder(3)) << "a free position: nothing to delete";
 
-    ITEM* p = GetItem(2);
+    ITEM* p = GetItem(3, 2);
     EXPECT_EQ(0u, p->dwFlags);
-    EXPECT_EQ((LPSTR)NULL, p->szFile) << "a released record holds no strings";
+    EXPECT_EQ((LPCSTR)NULL, p->texts.szFile) << "a released record holds no strings";
     EXPECT_EQ((HGLOBAL)NULL, p->face.hBits);
+    EXPECT_EQ((ITEM*)NULL, GetUsedItem(3, 2));
 
-    DeleteAllItems();
-    EXPECT_EQ((ITEM*)NULL, GetFirstItem());
-    ASSERT_EQ(0, AddSpacer());
-    DeleteItem(GetItemIndex(GetFirstItem()));
-    EXPECT_EQ((ITEM*)NULL, GetFirstItem()) << "deleting the only item empties the section";
+    DeleteAllItems(3);
+    EXPECT_EQ((ITEM*)NULL, GetFirstItem(3));
+    ASSERT_EQ(ZV_OK, AddSpacer(3));
+    DeleteItem(3, GetItemIndex(GetFirstItem(3)));
+    EXPECT_EQ((ITEM*)NULL, GetFirstItem(3)) << "deleting the only item empties the section";
+
+    // Told of every record released, with its own section and position.
+    std::vector<std::pair<WORD, WORD>> expected = {
+        { 3, 2 }, { 3, 0 }, { 3, 2 }, { 3, 1 }, { 3, 3 }, { 3, 4 }, { 3, 0 },
+    };
+    EXPECT_EQ(expected, g_released);
 }
 
 TEST_F(StoreTest, MoveItemReordersLinks)
 {
-    ASSERT_EQ(0, AddSpacer());
-    MoveItem(NULL, GetItem(0));
-    EXPECT_EQ((std::vector<int>{ 0 }), Order()) << "the only record stays";
+    ASSERT_EQ(ZV_OK, AddSpacer(1));
+    MoveItem(NULL, GetItem(1, 0));
+    EXPECT_EQ((std::vector<int>{ 0 }), ItemOrder(1)) << "the only record stays";
     for (int i = 1; i < 4; i++)
-        ASSERT_EQ(0, AddSpacer());
-    MoveItem(GetItem(2), GetItem(0));
-    EXPECT_EQ((std::vector<int>{ 1, 2, 0, 3 }), Order());
-    MoveItem(NULL, GetItem(3));
-    EXPECT_EQ((std::vector<int>{ 3, 1, 2, 0 }), Order());
-    MoveItem(GetItem(0), GetItem(3));
-    EXPECT_EQ((std::vector<int>{ 1, 2, 0, 3 }), Order());
+        ASSERT_EQ(ZV_OK, AddSpacer(1));
+    MoveItem(GetItem(1, 2), GetItem(1, 0));
+    EXPECT_EQ((std::vector<int>{ 1, 2, 0, 3 }), ItemOrder(1));
+    MoveItem(NULL, GetItem(1, 3));
+    EXPECT_EQ((std::vector<int>{ 3, 1, 2, 0 }), ItemOrder(1));
+    MoveItem(GetItem(1, 0), GetItem(1, 3));
+    EXPECT_EQ((std::vector<int>{ 1, 2, 0, 3 }), ItemOrder(1));
 }
 
 TEST_F(StoreTest, DropItemByHeight)
 {
-    struct Case { WORD index; int y; int result; std::vector<int> order; } cases[] = {
-        { 1, 71, 0, { 0, 1, 2, 3 } },    // within its own rectangle (top)
-        { 1, 107, 0, { 0, 1, 2, 3 } },   // ... and bottom edge
-        { 0, 150, 1, { 1, 2, 3, 0 } },   // below the last top
-        { 0, 110, 1, { 1, 2, 0, 3 } },   // below the third button's top
-        { 3, 80, 1, { 0, 1, 3, 2 } },    // above: before the first top below y
-        { 3, 35, 1, { 3, 0, 1, 2 } },    // at the first button's top: first
-        { 2, 10, 1, { 2, 0, 1, 3 } },    // above everything: first
-        { 1, 36, 1, { 0, 1, 2, 3 } },    // above it, but nothing to pass: no change
+    // Four 37-pixel buttons from y 35, sharing a row: tops 35, 71, 107, 143.
+    RECT rects[ZV_SECTION_ITEMS] = {};
+    for (int i = 0; i < 4; i++)
+        SetRect(&rects[i], 1, 35 + 36 * i, 38, 35 + 36 * i + 37);
+    struct Case { WORD index; int y; BOOL handled; std::vector<int> order; } cases[] = {
+        { 1, 71, FALSE, { 0, 1, 2, 3 } },    // within its own rectangle (top)
+        { 1, 108, FALSE, { 0, 1, 2, 3 } },   // ... and bottom edge
+        { 0, 150, TRUE, { 1, 2, 3, 0 } },    // below the last top
+        { 0, 110, TRUE, { 1, 2, 0, 3 } },    // below the third button's top
+        { 3, 80, TRUE, { 0, 1, 3, 2 } },     // above: before the first top below y
+        { 3, 35, TRUE, { 3, 0, 1, 2 } },     // at the first button's top: first
+        { 1, 35, TRUE, { 1, 0, 2, 3 } },     // the second, at the first button's top: first
+        { 2, 10, TRUE, { 2, 0, 1, 3 } },     // above everything: first
+        { 1, 36, TRUE, { 0, 1, 2, 3 } },     // above it, but nothing to pass: no change
+        { 0, 35, FALSE, { 0, 1, 2, 3 } },    // the first, on its own top
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "drag " << c.index << " to " << c.y);
         ResetItemStore();
-        for (int i = 0; i < 4; i++) {
-            ASSERT_EQ(0, AddSpacer());
-            SetRect(&GetItem(i)->rcItem, 0, 35 + 36 * i, 41, 35 + 36 * i + 36);
-        }
-        EXPECT_EQ(c.result, DropItem(c.index, c.y));
-        EXPECT_EQ(c.order, Order());
+        for (int i = 0; i < 4; i++)
+            ASSERT_EQ(ZV_OK, AddSpacer(2));
+        EXPECT_EQ(c.handled, DropItem(2, c.index, c.y, rects));
+        EXPECT_EQ(c.order, ItemOrder(2));
     }
     ResetItemStore();
-    ASSERT_EQ(0, AddSpacer());
-    SetRect(&GetItem(0)->rcItem, 0, 35, 41, 71);
-    EXPECT_EQ(0, DropItem(0, 300)) << "the only item";
+    ASSERT_EQ(ZV_OK, AddSpacer(2));
+    EXPECT_FALSE(DropItem(2, 0, 300, rects)) << "the only item";
+    EXPECT_FALSE(DropItem(2, 5, 300, rects)) << "no item there";
 }
 
-TEST_F(StoreTest, CopyItemAppendsAnEqualItem)
+TEST_F(StoreTest, CopyItemAppendsAnEqualItemToTheSectionNamed)
 {
-    ASSERT_EQ(0, AddItem(exe.c_str(), "-p", "C:\\", "", "Bar", 0, 2, 1, NULL, 0, 20, 1));
-    ASSERT_EQ(0, AddSpacer());
-    ASSERT_EQ(0, CopyItem(0));
-    ITEM* a = GetItem(0);
-    ITEM* c = GetLastItem();
-    ASSERT_NE(a, c);
-    EXPECT_EQ(2, GetItemIndex(c));
-    EXPECT_STREQ(a->szFile, c->szFile);
-    EXPECT_NE(a->szFile, c->szFile) << "the copy owns its strings";
-    EXPECT_STREQ(a->szParam, c->szParam);
-    EXPECT_STREQ(a->szCom, c->szCom);
-    EXPECT_EQ(a->wShow, c->wShow);
-    EXPECT_EQ(a->dwFlags, c->dwFlags);
-    EXPECT_EQ(a->nIconSize, c->nIconSize);
-    EXPECT_EQ(a->fSeparate, c->fSeparate);
-    ASSERT_EQ(0, CopyItem(1));
-    EXPECT_EQ(-1, GetLastItem()->nIconIndex);
+    ITEMDEF def = ProgramDef(exe.c_str(), "Bar", 20);
+    def.texts.szParam = "-p";
+    def.texts.szDir = "C:\\";
+    def.wShow = 2;
+    def.fAutoStart = TRUE;
+    def.fSeparate = 1;
+    ASSERT_EQ(ZV_OK, AddItem(0, &def));
+    ASSERT_EQ(ZV_OK, AddSpacer(0));
+    ASSERT_EQ(ZV_OK, AddSpacer(3));
+    struct Case { WORD to; int position; } cases[] = { { 0, 2 }, { 3, 1 } };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.to);
+        ASSERT_EQ(ZV_OK, CopyItem(0, 0, c.to));
+        ITEM* a = GetItem(0, 0);
+        ITEM* copy = GetLastItem(c.to);
+        ASSERT_NE(a, copy);
+        EXPECT_EQ(c.position, GetItemIndex(copy));
+        EXPECT_STREQ(a->texts.szFile, copy->texts.szFile);
+        EXPECT_NE(a->texts.szFile, copy->texts.szFile) << "the copy owns its strings";
+        EXPECT_STREQ(a->texts.szParam, copy->texts.szParam);
+        EXPECT_STREQ(a->texts.szCom, copy->texts.szCom);
+        EXPECT_STREQ(a->texts.szDir, copy->texts.szDir);
+        EXPECT_EQ(a->wShow, copy->wShow);
+        EXPECT_EQ(a->dwFlags, copy->dwFlags);
+        EXPECT_EQ(a->nIconSize, copy->nIconSize);
+        EXPECT_EQ(a->fSeparate, copy->fSeparate);
+    }
+    ASSERT_EQ(ZV_OK, CopyItem(0, 1, 1));
+    EXPECT_EQ(-1, GetLastItem(1)->nIconIndex);
+    EXPECT_EQ(ZV_NO_ITEM, CopyItem(0, 9, 1));
+
+    // An add-in copied where its name is taken: refused, both sections as they were.
+    ASSERT_EQ(ZV_OK, AddAddIn(0, "C:\\a\\clock.kpx"));
+    ASSERT_EQ(ZV_OK, AddAddIn(1, "C:\\b\\clock.kpx"));
+    std::vector<int> from = ItemOrder(0), to = ItemOrder(1);
+    EXPECT_EQ(ZV_ADDIN_CLASH, CopyItem(0, GetItemIndex(GetLastItem(0)), 1));
+    EXPECT_EQ(from, ItemOrder(0));
+    EXPECT_EQ(to, ItemOrder(1));
 }
 
-TEST_F(StoreTest, SetIconSizeSkipsTasksAndRestoresTheSection)
+TEST_F(StoreTest, SetIconSizeSkipsTasks)
 {
     for (WORD s = 0; s < ZV_SECTIONS; s++) {
-        Settings.wCurrentSection = s;
-        ASSERT_EQ(0, AddProgram(s == ZV_HISTORY_SECTION ? exe : exe, "", 32));
-        ASSERT_EQ(0, AddSpacer());
+        ASSERT_EQ(ZV_OK, AddProgram(s, exe, "", 32));
+        ASSERT_EQ(ZV_OK, AddSpacer(s));
     }
-    Settings.wCurrentSection = 0;
-    ASSERT_EQ(0, AddAddIn("C:\\a\\fixed.kpx"));
-    ASSERT_EQ(0, AddAddIn("C:\\a\\sizable.kpx"));
-    GetLastItem()->addin.dwFlags = 2;
+    ASSERT_EQ(ZV_OK, AddAddIn(0, "C:\\a\\fixed.kpx"));
+    ASSERT_EQ(ZV_OK, AddAddIn(0, "C:\\a\\sizable.kpx"));
+    GetLastItem(0)->addin.dwFlags = 2;
     Settings.wCurrentSection = 3;
 
     SetIconSize(16, FALSE);
-    EXPECT_EQ(32, Sections[0].lpHead->nIconSize);
+    EXPECT_EQ(32, GetFirstItem(0)->nIconSize);
     SetIconSize(40, TRUE);     // limited to 32
     SetIconSize(16, TRUE);
-    EXPECT_EQ(3, Settings.wCurrentSection);
+    EXPECT_EQ(3, Settings.wCurrentSection) << "the section shown stays";
     for (WORD s = 0; s < ZV_SECTIONS; s++) {
         SCOPED_TRACE(s);
-        EXPECT_EQ(s == ZV_TASK_SECTION ? 32 : 16, Sections[s].lpHead->nIconSize);
-        EXPECT_EQ(-1, Sections[s].lpHead->lpNext->nIconSize);
+        EXPECT_EQ(s == ZV_TASK_SECTION ? 32 : 16, GetFirstItem(s)->nIconSize);
+        EXPECT_EQ(-1, GetFirstItem(s)->lpNext->nIconSize);
     }
-    Settings.wCurrentSection = 0;
-    EXPECT_EQ(16, GetLastItem()->nIconSize);
-    EXPECT_EQ(32, GetLastItem()->lpPrev->nIconSize) << "an add-in of fixed size stays 32";
-}
-
-LRESULT CALLBACK CountRebuilds(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
-{
-    if (msg == WM_COMMAND && LOWORD(wParam) == IDM_REBUILD)
-        SetWindowLongPtrA(hwnd, GWLP_USERDATA, GetWindowLongPtrA(hwnd, GWLP_USERDATA) + 1);
-    return DefWindowProcA(hwnd, msg, wParam, lParam);
+    EXPECT_EQ(16, GetLastItem(0)->nIconSize);
+    EXPECT_EQ(32, GetLastItem(0)->lpPrev->nIconSize) << "an add-in of fixed size stays 32";
 }
 
 TEST_F(StoreTest, HistoryRules)
 {
-    WNDCLASSA wc = {};
-    wc.lpfnWndProc = CountRebuilds;
-    wc.hInstance = App.hInstance;
-    wc.lpszClassName = "ZvRebuildCounter";
-    RegisterClassA(&wc);
-    App.hwndBar = CreateWindowA("ZvRebuildCounter", "", WS_POPUP, 0, 0, 1, 1, NULL, NULL, App.hInstance, NULL);
-    auto rebuilds = [] { PumpFor(20); return (int)GetWindowLongPtrA(App.hwndBar, GWLP_USERDATA); };
-
     Settings.wCurrentSection = 1;
-    EXPECT_EQ(0, AddHistoryItem(exe.c_str(), ""));
-    EXPECT_EQ(1, AddHistoryItem(exe.c_str(), "")) << "the same program twice: one entry";
-    EXPECT_EQ(0, AddHistoryItem(probe.c_str(), ""));
-    EXPECT_EQ(0, AddHistoryItem(exe.c_str(), ""));
+    EXPECT_EQ(ZV_OK, AddHistoryItem(exe.c_str(), ""));
+    EXPECT_EQ(ZV_HISTORY_REPEAT, AddHistoryItem(exe.c_str(), "")) << "the same program twice: one entry";
+    EXPECT_EQ(ZV_OK, AddHistoryItem(probe.c_str(), ""));
+    EXPECT_EQ(ZV_OK, AddHistoryItem(exe.c_str(), ""));
     EXPECT_EQ(3, CountHistory()) << "A B A: three";
+    EXPECT_EQ(3, CountItems(ZV_HISTORY_SECTION));
+    EXPECT_EQ(0, CountItems(1));
     EXPECT_EQ(1, Settings.wCurrentSection);
-    EXPECT_EQ(0, rebuilds()) << "no rebuild while the history is not shown";
+    EXPECT_EQ(ZV_NO_ICON, AddHistoryItem("C:\\no\\such\\program.exe", ""));
 
     char sz[600] = "unchanged";
     GetHistoryTitle(0, sz, sizeof(sz));
@@ -338,18 +423,15 @@ TEST_F(StoreTest, HistoryRules)
     EXPECT_EQ(probe + " -a file", sz);
 
     // Ten at most: the oldest go first.
-    Settings.wCurrentSection = ZV_HISTORY_SECTION;
     for (int i = 0; i < 12; i++)
         AddHistoryItem((i % 2 ? exe : probe).c_str(), "");
-    EXPECT_EQ(10, CountItems());
-    EXPECT_EQ(11, rebuilds()) << "one rebuild per entry added; the first repeated the newest";
+    EXPECT_EQ(10, CountHistory());
     GetHistoryTitle(9, sz, sizeof(sz));
     EXPECT_EQ(exe + " ", sz) << "the newest is last";
 
     Settings.nMaxHistory = 0;
-    AddHistoryItem(probe.c_str(), "");
+    EXPECT_EQ(ZV_OK, AddHistoryItem(probe.c_str(), ""));
     EXPECT_EQ(0, CountHistory()) << "MaxHistory 0 keeps the history empty";
-    EXPECT_EQ(ZV_HISTORY_SECTION, Settings.wCurrentSection);
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 // Helpers shared by the tests.
 #include "testutil.h"
+#include <gtest/gtest.h>
 #include "core/core.h"
 #include "items/items.h"
 #include <vector>
@@ -161,29 +162,90 @@ bool StartProgram(const std::string& commandLine, PROCESS_INFORMATION* ppi)
 
 bool OpenAppForItems()
 {
-    ZeroMemory(&App, sizeof(App));
+    ResetAppState();
     App.hInstance = GetModuleHandleA(NULL);
     App.hModule = LoadLibraryA("ZORUVUSB.001");
     if (App.hModule == NULL)
         return false;
     App.hbmIconFace = LoadBitmapA(App.hModule, "ICONFACE");
-    ZeroMemory(&Settings, sizeof(Settings));
-    SetDefaultSettings();
+    ResetSettings();
     ResetItemStore();
+    ResetButtonViews();
     return App.hbmIconFace != NULL;
 }
 
 void CloseAppForItems()
 {
     ResetItemStore();
-    Settings.wCurrentSection = 0;
+    ResetButtonViews();
+    ResetSettings();
     if (App.hwndLogo != NULL)
         DestroyWindow(App.hwndLogo);
     if (App.hbmIconFace != NULL)
         DeleteObject(App.hbmIconFace);
     if (App.hModule != NULL)
         FreeLibrary(App.hModule);
-    ZeroMemory(&App, sizeof(App));
+    ResetAppState();
+}
+
+ITEMDEF ProgramDef(const char* lpFile, const char* lpCom, int nIconSize)
+{
+    ITEMDEF def;
+    ZeroMemory(&def, sizeof(def));
+    def.texts.szFile = lpFile;
+    def.texts.szCom = lpCom;
+    def.nIconSize = nIconSize;
+    return def;
+}
+
+ITEMDEF SpacerDef()
+{
+    ITEMDEF def = ProgramDef("");
+    def.nIconIndex = -1;
+    return def;
+}
+
+ITEMDEF AddInDef(const char* lpFile, int nIconSize)
+{
+    ITEMDEF def = ProgramDef(lpFile, "", nIconSize);
+    def.fAddIn = TRUE;
+    return def;
+}
+
+std::vector<int> ItemOrder(WORD wSection)
+{
+    std::vector<int> order;
+    ITEM* prev = NULL;
+    for (ITEM* p = GetFirstItem(wSection); p && order.size() < 70; p = p->lpNext) {
+        EXPECT_EQ(prev, p->lpPrev);
+        order.push_back(GetItemIndex(p));
+        prev = p;
+    }
+    return order;
+}
+
+static int g_nBeeps;
+
+static BOOL WINAPI CountBeep(UINT)
+{
+    g_nBeeps++;
+    return TRUE;
+}
+
+BeepCounter::BeepCounter()
+{
+    g_nBeeps = 0;
+    g_lpfnMessageBeep = CountBeep;
+}
+
+BeepCounter::~BeepCounter()
+{
+    g_lpfnMessageBeep = MessageBeep;
+}
+
+int BeepCounter::Count() const
+{
+    return g_nBeeps;
 }
 
 bool OpenBarForTests()
@@ -200,11 +262,12 @@ void CloseBarForTests()
     if (App.hwndBar != NULL)
         DestroyWindow(App.hwndBar);
     App.hwndBar = NULL;
+    ResetButtonViews();
     MSG msg;
     while (PeekMessageA(&msg, NULL, WM_QUIT, WM_QUIT, PM_REMOVE)) {
     }
     UnregisterClassA(ZV_BAR_CLASS, App.hInstance);
-    ZeroMemory(&Geometry, sizeof(Geometry));
+    ResetGeometry();
 }
 
 std::string AssociatedProgram(const std::string& file)

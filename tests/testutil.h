@@ -3,6 +3,7 @@
 #define ZORUVU_TESTUTIL_H
 
 #include <windows.h>
+#include "items/items.h"
 #include <functional>
 #include <shellapi.h>
 #include <string>
@@ -29,6 +30,23 @@ void PumpFor(DWORD dwMs);
 // Returns false when the module cannot be loaded.
 bool OpenAppForItems();
 void CloseAppForItems();
+
+// Items as AddItem takes them. The texts are borrowed: the strings must outlive the call.
+ITEMDEF ProgramDef(const char* lpFile, const char* lpCom = "", int nIconSize = 32);
+ITEMDEF SpacerDef();
+ITEMDEF AddInDef(const char* lpFile, int nIconSize = 24);
+// The array positions of a section's list in order, checking the back links on the way.
+std::vector<int> ItemOrder(WORD wSection);
+
+// Counts the warning beeps for its lifetime instead of sounding them.
+class BeepCounter {
+public:
+    BeepCounter();
+    ~BeepCounter();
+    BeepCounter(const BeepCounter&) = delete;
+    BeepCounter& operator=(const BeepCounter&) = delete;
+    int Count() const;
+};
 
 // The bar window as start-up makes it (hidden, unplaced) in App.hwndBar, and its end: the
 // store emptied, the window destroyed, the WM_QUIT it posts removed (left queued it would

@@ -298,8 +298,10 @@ void DrawButtonFrame(HDC hdc, const RECT* lprc, BOOL fPressed, BOOL fAutoStart)
 
 void DrawItemButton(const DRAWITEMSTRUCT* lpdis)
 {
-    ITEM* lpItem = GetItem((WORD)lpdis->CtlID);
-    if (lpItem == NULL || !(lpItem->dwFlags & IF_INUSE))
+    // A button draws the item of the section shown at its position, whatever any other
+    // section holds there.
+    ITEM* lpItem = GetUsedItem(Settings.wCurrentSection, (WORD)lpdis->CtlID);
+    if (lpItem == NULL)
         return;
     HDC hdc = lpdis->hDC;
     const RECT* lprc = &lpdis->rcItem;
