@@ -1,100 +1,357 @@
 #!/usr/bin/env bash
-# End to end: the real ZORUVU.EXE clicked with the real (X) mouse through xdotool.
-# A click on a button starts its program (the probe records how it was started), Alt with
-# a click does not, and the started program appears in the history section, which is
-# chosen from the bar's menu with the keyboard.
+# End to end: the real ZORUVU.EXE clicked with the real (X) mouse through xdotool. A click
+# on a button starts its program (zvprobe.exe records how it was started), Alt with a click
+# starts nothing, and the started program shows in the history section, chosen from the
+# bar's menu with the mouse. What the bar shows is read back from screenshots of the root
+# window, what it stores from ZORUVU.INI after it was closed.
 #
-# Needs DISPLAY (1024x768, no window manager), WINEPREFIX and ZV_BIN (tools/test and
-# tests/CMakeLists.txt provide them). Exit 0 when every check passed.
+# Needs DISPLAY (a 1024x768 screen without a window manager), WINEPREFIX and ZV_BIN
+# (tools/test and tests/CMakeLists.txt provide them). Exit status 0 when every check
+# passed, 1 otherwise. Screenshots, the probe's records and the bar's output are kept in
+# the build folder (next to $ZV_BIN) under e2e_click_bar/.
 set -uo pipefail
-: "${DISPLAY:?}" "${WINEPREFIX:?}" "${ZV_BIN:?}"
+
+: "${DISPLAY:?DISPLAY must name the test screen}"
+: "${WINEPREFIX:?WINEPREFIX must be set}"
+: "${ZV_BIN:?ZV_BIN must name the folder with ZORUVU.EXE}"
 export WINEARCH=${WINEARCH:-win32} WINEDEBUG=${WINEDEBUG:--all}
 
 INI="$WINEPREFIX/drive_c/windows/ZORUVU.INI"
 OUT="$(cd "$ZV_BIN/.." && pwd)/e2e_click_bar"
-rm -rf "$OUT"; mkdir -p "$OUT"
+rm -rf "$OUT"
+mkdir -p "$OUT" || OUT=$(mktemp -d /tmp/e2e_click_bar.XXXXXX)
+
+# The bar with default settings on the 1024x768 screen: docked at x 983, top at -1, so
+# screen y = client y - 1. Its button column starts at client y 35; a spacer takes 16 rows
+# (DxpSpace) from client (1,36); a button for a 32-pixel icon is 37 by 37, centred in the
+# column at client x 1, its icon drawn 2 pixels inside.
+BTN_LEFT=984; BTN_RIGHT=1020                # x of every button and spacer
+SPACER_TOP=35; SPACER_BOTTOM=50             # Section1's spacer, first in the column
+USER_TOP=51;  USER_BOTTOM=87                # the probe's button below it
+HIST_TOP=34;  HIST_BOTTOM=70                # the history's only button, first in the column
+BELOW_TOP=$((HIST_BOTTOM + 1)); BELOW_BOTTOM=200   # below it the history shows bare bar
+FACE_X=1002;  FACE_Y=400                    # a point of bare bar, far below every button
+CLICK_X=1002; CLICK_Y=$(( (USER_TOP + USER_BOTTOM) / 2 ))
+# Clicks that follow each other quickly land 8 pixels apart on the button, outside the
+# double-click rectangle (4 by 4): each is a click of its own, never a double click.
+ALT_CLICK_X=$((CLICK_X - 8)); NEXT_CLICK_X=$((CLICK_X + 8))
+LOGO_X=1003;  LOGO_Y=20                     # a right click here opens the bar's menu
+LTGRAY=192,192,192                          # a spacer's face
+PROBE_ICON_MIN=100  # of the 128 title-bar pixels of the probe's 32-pixel icon (tools/genart.py)
+
+# The menu command that shows the history (2073), as the program's resource header has it.
+IDM_HISTORY=$(awk '$1 == "#define" && $2 == "IDM_HISTORY" { print $3 }' \
+    "$(dirname "$0")/../../module/resource.h" 2>/dev/null)
+# The probe's window class (tests/helpers/zvprobe.h).
+PROBE_CLASS=ZvProbeClass
+
 FAILS=0
 BAR_PID=
+
+log()  { printf '%s\n' "$*"; }
 fail() { printf 'FAIL: %s\n' "$*"; FAILS=$((FAILS + 1)); }
 pass() { printf 'ok:   %s\n' "$*"; }
 
+# ---- the probe's traces ------------------------------------------------------------
+
+RECORD="$OUT/probe.txt"        # the latest probe's start record
+STARTLOG="$OUT/starts.txt"     # one line per probe started
+{ read -r PROBE_W; read -r RECORD_W; read -r STARTLOG_W; } < <(
+    wine winepath -w "$ZV_BIN/zvprobe.exe" "$RECORD" "$STARTLOG" 2>/dev/null </dev/null | tr -d '\r')
+if [ -z "$IDM_HISTORY" ]; then
+    fail "no IDM_HISTORY in module/resource.h"
+    exit 1
+fi
+if [ -z "${PROBE_W:-}" ] || [ -z "${RECORD_W:-}" ] || [ -z "${STARTLOG_W:-}" ]; then
+    fail "winepath gave no Windows names for the probe and its files"
+    exit 1
+fi
+
+# record_value KEY: a value of the probe's start record.
+record_value() {
+    tr -d '\r' <"$RECORD" 2>/dev/null | sed -n "s/^$1=//p"
+}
+
+# starts: how many probe starts the start log holds.
+starts() {
+    local n=0
+    [ -f "$STARTLOG" ] && n=$(tr -d '\r' <"$STARTLOG" | grep -c '^pid=')
+    echo "$n"
+}
+
+# The Linux processes of probes this test's bar started: zvprobe.exe with the start log's
+# name in their environment (the bar and the helpers run here have it too).
+probe_pids() {
+    local p
+    for p in /proc/[0-9]*; do
+        tr '\0' '\n' 2>/dev/null <"$p/cmdline" | grep -qi 'zvprobe\.exe$' &&
+            tr '\0' '\n' 2>/dev/null <"$p/environ" | grep -qxF "ZVPROBE_LOG=$STARTLOG_W" &&
+            echo "${p#/proc/}"
+    done
+    return 0
+}
+
+no_probe_runs() { [ -z "$(probe_pids)" ]; }
+
+# close_probes: WM_CLOSE to every probe window (zvclose waits for each process to end),
+# then whatever this test started that still runs is killed by its process id.
+close_probes() {
+    local n p
+    for n in 1 2 3 4 5; do
+        wine "$ZV_BIN/zvclose.exe" 3 "$PROBE_CLASS" >/dev/null 2>&1 </dev/null || break
+    done
+    for p in $(probe_pids); do kill "$p" 2>/dev/null || true; done
+}
+
 cleanup() {
     local rc=$?
-    xdotool keyup alt >/dev/null 2>&1 || true
+    xdotool keyup alt mouseup 1 >/dev/null 2>&1 || true
+    close_probes
     if [ -n "$BAR_PID" ] && kill -0 "$BAR_PID" 2>/dev/null; then
-        kill "$BAR_PID" 2>/dev/null; sleep 0.5; kill -9 "$BAR_PID" 2>/dev/null || true
+        kill "$BAR_PID" 2>/dev/null || true
+        for _ in $(seq 1 20); do kill -0 "$BAR_PID" 2>/dev/null || break; sleep 0.1; done
+        kill -9 "$BAR_PID" 2>/dev/null || true
     fi
-    rm -f "$INI"
+    # Leave the prefix's settings file as it was found.
+    if [ -f "$OUT/ZORUVU.INI.before" ]; then
+        mv -f "$OUT/ZORUVU.INI.before" "$INI"
+    else
+        rm -f "$INI"
+    fi
     exit "$rc"
 }
 trap cleanup EXIT
+trap 'exit 2' INT TERM
 
-pix() {   # pix FILE X Y -> r,g,b
+# ---- screenshots and pixels ----------------------------------------------------------
+
+SHOT_N=0
+SHOT_NAME=
+# shot NAME: a screenshot of the whole screen into a new file, named in SHOT. Shots taken
+# one after another with the same name (while waiting) go to one file: the last one stays.
+shot() {
+    if [ "$1" != "$SHOT_NAME" ]; then
+        SHOT_N=$((SHOT_N + 1))
+        SHOT_NAME=$1
+    fi
+    SHOT=$(printf '%s/%02d-%s.png' "$OUT" "$SHOT_N" "$1")
+    import -window root "$SHOT" 2>/dev/null || echo "import failed" >&2
+}
+
+# pix FILE X Y: "r,g,b" (0..255) of one pixel.
+pix() {
     convert "$1" -depth 8 -format \
         '%[fx:int(255*p{'"$2"','"$3"'}.r+0.5)],%[fx:int(255*p{'"$2"','"$3"'}.g+0.5)],%[fx:int(255*p{'"$2"','"$3"'}.b+0.5)]' info:
 }
-shot() { SHOT="$OUT/$1.png"; import -window root "$SHOT" 2>/dev/null; }
-winpath() { wine winepath -w "$1" 2>/dev/null | tr -d '\r'; }
 
-probe_w=$(winpath "$ZV_BIN/zvprobe.exe")
-record="$OUT/probe.txt"
-record_w=$(winpath "$record")
-[ -n "$probe_w" ] && [ -n "$record_w" ] || { echo "winepath failed"; exit 1; }
+# pixels FILE X0 Y0 X1 Y1: "r g b" for every pixel of the rectangle, corners included.
+pixels() {
+    convert "$1" -crop "$(($4 - $2 + 1))x$(($5 - $3 + 1))+$2+$3" +repage -depth 8 txt:- |
+        sed -n 's/^[0-9]*,[0-9]*: *(\([0-9]*\),\([0-9]*\),\([0-9]*\)[,)].*/\1 \2 \3/p'
+}
 
-# One probe button: parameters "one two", started in C:\windows, shown normally.
-printf '[Startup]\r\nAlwaysShowTab=FALSE\r\nMaxHistory=10\r\n[Section1]\r\nITEM0=%s,one two,Probe,C:\\windows,,0,0,0,0,32,0\r\nITEM1=!\r\n' \
-    "$probe_w" > "$INI"
+# probe_blue FILE X0 Y0 X1 Y1: how many pixels of the rectangle have the blue of the probe
+# icon's title bar (a gradient from 0,0,128 to 16,132,208; nothing else on the bar is as
+# blue: its logo is 16,40,104 and 24,132,150 at the most).
+probe_blue() {
+    pixels "$@" | awk '$1 <= 40 && $3 >= 120 && $3 - $2 >= 50 { n++ } END { print n + 0 }'
+}
 
-# The probe reads these from the environment it inherits through the bar.
-export ZVPROBE_OUT="$record_w" ZVPROBE_MS=4000
-cd "$ZV_BIN" || exit 1
-wine ZORUVU.EXE >"$OUT/bar.log" 2>&1 &
-BAR_PID=$!
-for _ in $(seq 1 100); do
-    xdotool search --onlyvisible --name '^Pellik$' >/dev/null 2>&1 && break
-    sleep 0.2
-done
-sleep 1
+# other_than FILE X0 Y0 X1 Y1 RGB: how many pixels of the rectangle are not RGB ("r,g,b").
+other_than() {
+    pixels "$1" "$2" "$3" "$4" "$5" | awk -v c="$6" '($1 "," $2 "," $3) != c { n++ } END { print n + 0 }'
+}
 
-# The first button: 37 by 37 at bar (1, 35); the bar's top is at -1, its left at 983.
-BTN_X=1002; BTN_Y=52
-shot start
-[ "$(pix "$SHOT" 1004 34)" = "0,0,0" ] && pass "a button is shown" || fail "no button outline at (1004,34): $(pix "$SHOT" 1004 34)"
+# ---- waiting ----------------------------------------------------------------------------
 
-xdotool mousemove $BTN_X $BTN_Y click 1
-for _ in $(seq 1 50); do [ -s "$record" ] && break; sleep 0.2; done
-if [ -s "$record" ]; then
-    tr -d '\r' < "$record" > "$OUT/probe1.txt"
-    cmdline=$(sed -n 's/^cmdline=//p' "$OUT/probe1.txt")
-    cwd=$(sed -n 's/^cwd=//p' "$OUT/probe1.txt")
-    show=$(sed -n 's/^showwindow=//p' "$OUT/probe1.txt")
-    [ "$cmdline" = "\"$probe_w\" one two" ] && pass "command line" || fail "command line: [$cmdline]"
-    [ "${cwd,,}" = 'c:\windows' ] && pass "working directory" || fail "working directory: [$cwd]"
-    [ "$show" = "1" ] && pass "shown normally" || fail "show state: [$show]"
-else
-    fail "a click did not start the probe"
+# wait_for SECONDS DESCRIPTION COMMAND...: runs COMMAND every 0.1 s until it succeeds.
+# Fails the check (status 1) when SECONDS pass first, or at once when the bar has ended.
+wait_for() {
+    local seconds=$1 what=$2 start=$SECONDS rc
+    shift 2
+    while :; do
+        "$@" && return 0
+        if [ -n "$BAR_PID" ] && ! kill -0 "$BAR_PID" 2>/dev/null; then
+            wait "$BAR_PID"; rc=$?
+            BAR_PID=
+            fail "$what: the bar ended (status $rc) while this was awaited"
+            return 1
+        fi
+        if [ $((SECONDS - start)) -ge "$seconds" ]; then
+            fail "$what: not within $seconds s"
+            return 1
+        fi
+        sleep 0.1
+    done
+}
+
+# give_up: the remaining steps build on one that failed.
+give_up() {
+    log "---- bar output:"; sed 's/^/    /' "$OUT/bar.log" 2>/dev/null
+    log "$FAILS check(s) failed, the rest were not run; screenshots in $OUT"
+    exit 1
+}
+
+bar_xwindow() {
+    xdotool search --onlyvisible --name '^Pellik$' 2>/dev/null | head -n 1
+}
+
+# The bar is mapped and shows Section1: the spacer, then the probe's button with its icon.
+# Leaves the screenshot in SHOT.
+bar_shows_user_section() {
+    [ -n "$(bar_xwindow)" ] || return 1
+    shot user
+    [ "$(pix "$SHOT" "$CLICK_X" $(( (SPACER_TOP + SPACER_BOTTOM) / 2 )))" = "$LTGRAY" ] &&
+        [ "$(probe_blue "$SHOT" $BTN_LEFT $USER_TOP $BTN_RIGHT $USER_BOTTOM)" -ge $PROBE_ICON_MIN ]
+}
+
+# The bar shows the history: the probe's icon at the top of the column, nothing below it.
+bar_shows_history() {
+    shot history
+    [ "$(probe_blue "$SHOT" $BTN_LEFT $HIST_TOP $BTN_RIGHT $SPACER_BOTTOM)" -ge $PROBE_ICON_MIN ] &&
+        [ "$(other_than "$SHOT" $BTN_LEFT $BELOW_TOP $BTN_RIGHT $BELOW_BOTTOM "$FACE")" -eq 0 ]
+}
+
+record_written() { [ -s "$RECORD" ]; }
+bar_ended()      { ! kill -0 "$BAR_PID" 2>/dev/null; }
+
+# ---- 1. settings: Section1 holds a spacer, then the probe -----------------------------
+
+log "screenshots and logs: $OUT"
+if [ -n "$(bar_xwindow)" ]; then
+    fail "a window named Pellik is already on the screen; another bar runs"
+    exit 1
 fi
+[ -f "$INI" ] && cp -p "$INI" "$OUT/ZORUVU.INI.before"
+# The probe: parameters "one two", started in C:\windows, shown normally, a 32-pixel button.
+printf '%s\r\n' \
+    '[Startup]' 'AlwaysShowTab=FALSE' 'MaxHistory=10' 'CurrentSection=0' \
+    '[Section1]' 'ITEM0=,,,,,-1,0,0,0,-1,0' "ITEM1=$PROBE_W,one two,Probe,C:\\windows,,0,0,0,0,32,0" 'ITEM2=!' \
+    '[Section2]' 'ITEM0=!' '[Section3]' 'ITEM0=!' '[Section4]' 'ITEM0=!' >"$INI"
 
-# Alt held: the click opens the item's properties instead and starts nothing.
-sleep 4.5     # the first probe ends
-rm -f "$record"
-xdotool mousemove $BTN_X $BTN_Y keydown alt click 1 keyup alt
-sleep 3
-[ -e "$record" ] && fail "Alt with a click started the probe" || pass "Alt with a click starts nothing"
+# ---- 2. start; wait until the bar shows its user section ------------------------------
 
-# The history: the bar's menu (right click on the logo), nine steps down to "History".
-xdotool mousemove 1003 20 click 3
-sleep 0.7
+T0=$SECONDS
+xdotool mousemove 500 700
+# The probes inherit these through the bar. They live long enough that a probe started by
+# mistake is still running when it is looked for; the test closes each one itself.
+export ZVPROBE_OUT="$RECORD_W" ZVPROBE_LOG="$STARTLOG_W" ZVPROBE_MS=30000
+(cd "$ZV_BIN" && exec wine "$ZV_BIN/ZORUVU.EXE") >"$OUT/bar.log" 2>&1 </dev/null &
+BAR_PID=$!
+log "started ZORUVU.EXE (pid $BAR_PID)"
+wait_for 20 "the bar on the screen with a spacer and the probe's button below it" \
+    bar_shows_user_section || give_up
+pass "the bar shows Section1 after $((SECONDS - T0)) s: a spacer, then the probe's icon  [$(basename "$SHOT")]"
+START_SHOT=$SHOT
+FACE=$(pix "$START_SHOT" $FACE_X $FACE_Y)
+log "the bar's face colour: $FACE"
+n=$(probe_blue "$START_SHOT" $BTN_LEFT $HIST_TOP $BTN_RIGHT $SPACER_BOTTOM)
+[ "$n" -eq 0 ] && pass "no probe icon above the probe's button (rows $HIST_TOP..$SPACER_BOTTOM)" ||
+    fail "$n pixels of the probe icon's blue in rows $HIST_TOP..$SPACER_BOTTOM, where the spacer is  [$(basename "$START_SHOT")]"
+n=$(other_than "$START_SHOT" $BTN_LEFT $BELOW_TOP $BTN_RIGHT $BELOW_BOTTOM "$FACE")
+[ "$n" -gt 0 ] && pass "the probe's button reaches below row $BELOW_TOP" ||
+    fail "rows $BELOW_TOP..$BELOW_BOTTOM are bare bar; the probe's button should reach to row $USER_BOTTOM  [$(basename "$START_SHOT")]"
+
+# ---- 3. a click starts the probe as the item says ----------------------------------------
+
+xdotool mousemove $CLICK_X $CLICK_Y click 1
+if wait_for 10 "the probe's start record after a click on its button" record_written; then
+    cp -f "$RECORD" "$OUT/probe1.txt"
+    want="\"$PROBE_W\" one two"
+    got=$(record_value cmdline)
+    [ "$got" = "$want" ] && pass "command line: $got" || fail "command line: [$got], expected [$want]"
+    got=$(record_value cwd)
+    [ "${got,,}" = 'c:\windows' ] && pass "working directory: $got" || fail "working directory: [$got], expected [C:\\windows]"
+    got=$(record_value showwindow)
+    [ "$got" = 1 ] && pass "show state: 1 (normal)" || fail "show state: [$got], expected 1 (normal)"
+else
+    give_up
+fi
+PID1=$(record_value pid)
+n=$(starts)
+[ "$n" = 1 ] && pass "one probe started" || fail "$n probe starts logged after one click, expected 1"
+
+# The first probe goes before the Alt-click, so whatever runs afterwards was started then.
+wine "$ZV_BIN/zvclose.exe" 10 "$PROBE_CLASS" >/dev/null 2>&1 </dev/null ||
+    fail "zvclose.exe could not close the first probe (status $?)"
+wait_for 5 "the first probe's process gone" no_probe_runs || give_up
+
+# ---- 4. Alt with a click starts nothing ----------------------------------------------------
+
+# An ordinary click follows the Alt-click. The bar takes clicks in order, and a program it
+# starts exists once the start has returned: when the probe of the ordinary click has
+# written its record, a probe started by the Alt-click would be running too (probes live
+# 30 s here). The start log counts every probe that got as far as its record.
+rm -f "$RECORD"
+xdotool mousemove $ALT_CLICK_X $CLICK_Y keydown alt click 1 keyup alt
+xdotool mousemove $NEXT_CLICK_X $CLICK_Y click 1
+if wait_for 10 "the probe's start record after the ordinary click that follows the Alt-click" \
+        record_written; then
+    PID2=$(record_value pid)
+    cp -f "$RECORD" "$OUT/probe2.txt"
+    n=$(starts)
+    [ "$n" = 2 ] && pass "Alt with a click starts nothing: two starts logged for the three clicks" ||
+        fail "$n probe starts logged for a click, an Alt-click and a click; expected 2"
+    tr -d '\r' <"$STARTLOG" | tail -n 1 | grep -q "^pid=$PID2 " &&
+        pass "the last start logged is the probe of the last click (pid $PID2)" ||
+        fail "the last start logged is not the probe that wrote the record (pid $PID2)"
+    running=$(probe_pids | wc -l)
+    [ "$running" = 1 ] && pass "one probe runs" || fail "$running probes run, expected 1 (the last click's)"
+else
+    give_up
+fi
+cp -f "$STARTLOG" "$OUT/starts-after-clicks.txt" 2>/dev/null
+
+# ---- 5. the history, chosen from the bar's menu ----------------------------------------------
+
+xdotool mousemove $LOGO_X $LOGO_Y click 3
+# zvmenu waits for the menu to show and prints where its History entry is.
+if ! xy=$(wine "$ZV_BIN/zvmenu.exe" $IDM_HISTORY 5 2>"$OUT/zvmenu.err" </dev/null | tr -d '\r'); then
+    shot nomenu
+    fail "no History entry (command $IDM_HISTORY) on a shown menu: $(tr -d '\r' <"$OUT/zvmenu.err")  [$(basename "$SHOT")]"
+    give_up
+fi
+read -r MENU_X MENU_Y <<<"$xy"
+if ! [[ "${MENU_X:-}" =~ ^[0-9]+$ && "${MENU_Y:-}" =~ ^[0-9]+$ ]]; then
+    fail "zvmenu.exe printed [$xy], not the History entry's place as \"X Y\""
+    give_up
+fi
 shot menu
-xdotool key Down Down Down Down Down Down Down Down Down Return
-sleep 1.5
-shot history
-[ "$(pix "$SHOT" 1004 34)" = "0,0,0" ] && pass "the history shows the started probe" \
-    || fail "no history button at (1004,34): $(pix "$SHOT" 1004 34)"
+pass "the bar's menu shows; its History entry is at ($MENU_X,$MENU_Y)  [$(basename "$SHOT")]"
+xdotool mousemove "$MENU_X" "$MENU_Y" click 1
+wait_for 5 "the history section with the probe as its only button" bar_shows_history || {
+    log "      pixels of the probe icon's blue in rows $HIST_TOP..$SPACER_BOTTOM: $(probe_blue "$SHOT" $BTN_LEFT $HIST_TOP $BTN_RIGHT $SPACER_BOTTOM) (at least $PROBE_ICON_MIN expected)"
+    log "      pixels other than the face in rows $BELOW_TOP..$BELOW_BOTTOM: $(other_than "$SHOT" $BTN_LEFT $BELOW_TOP $BTN_RIGHT $BELOW_BOTTOM "$FACE") (none expected)  [$(basename "$SHOT")]"
+}
+[ "$(pix "$SHOT" "$CLICK_X" $(( (SPACER_TOP + SPACER_BOTTOM) / 2 )))" != "$LTGRAY" ] &&
+    pass "the history shows the probe's icon at the top, nothing below it, no spacer  [$(basename "$SHOT")]" ||
+    fail "the spacer's grey is still at the top of the column  [$(basename "$SHOT")]"
 
-wine "$ZV_BIN/zvclose.exe" 10 >/dev/null 2>&1 || fail "the bar did not close"
-grep -q '^CurrentSection=4' <(tr -d '\r' < "$INI") && pass "history section stored" \
-    || fail "CurrentSection not 4: $(grep CurrentSection "$INI")"
-BAR_PID=
-[ $FAILS -eq 0 ] && echo "all checks passed" || echo "$FAILS check(s) failed; screenshots in $OUT"
-[ $FAILS -eq 0 ]
+# ---- 6. close; the history is the section stored ------------------------------------------
+
+close_probes
+if wine "$ZV_BIN/zvclose.exe" 10 >>"$OUT/bar.log" 2>&1 </dev/null; then
+    pass "zvclose closed the bar"
+else
+    fail "zvclose.exe could not close the bar (status $?)"
+fi
+if wait_for 5 "the bar's process ended after WM_CLOSE" bar_ended; then
+    wait "$BAR_PID"; rc=$?
+    BAR_PID=
+    [ "$rc" = 0 ] && pass "the bar ended with status 0" || fail "the bar ended with status $rc"
+fi
+cp -f "$INI" "$OUT/ZORUVU.INI.after" 2>/dev/null
+got=$(tr -d '\r' <"$INI" | awk '/^\[/ { s = $0; next } s == "[Startup]" && /^CurrentSection=/ { print substr($0, 16); exit }')
+[ "$got" = 4 ] && pass "ZORUVU.INI [Startup] CurrentSection=4 (the history)" ||
+    fail "ZORUVU.INI [Startup] CurrentSection=$got, expected 4 (the history)"
+
+log "time taken: $((SECONDS - T0)) s"
+if [ "$FAILS" -ne 0 ]; then
+    log "---- ZORUVU.INI after exit:"
+    tr -d '\r' <"$INI" 2>/dev/null | sed 's/^/    /'
+    log "---- bar output:"; sed 's/^/    /' "$OUT/bar.log"
+    log "$FAILS check(s) failed; screenshots in $OUT"
+    exit 1
+fi
+log "all checks passed"
+exit 0

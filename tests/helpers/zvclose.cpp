@@ -1,13 +1,18 @@
-// Closes a running bar as another program would: finds its window class and posts
-// WM_CLOSE. Waits (up to the given seconds, default 10) until the bar's process has ended.
-// Exit code 0 when a bar was closed, 1 when none was running, 2 when it did not end.
+// Closes a running program as another program would: finds a top-level window of its class
+// (the bar's, "ZORUvulikClass", unless another class is given) and posts WM_CLOSE to it.
+// Waits (up to the given seconds, default 10) until that window's process has ended. Usage:
+//   zvclose [SECONDS [CLASS]]
+// Exit code 0 when a program was closed, 1 when none was running, 2 when it did not end.
 #include <windows.h>
 #include <stdlib.h>
+
+#define ZV_BAR_CLASS "ZORUvulikClass"
 
 int main(int argc, char** argv)
 {
     DWORD dwSeconds = argc > 1 ? (DWORD)atoi(argv[1]) : 10;
-    HWND hwnd = FindWindowA("ZORUvulikClass", NULL);
+    LPCSTR lpClass = argc > 2 ? argv[2] : ZV_BAR_CLASS;
+    HWND hwnd = FindWindowA(lpClass, NULL);
     if (hwnd == NULL)
         return 1;
     DWORD pid = 0;

@@ -16,6 +16,12 @@
        state=<hidden|minimized|maximized|normal: the first window once shown>
        title=<STARTUPINFO.lpTitle; empty when there is none>
 
+   Start log: when ZVPROBE_LOG names a file, every probe appends one line to it just before it
+   writes its start record (so a reader that finds the record finds this start logged):
+       pid=<process id, decimal> cmdline=<GetCommandLineA, as is>
+   CRLF, written with one append, so probes started together do not mix their lines. A test
+   counts the lines to know how many probes were started.
+
    Windows: class "ZvProbeClass", title "zvprobe", at (100,100), 160 by 100, away from the right
    edge of the screen where the bar sits. WM_ZVPROBE_NEWWINDOW (WM_USER + 1) posted to any of
    them opens one more (for tests that watch window creation).
@@ -128,6 +134,35 @@ static void WriteStartRecord(HWND hwnd, int nCmdShow)
         DeleteFileA(szTmp);
 }
 
+static void AppendStartLog(void)
+{
+    char szLog[MAX_PATH];
+    DWORD cch = GetEnvironmentVariableA(ZVPROBE_ENV_LOG, szLog, sizeof(szLog));
+    if (cch == 0 || cch >= sizeof(szLog))
+        return;
+
+    char szLine[MAX_PATH + 1024];
+    int n = snprintf(szLine, sizeof(szLine), ZVPROBE_KEY_PID "=%lu " ZVPROBE_KEY_CMDLINE "=%s\r\n",
+                     (unsigned long)GetCurrentProcessId(), GetCommandLineA());
+    if (n < 0)
+        return;
+    if (n >= (int)sizeof(szLine)) {
+        /* A command line too long for the buffer: keep its start, still one whole line. */
+        n = (int)sizeof(szLine) - 1;
+        szLine[n - 2] = '\r';
+        szLine[n - 1] = '\n';
+    }
+
+    /* FILE_APPEND_DATA alone: every write goes to the end of the file as one piece. */
+    HANDLE hFile = CreateFileA(szLog, FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE, NULL,
+                               OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, NULL);
+    if (hFile == INVALID_HANDLE_VALUE)
+        return;
+    DWORD cbWritten = 0;
+    WriteFile(hFile, szLine, (DWORD)n, &cbWritten, NULL);
+    CloseHandle(hFile);
+}
+
 static UINT GetLifetime(void)
 {
     char szMs[32];
@@ -160,6 +195,7 @@ int WINAPI WinMain(HINSTANCE hinst, HINSTANCE hinstPrev, LPSTR lpszCmdLine, int 
     HWND hwnd = CreateProbeWindow();
     if (hwnd)
         ShowWindow(hwnd, nCmdShow);
+    AppendStartLog();
     WriteStartRecord(hwnd, nCmdShow);
 
     UINT uMs = GetLifetime();

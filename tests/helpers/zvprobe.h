@@ -9,6 +9,8 @@
 /* Environment: where to write the start record, and how long to live (ms, default 10000). */
 #define ZVPROBE_ENV_OUT      "ZVPROBE_OUT"
 #define ZVPROBE_ENV_MS       "ZVPROBE_MS"
+/* Environment: a start log every probe appends one line to, so a test can count starts. */
+#define ZVPROBE_ENV_LOG      "ZVPROBE_LOG"
 
 /* Posted to any probe window: open one more top-level window of the same class. */
 #define WM_ZVPROBE_NEWWINDOW (WM_USER + 1)
@@ -23,5 +25,7 @@
 #define ZVPROBE_KEY_HWND     "hwnd"           /* first window, decimal; 0 if none */
 #define ZVPROBE_KEY_CMDSHOW  "cmdshow"        /* the show command WinMain got, decimal */
 #define ZVPROBE_KEY_STATE    "state"          /* hidden|minimized|maximized|normal once shown */
+
+/* A line of the start log: "pid=<decimal> cmdline=<GetCommandLineA, as is>", CRLF. */
 
 #endif
