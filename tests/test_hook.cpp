@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "resource.h"
+#include "testutil.h"
 #include "tests/helpers/zvprobe.h"
 
 namespace {
@@ -54,71 +55,13 @@ LRESULT CALLBACK ReceiverWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lPar
     return DefWindowProcA(hwnd, msg, wParam, lParam);
 }
 
-/* Dispatches messages until fnDone holds or ms have passed; returns fnDone's last answer.
-   Waits are short so a report is noticed promptly and the latency measured is the module's. */
-bool PumpUntil(const std::function<bool()> &fnDone, DWORD ms)
+/* Pumps with the shared helper, counting IDM_HISTNOTIFY that came by the queue. */
+bool PumpCountingPosts(const std::function<bool()> &fnDone, DWORD ms)
 {
-    DWORD dwStart = GetTickCount();
-    for (;;) {
-        MSG msg;
-        while (PeekMessageA(&msg, NULL, 0, 0, PM_REMOVE)) {
-            if (msg.message == WM_COMMAND && LOWORD(msg.wParam) == IDM_HISTNOTIFY)
-                g_nPostedReports++;
-            TranslateMessage(&msg);
-            DispatchMessageA(&msg);
-        }
-        if (fnDone())
-            return true;
-        DWORD dwElapsed = GetTickCount() - dwStart;
-        if (dwElapsed >= ms)
-            return fnDone();
-        MsgWaitForMultipleObjectsEx(0, NULL, std::min<DWORD>(ms - dwElapsed, 10), QS_ALLINPUT,
-                                    MWMO_INPUTAVAILABLE);
-    }
-}
-
-void PumpFor(DWORD ms)
-{
-    PumpUntil([] { return false; }, ms);
-}
-
-/* Full, long form of a path, for comparing two spellings of one file. */
-std::string CanonicalPath(const std::string &strPath)
-{
-    char szFull[MAX_PATH];
-    DWORD cch = GetFullPathNameA(strPath.c_str(), sizeof(szFull), szFull, NULL);
-    if (cch == 0 || cch >= sizeof(szFull))
-        return strPath;
-    char szLong[MAX_PATH];
-    cch = GetLongPathNameA(szFull, szLong, sizeof(szLong));
-    if (cch == 0 || cch >= sizeof(szLong))
-        return szFull;
-    return szLong;
-}
-
-bool SamePath(const std::string &strA, const std::string &strB)
-{
-    return lstrcmpiA(CanonicalPath(strA).c_str(), CanonicalPath(strB).c_str()) == 0;
-}
-
-std::string ReadProbeKey(const std::string &strFile, const char *pszKey)
-{
-    std::string strValue;
-    FILE *pf = fopen(strFile.c_str(), "rb");
-    if (!pf)
-        return strValue;
-    char szLine[1024];
-    size_t cchKey = strlen(pszKey);
-    while (fgets(szLine, sizeof(szLine), pf)) {
-        if (strncmp(szLine, pszKey, cchKey) == 0 && szLine[cchKey] == '=') {
-            strValue = szLine + cchKey + 1;
-            while (!strValue.empty() && (strValue.back() == '\r' || strValue.back() == '\n'))
-                strValue.pop_back();
-            break;
-        }
-    }
-    fclose(pf);
-    return strValue;
+    return PumpUntil(fnDone, ms, [](const MSG &msg) {
+        if (msg.message == WM_COMMAND && LOWORD(msg.wParam) == IDM_HISTNOTIFY)
+            g_nPostedReports++;
+    });
 }
 
 struct WindowCount {
@@ -160,12 +103,11 @@ protected:
         DWORD cch = GetModuleFileNameA(NULL, szExe, sizeof(szExe));
         ASSERT_TRUE(cch > 0 && cch < sizeof(szExe));
         m_strSelf = szExe;
-        m_strBin.assign(szExe, strrchr(szExe, '\\') + 1);
-        m_strProbeExe = m_strBin + "zvprobe.exe";
+        m_strProbeExe = BinDir() + "\\zvprobe.exe";
         ASSERT_NE(GetFileAttributesA(m_strProbeExe.c_str()), INVALID_FILE_ATTRIBUTES)
             << m_strProbeExe;
 
-        m_hModule = LoadLibraryA((m_strBin + "ZORUVUSB.001").c_str());
+        m_hModule = LoadLibraryA((BinDir() + "\\ZORUVUSB.001").c_str());
         ASSERT_TRUE(m_hModule != NULL) << "error " << GetLastError();
         m_lpfnInit = reinterpret_cast<TASKHOOKINIT>(
             reinterpret_cast<void (*)(void)>(GetProcAddress(m_hModule, "TaskHookInit")));
@@ -186,14 +128,6 @@ protected:
                                          NULL, NULL, wc.hInstance, NULL);
         ASSERT_TRUE(m_hwndReceiver != NULL);
 
-        char szTemp[MAX_PATH];
-        cch = GetTempPathA(sizeof(szTemp), szTemp);
-        ASSERT_TRUE(cch > 0 && cch < sizeof(szTemp));
-        char szDir[MAX_PATH];
-        snprintf(szDir, sizeof(szDir), "%szvhook%lu\\", szTemp,
-                 (unsigned long)GetCurrentProcessId());
-        m_strTemp = szDir;
-        CreateDirectoryA(m_strTemp.c_str(), NULL);
 
         /* Probes outlive any test; TearDown ends them anyway. */
         SetEnvironmentVariableA(ZVPROBE_ENV_MS, "20000");
@@ -209,14 +143,9 @@ protected:
             TerminateProcess(probe.pi.hProcess, 0);
             WaitForSingleObject(probe.pi.hProcess, 5000);
             CloseHandle(probe.pi.hProcess);
-            CloseHandle(probe.pi.hThread);
             DeleteFileA(probe.strRecord.c_str());
         }
         m_probes.clear();
-        for (const std::string &strCopy : m_copies)
-            DeleteFileA(strCopy.c_str());
-        m_copies.clear();
-        RemoveDirectoryA(m_strTemp.c_str());
         if (m_hwndReceiver)
             DestroyWindow(m_hwndReceiver);
         if (m_hModule)
@@ -229,10 +158,8 @@ protected:
        starts them, can then never be taken for the ones started here. */
     std::string CopyOfProbe(const char *pszName)
     {
-        std::string strCopy = m_strTemp + pszName;
-        EXPECT_TRUE(CopyFileA(m_strProbeExe.c_str(), strCopy.c_str(), FALSE))
-            << strCopy << ": error " << GetLastError();
-        m_copies.push_back(strCopy);
+        std::string strCopy = m_tmp.Copy(m_strProbeExe, pszName);
+        EXPECT_NE(GetFileAttributesA(strCopy.c_str()), INVALID_FILE_ATTRIBUTES) << strCopy;
         return strCopy;
     }
 
@@ -253,18 +180,11 @@ protected:
         probe.strExe = strExe;
         char szRecord[32];
         snprintf(szRecord, sizeof(szRecord), "probe%u.txt", (unsigned)m_probes.size());
-        probe.strRecord = m_strTemp + szRecord;
+        probe.strRecord = m_tmp.Path() + "\\" + szRecord;
         DeleteFileA(probe.strRecord.c_str());
         SetEnvironmentVariableA(ZVPROBE_ENV_OUT, probe.strRecord.c_str());
 
-        std::string strCmd = "\"" + strExe + "\"";
-        std::vector<char> cmd(strCmd.begin(), strCmd.end());
-        cmd.push_back('\0');
-        STARTUPINFOA si;
-        ZeroMemory(&si, sizeof(si));
-        si.cb = sizeof(si);
-        BOOL fOk = CreateProcessA(strExe.c_str(), cmd.data(), NULL, NULL, FALSE, 0, NULL,
-                                  NULL, &si, &probe.pi);
+        bool fOk = StartProgram("\"" + strExe + "\"", &probe.pi);
         QueryPerformanceCounter(&probe.liStarted);
         EXPECT_TRUE(fOk) << strExe << ": error " << GetLastError();
         if (!fOk)
@@ -277,11 +197,11 @@ protected:
     HWND WaitForProbeWindow(int iProbe)
     {
         const std::string &strRecord = m_probes[iProbe].strRecord;
-        bool fUp = PumpUntil([&] {
+        bool fUp = PumpCountingPosts([&] {
             return GetFileAttributesA(strRecord.c_str()) != INVALID_FILE_ATTRIBUTES;
         }, kReportWaitMs);
         EXPECT_TRUE(fUp) << "probe wrote no record: " << strRecord;
-        return (HWND)(ULONG_PTR)strtoul(ReadProbeKey(strRecord, ZVPROBE_KEY_HWND).c_str(),
+        return (HWND)(ULONG_PTR)strtoul(ReadProbeRecord(strRecord)[ZVPROBE_KEY_HWND].c_str(),
                                         NULL, 10);
     }
 
@@ -294,7 +214,7 @@ protected:
         int nBefore = CountProbeWindows(dwPid);
         for (int i = 0; i < nMore; i++)
             PostMessageA(hwndProbe, WM_ZVPROBE_NEWWINDOW, 0, 0);
-        EXPECT_TRUE(PumpUntil([&] { return CountProbeWindows(dwPid) >= nBefore + nMore; },
+        EXPECT_TRUE(PumpCountingPosts([&] { return CountProbeWindows(dwPid) >= nBefore + nMore; },
                               kReportWaitMs))
             << "the probe opened " << CountProbeWindows(dwPid) - nBefore << " of " << nMore;
     }
@@ -327,11 +247,9 @@ protected:
         }
     }
 
+    TempFolder               m_tmp;
     std::string              m_strSelf;
-    std::string              m_strBin;
     std::string              m_strProbeExe;
-    std::string              m_strTemp;
-    std::vector<std::string> m_copies;
     HMODULE                  m_hModule = NULL;
     TASKHOOKINIT             m_lpfnInit = NULL;
     TASKHOOKTERM             m_lpfnTerm = NULL;
@@ -346,7 +264,7 @@ TEST_F(HookTest, ReportsStartedProgramOnceWithItsFullPath)
 
     int iProbe = StartProbe(strExe);
     ASSERT_GE(iProbe, 0);
-    bool fReported = PumpUntil([&] { return CountReportsOf(strExe) > 0; }, kReportWaitMs);
+    bool fReported = PumpCountingPosts([&] { return CountReportsOf(strExe) > 0; }, kReportWaitMs);
     double msLatency = MsSinceStart(iProbe);
     ASSERT_TRUE(fReported) << "not reported within " << kReportWaitMs << " ms: " << strExe;
     for (const Report &report : g_reports)
@@ -357,7 +275,7 @@ TEST_F(HookTest, ReportsStartedProgramOnceWithItsFullPath)
 
     /* More windows from the same program are not more programs. */
     OpenMoreProbeWindows(iProbe, 3);
-    PumpFor(kQuietMs);
+    PumpCountingPosts([] { return false; }, kQuietMs);
 
     EXPECT_EQ(CountReportsOf(strExe), 1);
     ExpectCleanReports();
@@ -373,12 +291,12 @@ TEST_F(HookTest, ReportsEachOfTwoPrograms)
     int iSecond = StartProbe(strSecond);
     ASSERT_GE(iFirst, 0);
     ASSERT_GE(iSecond, 0);
-    ASSERT_TRUE(PumpUntil([&] {
+    ASSERT_TRUE(PumpCountingPosts([&] {
         return CountReportsOf(strFirst) > 0 && CountReportsOf(strSecond) > 0;
     }, kReportWaitMs)) << CountReportsOf(strFirst) << " and " << CountReportsOf(strSecond);
     std::printf("[ hook ] both reported %.1f ms after the second CreateProcess returned\n",
                 MsSinceStart(iSecond));
-    PumpFor(kQuietMs);
+    PumpCountingPosts([] { return false; }, kQuietMs);
 
     EXPECT_EQ(CountReportsOf(strFirst), 1);
     EXPECT_EQ(CountReportsOf(strSecond), 1);
@@ -395,14 +313,14 @@ TEST_F(HookTest, IgnoresProgramRunningBeforeInit)
 
     m_lpfnInit(m_hwndReceiver);
     OpenMoreProbeWindows(iEarly, 1);
-    PumpFor(kQuietMs / 2);
+    PumpCountingPosts([] { return false; }, kQuietMs / 2);
     EXPECT_EQ(CountReportsOf(strEarly), 0);
 
     /* The hook is alive: a program started now is reported. */
     int iLater = StartProbe(strLater);
     ASSERT_GE(iLater, 0);
-    PumpUntil([&] { return CountReportsOf(strLater) > 0; }, kReportWaitMs);
-    PumpFor(kQuietMs / 2);
+    PumpCountingPosts([&] { return CountReportsOf(strLater) > 0; }, kReportWaitMs);
+    PumpCountingPosts([] { return false; }, kQuietMs / 2);
     EXPECT_EQ(CountReportsOf(strLater), 1);
     EXPECT_EQ(CountReportsOf(strEarly), 0);
     ExpectCleanReports();
@@ -422,7 +340,7 @@ TEST_F(HookTest, ReportsNothingAfterTerm)
     int iProbe = StartProbe(m_strProbeExe);
     ASSERT_GE(iProbe, 0);
     OpenMoreProbeWindows(iProbe, 1);
-    PumpFor(kQuietMs / 2);
+    PumpCountingPosts([] { return false; }, kQuietMs / 2);
     EXPECT_TRUE(g_reports.empty()) << "reported \"" << g_reports[0].strPath << "\"";
     EXPECT_EQ(g_nPostedReports, 0);
 }

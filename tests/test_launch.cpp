@@ -78,27 +78,8 @@ protected:
         Record rec;
         if (!PumpUntil([this] { return RecordExists(); }, 10000))
             return rec;
-        HANDLE h = CreateFileA(out.c_str(), GENERIC_READ, FILE_SHARE_READ, NULL, OPEN_EXISTING,
-                               0, NULL);
-        std::string text;
-        char buf[1024];
-        DWORD got = 0;
-        while (h != INVALID_HANDLE_VALUE && ReadFile(h, buf, sizeof(buf), &got, NULL) && got)
-            text.append(buf, got);
-        if (h != INVALID_HANDLE_VALUE)
-            CloseHandle(h);
+        rec = ReadProbeRecord(out);
         DeleteFileA(out.c_str());
-        size_t pos = 0;
-        while (pos < text.size()) {
-            size_t end = text.find("\r\n", pos);
-            if (end == std::string::npos)
-                end = text.size();
-            std::string line = text.substr(pos, end - pos);
-            size_t eq = line.find('=');
-            if (eq != std::string::npos)
-                rec[line.substr(0, eq)] = line.substr(eq + 1);
-            pos = end + 2;
-        }
         DWORD pid = strtoul(rec[ZVPROBE_KEY_PID].c_str(), NULL, 10);
         HANDLE hProcess = OpenProcess(SYNCHRONIZE, FALSE, pid);
         PostMessageA((HWND)(ULONG_PTR)strtoul(rec[ZVPROBE_KEY_HWND].c_str(), NULL, 10),

@@ -60,7 +60,7 @@ protected:
     void SetUp() override
     {
         DeleteIni();
-        ZeroMemory(&Settings, sizeof(Settings));
+        ResetSettings();
         ResetCountryCode();
         GetCurrentDirectoryA(MAX_PATH, szOldDir);
     }
@@ -160,6 +160,7 @@ TEST_F(StartupTest, SecondInstanceOnlyFocusesTheFirst)
     SetFocus(hwndOther);
     const std::string ini = "[Startup]\r\nDxpIcon=20\r\n";
     WriteIniText(ini);
+    Settings.nDxpIcon = 7;
 
     DWORD start = GetTickCount();
     EXPECT_EQ(0, RunBarWith({}, nullptr));
@@ -168,12 +169,52 @@ TEST_F(StartupTest, SecondInstanceOnlyFocusesTheFirst)
     EXPECT_EQ(hwndFirst, GetFocus());
     EXPECT_EQ(ini, ReadIniText());
     EXPECT_EQ(NULL, App.hModule) << "the module is not loaded by a second copy";
-    EXPECT_EQ(0, Settings.nDxpIcon) << "no settings are read by a second copy";
+    EXPECT_EQ(7, Settings.nDxpIcon) << "no settings are read by a second copy";
 
     DestroyWindow(hwndOther);
     DestroyWindow(hwndFirst);
     UnregisterClassA(ZV_BAR_CLASS, wc.hInstance);
     PumpFor(50);
+}
+
+// The shared buffers are taken first; without either, start-up ends there with the module's
+// message and keeps nothing: no buffer, no module, no window, nothing written.
+int g_nAllocs, g_nFailAt;
+
+HGLOBAL WINAPI FailingAlloc(UINT uFlags, SIZE_T cb)
+{
+    return ++g_nAllocs == g_nFailAt ? NULL : GlobalAlloc(uFlags, cb);
+}
+
+TEST_F(StartupTest, NoBuffersEndsStartUpWithAMessage)
+{
+    HMODULE hModule = LoadLibraryA("ZORUVUSB.001");
+    ASSERT_NE((HMODULE)NULL, hModule);
+    char szExpected[256] = "";
+    LoadStringA(hModule, IDS_NO_MEMORY, szExpected, sizeof(szExpected));
+    FreeLibrary(hModule);
+    ASSERT_NE('\0', szExpected[0]);
+
+    for (int nFailAt : { 1, 2 }) {
+        SCOPED_TRACE(nFailAt);
+        g_nAllocs = 0;
+        g_nFailAt = nFailAt;
+        g_lpfnBufferAlloc = FailingAlloc;
+        WatchMessageBoxes();
+        EXPECT_EQ(0, RunBarWith({}, nullptr));
+        SeenBox seen = TakeSeenMessageBoxes();
+        g_lpfnBufferAlloc = GlobalAlloc;
+        EXPECT_EQ(1, seen.count);
+        EXPECT_EQ(szExpected, seen.text);
+        EXPECT_EQ("KOV Pellik for Windows", seen.caption);
+        EXPECT_EQ((HGLOBAL)NULL, App.hScratch);
+        EXPECT_EQ((HGLOBAL)NULL, App.hRunDir);
+        EXPECT_EQ((LPSTR)NULL, App.lpScratch);
+        EXPECT_EQ((HMODULE)NULL, App.hModule);
+        EXPECT_EQ((HWND)NULL, App.hwndBar);
+        EXPECT_EQ(NULL, FindWindowA(ZV_BAR_CLASS, NULL));
+        EXPECT_FALSE(IniExists());
+    }
 }
 
 TEST_F(StartupTest, CountryCodeFollowsFontThenProfile)

@@ -29,10 +29,9 @@ static void FlushProfileCache()
     WritePrivateProfileStringA(NULL, NULL, NULL, "ZORUVU.INI");
 }
 
-std::string ReadIniText()
+std::string ReadFileText(const std::string& path)
 {
-    FlushProfileCache();
-    HANDLE h = CreateFileA(IniPath().c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
+    HANDLE h = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
                            NULL, OPEN_EXISTING, 0, NULL);
     if (h == INVALID_HANDLE_VALUE)
         return std::string();
@@ -43,6 +42,30 @@ std::string ReadIniText()
         text.append(buf, got);
     CloseHandle(h);
     return text;
+}
+
+std::map<std::string, std::string> ReadProbeRecord(const std::string& path)
+{
+    std::map<std::string, std::string> rec;
+    std::string text = ReadFileText(path);
+    size_t pos = 0;
+    while (pos < text.size()) {
+        size_t end = text.find("\r\n", pos);
+        if (end == std::string::npos)
+            end = text.size();
+        std::string line = text.substr(pos, end - pos);
+        size_t eq = line.find('=');
+        if (eq != std::string::npos)
+            rec[line.substr(0, eq)] = line.substr(eq + 1);
+        pos = end + 2;
+    }
+    return rec;
+}
+
+std::string ReadIniText()
+{
+    FlushProfileCache();
+    return ReadFileText(IniPath());
 }
 
 bool IniExists()
@@ -77,7 +100,8 @@ std::string IniValue(const char* lpSection, const char* lpKey)
     return sz;
 }
 
-bool PumpUntil(const std::function<bool()>& done, DWORD dwTimeoutMs)
+bool PumpUntil(const std::function<bool()>& done, DWORD dwTimeoutMs,
+               const std::function<void(const MSG&)>& onMessage)
 {
     DWORD start = GetTickCount();
     while (!done()) {
@@ -86,6 +110,8 @@ bool PumpUntil(const std::function<bool()>& done, DWORD dwTimeoutMs)
             return done();
         MSG msg;
         while (PeekMessageA(&msg, NULL, 0, 0, PM_REMOVE)) {
+            if (onMessage)
+                onMessage(msg);
             TranslateMessage(&msg);
             DispatchMessageA(&msg);
         }

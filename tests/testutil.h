@@ -5,6 +5,7 @@
 #include <windows.h>
 #include "items/items.h"
 #include <functional>
+#include <map>
 #include <shellapi.h>
 #include <string>
 #include <vector>
@@ -13,6 +14,10 @@
 std::string BinDir();
 // Full path of ZORUVU.INI as the profile functions place it.
 std::string IniPath();
+// A file's bytes; empty when it cannot be read.
+std::string ReadFileText(const std::string& path);
+// zvprobe.exe's start record ("key=value" lines), key by key; empty when there is none.
+std::map<std::string, std::string> ReadProbeRecord(const std::string& path);
 // The INI file as raw text; empty when there is none.
 std::string ReadIniText();
 bool IniExists();
@@ -22,7 +27,9 @@ void DeleteIni();
 std::string IniValue(const char* lpSection, const char* lpKey);
 
 // Pumps this thread's messages until done() holds or the time runs out; returns done().
-bool PumpUntil(const std::function<bool()>& done, DWORD dwTimeoutMs);
+// onMessage, when given, sees every message taken from the queue before it is dispatched.
+bool PumpUntil(const std::function<bool()>& done, DWORD dwTimeoutMs,
+               const std::function<void(const MSG&)>& onMessage = nullptr);
 // Pumps for a fixed time (to show that something does NOT happen).
 void PumpFor(DWORD dwMs);
 
