@@ -317,36 +317,16 @@ TEST_F(LaunchTest, ItemModes)
     }
 }
 
-// Cancels the parameter dialog as soon as it shows (a dialog of this thread that is not a
-// message box).
-BOOL CALLBACK FindDialog(HWND hwnd, LPARAM lp)
-{
-    char sz[16] = "";
-    GetClassNameA(hwnd, sz, sizeof(sz));
-    if (lstrcmpA(sz, "#32770") == 0 && IsWindowVisible(hwnd) && !GetDlgItem(hwnd, 0xFFFF)) {
-        *(HWND*)lp = hwnd;
-        return FALSE;
-    }
-    return TRUE;
-}
-
-void CALLBACK CancelDialogTimer(HWND, UINT, UINT_PTR, DWORD)
-{
-    HWND hwnd = NULL;
-    EnumThreadWindows(GetCurrentThreadId(), FindDialog, (LPARAM)&hwnd);
-    if (hwnd != NULL)
-        PostMessageA(hwnd, WM_COMMAND, IDCANCEL, 0);
-}
-
 // Asking for parameters hands the dialog the item's file and face; cancelled, it starts
 // nothing and says so.
 TEST_F(LaunchTest, AskingModeCancelledStartsNothing)
 {
     ASSERT_EQ(ZV_OK, AddProbeItem("item params", "", 0));
     ITEM* lpItem = GetItem(0, 0);
-    UINT_PTR idTimer = SetTimer(NULL, 0, 30, CancelDialogTimer);
-    EXPECT_EQ(ZV_CANCELLED, LaunchItem(0, LAUNCH_ASK));
-    KillTimer(NULL, idTimer);
+    {
+        DialogCanceller cancel;
+        EXPECT_EQ(ZV_CANCELLED, LaunchItem(0, LAUNCH_ASK));
+    }
     EXPECT_EQ(probe, App.lpScratch);
     ASSERT_NE(0u, g_ParamFace.cbBits);
     EXPECT_EQ(lpItem->face.cbBits, g_ParamFace.cbBits);

@@ -158,26 +158,6 @@ BOOL WINAPI CountingCreateProcess(LPCSTR, LPSTR, LPSECURITY_ATTRIBUTES, LPSECURI
     return TRUE;
 }
 
-// Cancels any dialog of this thread that shows (the properties dialog, once it exists).
-BOOL CALLBACK FindDialog(HWND hwnd, LPARAM lp)
-{
-    char sz[16] = "";
-    GetClassNameA(hwnd, sz, sizeof(sz));
-    if (lstrcmpA(sz, "#32770") == 0 && IsWindowVisible(hwnd)) {
-        *(HWND*)lp = hwnd;
-        return FALSE;
-    }
-    return TRUE;
-}
-
-void CALLBACK CancelDialogTimer(HWND, UINT, UINT_PTR, DWORD)
-{
-    HWND hwnd = NULL;
-    EnumThreadWindows(GetCurrentThreadId(), FindDialog, (LPARAM)&hwnd);
-    if (hwnd != NULL)
-        PostMessageA(hwnd, WM_COMMAND, IDCANCEL, 0);
-}
-
 // A button's click: started; with Alt its properties open instead, in a user section only.
 TEST_F(MainWndTest, ButtonCommandWithAlt)
 {
@@ -191,7 +171,7 @@ TEST_F(MainWndTest, ButtonCommandWithAlt)
         { 0, false, 1, false },
     };
     g_lpfnLaunchCreateProcess = CountingCreateProcess;
-    UINT_PTR idTimer = SetTimer(NULL, 0, 30, CancelDialogTimer);
+    DialogCanceller cancel;     // the properties dialog, where it opens
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "section " << c.section << (c.alt ? " with Alt" : ""));
         ResetItemStore();
@@ -208,7 +188,6 @@ TEST_F(MainWndTest, ButtonCommandWithAlt)
         EXPECT_EQ(c.properties, !PropContext.fNewItem);
         EXPECT_EQ(1, CountItems(c.section));
     }
-    KillTimer(NULL, idTimer);
     g_lpfnLaunchCreateProcess = CreateProcessA;
 }
 
@@ -257,8 +236,7 @@ PaintCheck g_paint;
 
 void CALLBACK RepaintUnderBoxTimer(HWND, UINT, UINT_PTR id, DWORD)
 {
-    HWND hwndBox = NULL;
-    EnumThreadWindows(GetCurrentThreadId(), FindDialog, (LPARAM)&hwndBox);
+    HWND hwndBox = FindThreadDialog(true);
     if (hwndBox == NULL)
         return;
     KillTimer(NULL, id);

@@ -48,9 +48,8 @@ protected:
     void SetUp() override
     {
         DeleteIni();
-        ZeroMemory(&Settings, sizeof(Settings));
+        ResetSettings();
         App.fStartingUp = FALSE;
-        SetDefaultSettings();
     }
     void TearDown() override { DeleteIni(); }
 
@@ -190,8 +189,7 @@ TEST_F(SettingsTest, RoundTripKeepsEveryValue)
     Settings.fPlaceLeftSide = TRUE;
     SETTINGS written = Settings;
     WriteSettings();
-    ZeroMemory(&Settings, sizeof(Settings));
-    SetDefaultSettings();
+    ResetSettings();
     ReadSettings();
     EXPECT_EQ(0, memcmp(&written, &Settings, sizeof(Settings)));
 }

@@ -128,22 +128,51 @@ void PumpFor(DWORD dwMs)
 static SeenBox g_seen;
 static UINT_PTR g_idWatch;
 
-// A visible dialog of this thread with a message text (static 0xFFFF): a message box.
-static BOOL CALLBACK FindBox(HWND hwnd, LPARAM lp)
+struct DIALOGSEARCH {
+    bool fMessageBox;
+    HWND hwnd;
+};
+
+// A message box is a dialog with a message text (static 0xFFFF).
+static BOOL CALLBACK FindDialog(HWND hwnd, LPARAM lp)
 {
+    DIALOGSEARCH* lpSearch = (DIALOGSEARCH*)lp;
     char sz[16] = "";
     GetClassNameA(hwnd, sz, sizeof(sz));
-    if (lstrcmpA(sz, "#32770") == 0 && IsWindowVisible(hwnd) && GetDlgItem(hwnd, 0xFFFF)) {
-        *(HWND*)lp = hwnd;
+    if (lstrcmpA(sz, "#32770") == 0 && IsWindowVisible(hwnd) &&
+        (GetDlgItem(hwnd, 0xFFFF) != NULL) == lpSearch->fMessageBox) {
+        lpSearch->hwnd = hwnd;
         return FALSE;
     }
     return TRUE;
 }
 
+HWND FindThreadDialog(bool fMessageBox)
+{
+    DIALOGSEARCH search = { fMessageBox, NULL };
+    EnumThreadWindows(GetCurrentThreadId(), FindDialog, (LPARAM)&search);
+    return search.hwnd;
+}
+
+static void CALLBACK CancelDialogTimer(HWND, UINT, UINT_PTR, DWORD)
+{
+    HWND hwnd = FindThreadDialog(false);
+    if (hwnd != NULL)
+        PostMessageA(hwnd, WM_COMMAND, IDCANCEL, 0);
+}
+
+DialogCanceller::DialogCanceller() : m_idTimer(SetTimer(NULL, 0, 30, CancelDialogTimer))
+{
+}
+
+DialogCanceller::~DialogCanceller()
+{
+    KillTimer(NULL, m_idTimer);
+}
+
 static void CALLBACK WatchBoxTimer(HWND, UINT, UINT_PTR, DWORD)
 {
-    HWND hwnd = NULL;
-    EnumThreadWindows(GetCurrentThreadId(), FindBox, (LPARAM)&hwnd);
+    HWND hwnd = FindThreadDialog(true);
     if (hwnd == NULL)
         return;
     char sz[512] = "";

@@ -161,6 +161,20 @@ struct SeenBox {
 void WatchMessageBoxes();
 SeenBox TakeSeenMessageBoxes();
 
+// A visible dialog of this thread: a message box (it has a message text), or any other
+// dialog; NULL when there is none.
+HWND FindThreadDialog(bool fMessageBox);
+// Cancels, for its lifetime, every dialog of this thread that shows and is not a message box.
+class DialogCanceller {
+public:
+    DialogCanceller();
+    ~DialogCanceller();
+    DialogCanceller(const DialogCanceller&) = delete;
+    DialogCanceller& operator=(const DialogCanceller&) = delete;
+private:
+    UINT_PTR m_idTimer;
+};
+
 // Starts a program (its thread handle already closed); false when it cannot be started.
 // The caller waits for and closes ppi->hProcess.
 bool StartProgram(const std::string& commandLine, PROCESS_INFORMATION* ppi);

@@ -45,12 +45,9 @@ IDM_HISTORY=$(awk '$1 == "#define" && $2 == "IDM_HISTORY" { print $3 }' \
 # The probe's window class (tests/helpers/zvprobe.h).
 PROBE_CLASS=ZvProbeClass
 
-FAILS=0
 BAR_PID=
 
-log()  { printf '%s\n' "$*"; }
-fail() { printf 'FAIL: %s\n' "$*"; FAILS=$((FAILS + 1)); }
-pass() { printf 'ok:   %s\n' "$*"; }
+source "$(dirname "$0")/lib.sh"
 
 # ---- the probe's traces ------------------------------------------------------------
 
@@ -125,31 +122,6 @@ trap 'exit 2' INT TERM
 
 # ---- screenshots and pixels ----------------------------------------------------------
 
-SHOT_N=0
-SHOT_NAME=
-# shot NAME: a screenshot of the whole screen into a new file, named in SHOT. Shots taken
-# one after another with the same name (while waiting) go to one file: the last one stays.
-shot() {
-    if [ "$1" != "$SHOT_NAME" ]; then
-        SHOT_N=$((SHOT_N + 1))
-        SHOT_NAME=$1
-    fi
-    SHOT=$(printf '%s/%02d-%s.png' "$OUT" "$SHOT_N" "$1")
-    import -window root "$SHOT" 2>/dev/null || echo "import failed" >&2
-}
-
-# pix FILE X Y: "r,g,b" (0..255) of one pixel.
-pix() {
-    convert "$1" -depth 8 -format \
-        '%[fx:int(255*p{'"$2"','"$3"'}.r+0.5)],%[fx:int(255*p{'"$2"','"$3"'}.g+0.5)],%[fx:int(255*p{'"$2"','"$3"'}.b+0.5)]' info:
-}
-
-# pixels FILE X0 Y0 X1 Y1: "r g b" for every pixel of the rectangle, corners included.
-pixels() {
-    convert "$1" -crop "$(($4 - $2 + 1))x$(($5 - $3 + 1))+$2+$3" +repage -depth 8 txt:- |
-        sed -n 's/^[0-9]*,[0-9]*: *(\([0-9]*\),\([0-9]*\),\([0-9]*\)[,)].*/\1 \2 \3/p'
-}
-
 # probe_blue FILE X0 Y0 X1 Y1: how many pixels of the rectangle have the blue of the probe
 # icon's title bar (a gradient from 0,0,128 to 16,132,208; nothing else on the bar is as
 # blue: its logo is 16,40,104 and 24,132,150 at the most).
@@ -190,10 +162,6 @@ give_up() {
     log "---- bar output:"; sed 's/^/    /' "$OUT/bar.log" 2>/dev/null
     log "$FAILS check(s) failed, the rest were not run; screenshots in $OUT"
     exit 1
-}
-
-bar_xwindow() {
-    xdotool search --onlyvisible --name '^Pellik$' 2>/dev/null | head -n 1
 }
 
 # The bar is mapped and shows Section1: the spacer, then the probe's button with its icon.
@@ -341,17 +309,9 @@ if wait_for 5 "the bar's process ended after WM_CLOSE" bar_ended; then
     [ "$rc" = 0 ] && pass "the bar ended with status 0" || fail "the bar ended with status $rc"
 fi
 cp -f "$INI" "$OUT/ZORUVU.INI.after" 2>/dev/null
-got=$(tr -d '\r' <"$INI" | awk '/^\[/ { s = $0; next } s == "[Startup]" && /^CurrentSection=/ { print substr($0, 16); exit }')
+got=$(ini_value Startup CurrentSection)
 [ "$got" = 4 ] && pass "ZORUVU.INI [Startup] CurrentSection=4 (the history)" ||
     fail "ZORUVU.INI [Startup] CurrentSection=$got, expected 4 (the history)"
 
 log "time taken: $((SECONDS - T0)) s"
-if [ "$FAILS" -ne 0 ]; then
-    log "---- ZORUVU.INI after exit:"
-    tr -d '\r' <"$INI" 2>/dev/null | sed 's/^/    /'
-    log "---- bar output:"; sed 's/^/    /' "$OUT/bar.log"
-    log "$FAILS check(s) failed; screenshots in $OUT"
-    exit 1
-fi
-log "all checks passed"
-exit 0
+finish

@@ -32,13 +32,10 @@ WHITE=255,255,255
 SHADOW=128,128,128
 BLACK=0,0,0
 
-FAILS=0
 BAR_PID=
 INI_BACKUP=
 
-log()  { printf '%s\n' "$*"; }
-fail() { printf 'FAIL: %s\n' "$*"; FAILS=$((FAILS + 1)); }
-pass() { printf 'ok:   %s\n' "$*"; }
+source "$(dirname "$0")/lib.sh"
 
 cleanup() {
     local rc=$?
@@ -60,20 +57,6 @@ trap cleanup EXIT
 trap 'exit 2' INT TERM
 
 # ---- screenshots and pixels ------------------------------------------------------
-
-SHOT_N=0
-# shot NAME: a screenshot of the whole screen into a new file, named in SHOT.
-shot() {
-    SHOT_N=$((SHOT_N + 1))
-    SHOT=$(printf '%s/%02d-%s.png' "$OUT" "$SHOT_N" "$1")
-    import -window root "$SHOT" 2>/dev/null || echo "import failed" >&2
-}
-
-# pix FILE X Y: "r,g,b" (0..255) of one pixel.
-pix() {
-    convert "$1" -depth 8 -format \
-        '%[fx:int(255*p{'"$2"','"$3"'}.r+0.5)],%[fx:int(255*p{'"$2"','"$3"'}.g+0.5)],%[fx:int(255*p{'"$2"','"$3"'}.b+0.5)]' info:
-}
 
 # column FILE X: "y r,g,b" for every row of one column.
 column() {
@@ -124,11 +107,6 @@ bar_columns() {
 }
 
 # ---- the bar's X window -----------------------------------------------------------
-
-# The visible X window Wine made for the bar (title "Pellik"), or nothing.
-bar_xwindow() {
-    xdotool search --onlyvisible --name '^Pellik$' 2>/dev/null | head -n 1
-}
 
 # xgeom: X, Y, WIDTH, HEIGHT of the bar's X window (empty when none).
 xgeom() {
@@ -300,7 +278,6 @@ if [ -z "$mapped" ]; then
     exit 1
 fi
 rm -f "$OUT"/*-waiting.png
-SHOT_N=0
 sleep 0.3
 shot start
 pass "the bar is on the screen (X window $(bar_xwindow))"
@@ -368,11 +345,6 @@ else
 fi
 
 cp -f "$INI" "$OUT/ZORUVU.INI.after" 2>/dev/null
-ini_value() {  # ini_value SECTION KEY
-    tr -d '\r' <"$INI" | awk -v s="[$1]" -v k="$2" '
-        /^\[/ { in_s = ($0 == s); next }
-        in_s && index($0, k "=") == 1 { print substr($0, length(k) + 2); exit }'
-}
 if ! grep -q $'\r$' "$INI" || grep -qv $'\r$' "$INI"; then
     fail "ZORUVU.INI has lines that do not end in CR LF"
 fi
@@ -385,12 +357,4 @@ for kv in "WindowPos_Y=$FINAL_TOP" "WindowPos_X=$BAR_X" "AlwaysShowTab=FALSE"; d
     fi
 done
 
-if [ "$FAILS" -ne 0 ]; then
-    log "---- ZORUVU.INI after exit:"
-    tr -d '\r' <"$INI" 2>/dev/null | sed 's/^/    /'
-    log "---- bar output:"; sed 's/^/    /' "$OUT/bar.log"
-    log "$FAILS check(s) failed; screenshots in $OUT"
-    exit 1
-fi
-log "all checks passed"
-exit 0
+finish
