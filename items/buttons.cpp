@@ -116,6 +116,7 @@ void InitItems(void)
 
 void ResetItems(void)
 {
+    // From the first window on, the store tells this code of every record it releases.
     SetItemReleaseProc(OnItemReleased);
     WORD wSection = ShownSection();
     WORD wCount = CountItems(wSection);
