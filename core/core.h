@@ -97,6 +97,12 @@ BOOL LoadCtl3d(HINSTANCE hInstance);
 void FreeCtl3d(void);
 BOOL IsCtl3dLoaded(void);
 
+// inifile.cpp: every save of ZORUVU.INI writes a working copy that then replaces the file in
+// one rename. BeginIniSave gives the copy's path to write to (NULL: save nothing, the file
+// stays as it is); EndIniSave puts it in the file's place, FALSE when it could not.
+LPCSTR BeginIniSave(void);
+BOOL   EndIniSave(void);
+
 // settings.cpp
 void SetDefaultSettings(void);
 // Every setting as a new process has it: defaults, section 0, the right side.
@@ -106,8 +112,8 @@ void WriteSettings(void);
 void ReadBoolSetting(LPCSTR lpKey, BOOL* pfValue);
 void ReadIntSetting(LPCSTR lpKey, WORD* pwValue);
 void ReadIntSetting(LPCSTR lpKey, int* pnValue);
-void WriteBoolSetting(LPCSTR lpKey, BOOL fValue);
-void WriteIntSetting(LPCSTR lpKey, int nValue);
+void WriteBoolSetting(LPCSTR lpFile, LPCSTR lpKey, BOOL fValue);
+void WriteIntSetting(LPCSTR lpFile, LPCSTR lpKey, int nValue);
 BOOL IsOldSettingsVersion(void);
 
 // mainwnd.cpp

@@ -124,31 +124,35 @@ void ReadSettings(void)
         Settings.wCurrentSection = 0;
 }
 
-void WriteBoolSetting(LPCSTR lpKey, BOOL fValue)
+void WriteBoolSetting(LPCSTR lpFile, LPCSTR lpKey, BOOL fValue)
 {
-    WritePrivateProfileStringA(ZV_SETTINGS_SECT, lpKey, fValue ? "TRUE" : "FALSE", ZV_INI_FILE);
+    WritePrivateProfileStringA(ZV_SETTINGS_SECT, lpKey, fValue ? "TRUE" : "FALSE", lpFile);
 }
 
-void WriteIntSetting(LPCSTR lpKey, int nValue)
+void WriteIntSetting(LPCSTR lpFile, LPCSTR lpKey, int nValue)
 {
     char szValue[16];
     wsprintfA(szValue, "%d", (int)(short)LOWORD(nValue));
-    WritePrivateProfileStringA(ZV_SETTINGS_SECT, lpKey, szValue, ZV_INI_FILE);
+    WritePrivateProfileStringA(ZV_SETTINGS_SECT, lpKey, szValue, lpFile);
 }
 
 void WriteSettings(void)
 {
     if (App.fStartingUp)
         return;
+    LPCSTR lpFile = BeginIniSave();
+    if (lpFile == NULL)
+        return;
     for (const SettingKey& k : aKeys) {
         switch (k.kind) {
-        case KIND_BOOL: WriteBoolSetting(k.lpKey, *(BOOL*)k.pValue); break;
-        case KIND_WORD: WriteIntSetting(k.lpKey, *(WORD*)k.pValue); break;
+        case KIND_BOOL: WriteBoolSetting(lpFile, k.lpKey, *(BOOL*)k.pValue); break;
+        case KIND_WORD: WriteIntSetting(lpFile, k.lpKey, *(WORD*)k.pValue); break;
         case KIND_INT:
-        case KIND_POS:  WriteIntSetting(k.lpKey, *(int*)k.pValue); break;
+        case KIND_POS:  WriteIntSetting(lpFile, k.lpKey, *(int*)k.pValue); break;
         }
     }
-    WritePrivateProfileStringA(ZV_SETTINGS_SECT, "CurrentVersion", ZV_SETTINGS_VERSION, ZV_INI_FILE);
+    WritePrivateProfileStringA(ZV_SETTINGS_SECT, "CurrentVersion", ZV_SETTINGS_VERSION, lpFile);
+    EndIniSave();
 }
 
 BOOL IsOldSettingsVersion(void)

@@ -34,8 +34,6 @@
 #include <stdio.h>
 #include <string.h>
 
-#define ZV_INI_FILE_W L"" ZV_INI_FILE
-
 namespace {
 
 const WCHAR chComment = L';';
@@ -211,9 +209,12 @@ int FindEntry(const std::vector<ENTRY>& entries, LPCSTR lpKey)
 // The keys of the first section of the name, as the profile tree holds them. FALSE (nothing
 // taken) when a whole-section path cannot stand in for the keys: a key without '=', a name
 // beyond ASCII, a section larger than any buffer offered.
-BOOL ReadSectionEntries(LPCSTR lpSection, std::vector<ENTRY>* pEntries)
+BOOL ReadSectionEntries(LPCSTR lpFile, LPCSTR lpSection, std::vector<ENTRY>* pEntries)
 {
     pEntries->clear();
+    std::wstring strFile;
+    if (!AnsiToWide(lpFile, &strFile))
+        return FALSE;
     std::wstring strSection = AsciiToWide(lpSection);
     std::vector<WCHAR> buffer;
     DWORD cchRead = 0;
@@ -222,7 +223,7 @@ BOOL ReadSectionEntries(LPCSTR lpSection, std::vector<ENTRY>* pEntries)
             return FALSE;
         buffer.assign(cch, L'\0');
         cchRead = (DWORD)GetPrivateProfileSectionW(strSection.c_str(), buffer.data(), cch,
-                                                   ZV_INI_FILE_W);
+                                                   strFile.c_str());
         // A full buffer reads as cch - 2 (the last string cut); take no chances at that size.
         if (cchRead + 2 < cch)
             break;
@@ -252,26 +253,12 @@ BOOL ReadSectionEntries(LPCSTR lpSection, std::vector<ENTRY>* pEntries)
 
 // ---- the raw file ----------------------------------------------------------------------------
 
-std::string IniFilePath(void)
-{
-    char szDir[MAX_PATH];
-    UINT cch = GetWindowsDirectoryA(szDir, sizeof(szDir));
-    if (cch == 0 || cch >= sizeof(szDir))
-        return std::string();
-    return std::string(szDir, cch) + "\\" + ZV_INI_FILE;
-}
-
 // The profile functions may hold the file: flush them first, then read it as they would.
-void ScanProfileFile(PROFILESCAN* lpScan)
+void ScanProfileFile(LPCSTR lpPath, PROFILESCAN* lpScan)
 {
     ZeroMemory(lpScan, sizeof(*lpScan));
-    WritePrivateProfileStringA(NULL, NULL, NULL, ZV_INI_FILE);
-    std::string strPath = IniFilePath();
-    if (strPath.empty()) {
-        lpScan->fUnusual = TRUE;
-        return;
-    }
-    HANDLE hFile = CreateFileA(strPath.c_str(), GENERIC_READ,
+    WritePrivateProfileStringA(NULL, NULL, NULL, lpPath);
+    HANDLE hFile = CreateFileA(lpPath, GENERIC_READ,
                                FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, NULL,
                                OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, NULL);
     if (hFile == INVALID_HANDLE_VALUE) {
@@ -307,17 +294,17 @@ void ScanProfileFile(PROFILESCAN* lpScan)
 
 // ---- writing ---------------------------------------------------------------------------------
 
-void WriteSectionKeyByKey(const ITEMSECTIONVALUES& section)
+void WriteSectionKeyByKey(LPCSTR lpFile, const ITEMSECTIONVALUES& section)
 {
     for (size_t i = 0; i < section.values.size(); i++)
         WritePrivateProfileStringA(section.strSection.c_str(), KeyName((int)i).c_str(),
-                                   section.values[i].c_str(), ZV_INI_FILE);
+                                   section.values[i].c_str(), lpFile);
 }
 
 // The key-by-key writes replayed on the section's key list: the first key of the name takes
 // the value (unchanged when equal), a missing key is added at the end. FALSE, having written
 // nothing, when this section must go key by key.
-BOOL WriteSectionBulk(const ITEMSECTIONVALUES& section)
+BOOL WriteSectionBulk(LPCSTR lpFile, const ITEMSECTIONVALUES& section)
 {
     std::vector<std::wstring> values(section.values.size());
     for (size_t i = 0; i < section.values.size(); i++) {
@@ -334,7 +321,7 @@ BOOL WriteSectionBulk(const ITEMSECTIONVALUES& section)
     }
 
     std::vector<ENTRY> entries;
-    if (!ReadSectionEntries(section.strSection.c_str(), &entries))
+    if (!ReadSectionEntries(lpFile, section.strSection.c_str(), &entries))
         return FALSE;
 
     BOOL fChanged = FALSE;
@@ -364,8 +351,10 @@ BOOL WriteSectionBulk(const ITEMSECTIONVALUES& section)
         strStrings += L'\0';
     }
     strStrings += L'\0';
+    std::wstring strFile;
+    AnsiToWide(lpFile, &strFile);
     return WritePrivateProfileSectionW(AsciiToWide(section.strSection.c_str()).c_str(),
-                                       strStrings.c_str(), ZV_INI_FILE_W);
+                                       strStrings.c_str(), strFile.c_str());
 }
 
 } // namespace
@@ -487,7 +476,7 @@ void ScanProfileText(LPCWSTR lpText, size_t cchText, PROFILESCAN* lpScan)
 ItemSectionReader::ItemSectionReader(LPCSTR lpSection, PROFILEACCESS access)
 {
     lstrcpynA(szSection, lpSection, sizeof(szSection));
-    fBulk = access == PA_BULK && ReadSectionEntries(szSection, &entries);
+    fBulk = access == PA_BULK && ReadSectionEntries(ZV_INI_FILE, szSection, &entries);
 }
 
 int ItemSectionReader::ReadValue(int n, LPSTR lpBuffer)
@@ -506,10 +495,13 @@ int ItemSectionReader::ReadValue(int n, LPSTR lpBuffer)
 
 int WriteItemSections(const std::vector<ITEMSECTIONVALUES>& sections, PROFILEACCESS access)
 {
+    LPCSTR lpFile = BeginIniSave();
+    if (lpFile == NULL)
+        return 0;
     PROFILESCAN scan;
     ZeroMemory(&scan, sizeof(scan));
     if (access == PA_BULK)
-        ScanProfileFile(&scan);
+        ScanProfileFile(lpFile, &scan);
 
     int cKeyByKey = 0;
     for (const ITEMSECTIONVALUES& section : sections) {
@@ -517,10 +509,11 @@ int WriteItemSections(const std::vector<ITEMSECTIONVALUES>& sections, PROFILEACC
         int s = ItemSectionIndex(strName.data(), strName.size());
         BOOL fBulk = access == PA_BULK && s >= 0 && !scan.fUnusual &&
                      scan.acHeaders[s] <= 1 && !scan.afComments[s];
-        if (!fBulk || !WriteSectionBulk(section)) {
-            WriteSectionKeyByKey(section);
+        if (!fBulk || !WriteSectionBulk(lpFile, section)) {
+            WriteSectionKeyByKey(lpFile, section);
             cKeyByKey++;
         }
     }
+    EndIniSave();
     return cKeyByKey;
 }

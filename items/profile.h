@@ -64,7 +64,8 @@ struct ITEMSECTIONVALUES {
 };
 
 // Writes "ITEM<i>" = values[i] for every section in order, as WritePrivateProfileStringA would
-// key by key. Returns how many sections were written key by key.
+// key by key, in one save of the file (BeginIniSave). Returns how many sections were written
+// key by key.
 int  WriteItemSections(const std::vector<ITEMSECTIONVALUES>& sections, PROFILEACCESS access);
 
 // What a bulk write must know that the section functions do not tell: read from the raw file.

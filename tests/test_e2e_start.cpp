@@ -5,45 +5,6 @@
 
 namespace {
 
-struct Bar {
-    PROCESS_INFORMATION pi{};
-    bool Start(const std::string& exe, const std::string& args, const char* lpDir)
-    {
-        STARTUPINFOA si;
-        ZeroMemory(&si, sizeof(si));
-        si.cb = sizeof(si);
-        std::string cmd = "\"" + exe + "\"" + (args.empty() ? "" : " " + args);
-        std::vector<char> buf(cmd.begin(), cmd.end());
-        buf.push_back('\0');
-        return CreateProcessA(exe.c_str(), buf.data(), NULL, NULL, FALSE, 0, NULL, lpDir, &si, &pi);
-    }
-    // Exit code once ended, or -1 when it still runs after the time given.
-    int Wait(DWORD ms)
-    {
-        DWORD code = (DWORD)-1;
-        if (WaitForSingleObject(pi.hProcess, ms) != WAIT_OBJECT_0)
-            return -1;
-        GetExitCodeProcess(pi.hProcess, &code);
-        return (int)code;
-    }
-    ~Bar()
-    {
-        if (pi.hProcess) {
-            if (WaitForSingleObject(pi.hProcess, 0) == WAIT_TIMEOUT)
-                TerminateProcess(pi.hProcess, 99);
-            CloseHandle(pi.hProcess);
-            CloseHandle(pi.hThread);
-        }
-    }
-};
-
-HWND WaitForBar(DWORD ms)
-{
-    HWND hwnd = NULL;
-    PumpUntil([&] { return (hwnd = FindWindowA("ZORUvulikClass", NULL)) != NULL; }, ms);
-    return hwnd;
-}
-
 class EndToEnd : public ::testing::Test {
 protected:
     void SetUp() override
@@ -58,9 +19,9 @@ protected:
 TEST_F(EndToEnd, StartSecondStartAndClose)
 {
     WriteIniText("");
-    Bar bar;
+    BarProcess bar;
     ASSERT_TRUE(bar.Start(exe, "", BinDir().c_str()));
-    HWND hwnd = WaitForBar(15000);
+    HWND hwnd = WaitForBarWindow(15000);
     ASSERT_NE((HWND)NULL, hwnd) << "no window of class ZORUvulikClass";
     DWORD pid = 0;
     GetWindowThreadProcessId(hwnd, &pid);
@@ -68,7 +29,7 @@ TEST_F(EndToEnd, StartSecondStartAndClose)
     EXPECT_EQ("", ReadIniText()) << "nothing is written while the bar runs";
 
     // A second copy beeps, focuses the first and ends at once, touching nothing.
-    Bar second;
+    BarProcess second;
     ASSERT_TRUE(second.Start(exe, "", BinDir().c_str()));
     EXPECT_EQ(0, second.Wait(10000));
     EXPECT_EQ(hwnd, FindWindowA("ZORUvulikClass", NULL));
@@ -102,9 +63,9 @@ TEST_F(EndToEnd, ThreeSwitchIsStoredAtExit)
     WriteIniText("[Startup]\r\nUse3DControl=TRUE\r\n");
     // The stand-in library sits in its own folder; started there, the bar would find it.
     std::string stubDir = BinDir() + "\\ctl3dstub";
-    Bar bar;
+    BarProcess bar;
     ASSERT_TRUE(bar.Start(exe, "/3", stubDir.c_str()));
-    HWND hwnd = WaitForBar(15000);
+    HWND hwnd = WaitForBarWindow(15000);
     ASSERT_NE((HWND)NULL, hwnd);
     PostMessageA(hwnd, WM_CLOSE, 0, 0);
     EXPECT_EQ(0, bar.Wait(10000));
@@ -119,7 +80,7 @@ TEST_F(EndToEnd, MissingModuleEndsSilently)
     CreateDirectoryA(dir.c_str(), NULL);
     std::string lonely = dir + "\\ZORUVU.EXE";
     ASSERT_TRUE(CopyFileA(exe.c_str(), lonely.c_str(), FALSE));
-    Bar bar;
+    BarProcess bar;
     ASSERT_TRUE(bar.Start(lonely, "", dir.c_str()));
     EXPECT_EQ(0, bar.Wait(10000));
     EXPECT_FALSE(IniExists()) << "nothing may be written without the module";

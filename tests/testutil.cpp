@@ -201,6 +201,45 @@ SeenBox TakeSeenMessageBoxes()
     return g_seen;
 }
 
+bool BarProcess::Start(const std::string& exe, const std::string& args, const char* lpDir)
+{
+    STARTUPINFOA si;
+    ZeroMemory(&si, sizeof(si));
+    si.cb = sizeof(si);
+    std::string cmd = "\"" + exe + "\"" + (args.empty() ? "" : " " + args);
+    std::vector<char> buf(cmd.begin(), cmd.end());
+    buf.push_back('\0');
+    return CreateProcessA(exe.c_str(), buf.data(), NULL, NULL, FALSE, 0, NULL, lpDir, &si, &pi);
+}
+
+int BarProcess::Wait(DWORD ms)
+{
+    DWORD code = (DWORD)-1;
+    if (WaitForSingleObject(pi.hProcess, ms) != WAIT_OBJECT_0)
+        return -1;
+    GetExitCodeProcess(pi.hProcess, &code);
+    return (int)code;
+}
+
+BarProcess::~BarProcess()
+{
+    if (pi.hProcess) {
+        if (WaitForSingleObject(pi.hProcess, 0) == WAIT_TIMEOUT) {
+            TerminateProcess(pi.hProcess, 99);
+            WaitForSingleObject(pi.hProcess, 5000);
+        }
+        CloseHandle(pi.hProcess);
+        CloseHandle(pi.hThread);
+    }
+}
+
+HWND WaitForBarWindow(DWORD ms)
+{
+    HWND hwnd = NULL;
+    PumpUntil([&] { return (hwnd = FindWindowA("ZORUvulikClass", NULL)) != NULL; }, ms);
+    return hwnd;
+}
+
 bool StartProgram(const std::string& commandLine, PROCESS_INFORMATION* ppi)
 {
     STARTUPINFOA si;

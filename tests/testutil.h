@@ -175,6 +175,18 @@ private:
     UINT_PTR m_idTimer;
 };
 
+// A program (ZORUVU.EXE, say) as a process of its own; ended by force when still running
+// at the end.
+struct BarProcess {
+    PROCESS_INFORMATION pi{};
+    bool Start(const std::string& exe, const std::string& args, const char* lpDir);
+    // Exit code once ended, or -1 when it still runs after the time given.
+    int Wait(DWORD ms);
+    ~BarProcess();
+};
+// The bar's window (class "ZORUvulikClass") once there is one, or NULL after the time given.
+HWND WaitForBarWindow(DWORD ms);
+
 // Starts a program (its thread handle already closed); false when it cannot be started.
 // The caller waits for and closes ppi->hProcess.
 bool StartProgram(const std::string& commandLine, PROCESS_INFORMATION* ppi);
