@@ -85,6 +85,8 @@ HWND CreateBarWindow(void);
 int  RunBar(HINSTANCE hInstance, int argc, char** argv);
 BOOL ArgsDisable3D(int argc, char** argv);
 void StringMessageBox(LPCSTR lpCaption, UINT uStyle, UINT uStringId);
+// TRUE while a StringMessageBox is shown.
+BOOL IsMessageBoxUp(void);
 void SetLogoStatus(LPCSTR lpText);
 
 // country.cpp

@@ -125,6 +125,8 @@ static void AddSpacerItem(void)
 
 static void OnDropFiles(HWND hwnd, HDROP hDrop)
 {
+    if (!IsDropBlock(hDrop))
+        return;
     if (IsUserSectionShown()) {
         DropFilesOnBar(hwnd, hDrop, FALSE);
         return;

@@ -219,14 +219,29 @@ int RunBar(HINSTANCE hInstance, int argc, char** argv)
     return 0;
 }
 
+static int nMessageBoxes;
+
+BOOL IsMessageBoxUp(void)
+{
+    return nMessageBoxes > 0;
+}
+
 void StringMessageBox(LPCSTR lpCaption, UINT uStyle, UINT uStringId)
 {
+    // A message box's loop dispatches what else arrives; a message that would open on top of
+    // another (commands posted by some program, many at once) is only a beep.
+    if (IsMessageBoxUp()) {
+        WarningBeep();
+        return;
+    }
     char szText[256];
     szText[0] = '\0';
     LoadStringA(App.hModule, uStringId, szText, sizeof(szText));
     if (lpCaption == NULL || lpCaption[0] == '\0')
         lpCaption = ZV_DEFAULT_CAPTION;
+    nMessageBoxes++;
     MessageBoxA(NULL, szText, lpCaption, uStyle);
+    nMessageBoxes--;
 }
 
 void SetLogoStatus(LPCSTR lpText)

@@ -45,7 +45,22 @@ static BOOL IsDosProgram(LPCSTR lpProgram)
            (dwType == SCS_DOS_BINARY || dwType == SCS_PIF_BINARY);
 }
 
-// A file's own icon, else its associated program's; an MS-DOS program gets the module's icon.
+// A Windows program without a single icon of its own shows the system's program icon, as the
+// shell shows it; an index past the icons of a program that has some still gives nothing.
+static HICON LoadGenericProgramIcon(LPCSTR lpProgram)
+{
+    DWORD dwType = 0;
+    if (!GetBinaryTypeA(lpProgram, &dwType) ||
+        (dwType != SCS_32BIT_BINARY && dwType != SCS_64BIT_BINARY && dwType != SCS_WOW_BINARY))
+        return NULL;
+    if (LOWORD((UINT_PTR)ExtractIconA(App.hInstance, lpProgram, (UINT)-1)) != 0)
+        return NULL;
+    HICON hShared = LoadIconA(NULL, (LPCSTR)IDI_APPLICATION);
+    return hShared != NULL ? CopyIcon(hShared) : NULL;
+}
+
+// A file's own icon, else its associated program's; an MS-DOS program gets the module's icon,
+// a Windows program without icons the system's program icon.
 // Real Windows answers 1 from ExtractIconA for an MS-DOS program. Wine answers 0 for a .COM file
 // and leaves it to FindExecutableA, which names the .COM itself; GetBinaryTypeA then tells it is
 // an MS-DOS program. The caller destroys the icon.
@@ -67,7 +82,7 @@ HICON LoadItemIcon(LPCSTR lpFile, LPCSTR lpDir, WORD wIndex)
         return hIcon;
     if (LOWORD((UINT_PTR)hIcon) == 1 || IsDosProgram(szProgram))
         return LoadDosAppIcon();
-    return NULL;
+    return LoadGenericProgramIcon(szProgram);
 }
 
 // How many icons a file has, or its associated program has when it has none of its own.

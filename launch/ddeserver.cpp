@@ -7,6 +7,39 @@
 
 #define ZV_DDE_HEADER   4        // flags word, clipboard format word, then the text
 #define ZV_DDE_DATAFLAGS 0x3000  // fResponse and fRelease; fAckReq clear
+#define ZV_DDE_PARTNERS 16       // conversations open at once; the oldest goes first
+
+// The windows the bar acknowledged an initiate to: the only ones it answers. Any program on
+// the desktop can post DDE messages naming any window, the bar's own included; answering the
+// bar itself would loop or leak.
+static HWND aPartners[ZV_DDE_PARTNERS];
+
+static int FindPartner(HWND hwndClient)
+{
+    for (int i = 0; i < ZV_DDE_PARTNERS; i++)
+        if (aPartners[i] != NULL && aPartners[i] == hwndClient)
+            return i;
+    return -1;
+}
+
+static void AddPartner(HWND hwndClient)
+{
+    if (FindPartner(hwndClient) >= 0)
+        return;
+    for (HWND& hwnd : aPartners) {
+        if (hwnd == NULL || !IsWindow(hwnd)) {
+            hwnd = hwndClient;
+            return;
+        }
+    }
+    memmove(&aPartners[0], &aPartners[1], sizeof(aPartners) - sizeof(aPartners[0]));
+    aPartners[ZV_DDE_PARTNERS - 1] = hwndClient;
+}
+
+static BOOL IsPartner(HWND hwnd, HWND hwndClient)
+{
+    return hwndClient != hwnd && FindPartner(hwndClient) >= 0;
+}
 
 // Conversations the bar accepts. Only the first takes a wildcard application.
 static const struct {
@@ -33,7 +66,7 @@ static const struct {
 
 static void AnswerInitiate(HWND hwnd, HWND hwndClient, ATOM aApp, ATOM aTopic)
 {
-    if (!LastLaunch.fLaunching)
+    if (!LastLaunch.fLaunching || hwndClient == hwnd || !IsWindow(hwndClient))
         return;
     for (const auto& pair : NamePairs) {
         ATOM aPairApp = GlobalAddAtomA(pair.lpApp);
@@ -43,6 +76,7 @@ static void AnswerInitiate(HWND hwnd, HWND hwndClient, ATOM aApp, ATOM aTopic)
         if (fApp && fTopic) {
             // Sent, not posted: the partner collects acknowledgements inside its own send.
             // The atoms now belong to the partner.
+            AddPartner(hwndClient);
             SendMessageA(hwndClient, WM_DDE_ACK, (WPARAM)hwnd, MAKELPARAM(aPairApp, aPairTopic));
         } else {
             GlobalDeleteAtom(aPairApp);
@@ -107,7 +141,13 @@ static void RefuseData(HWND hwnd, HWND hwndClient, LPARAM lParam)
         FreeDDElParam(WM_DDE_ACK, lAck);
 }
 
+void ResetShellPropertiesServer(void)
+{
+    ZeroMemory(aPartners, sizeof(aPartners));
+}
+
 // The bar window's procedure passes its DDE messages here; there is no result (always 0).
+// Only the initiate may come from anyone; the rest is answered to partners only.
 LRESULT ShellPropertiesServer(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
 {
     HWND hwndClient = (HWND)wParam;
@@ -116,15 +156,22 @@ LRESULT ShellPropertiesServer(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
         AnswerInitiate(hwnd, hwndClient, LOWORD(lParam), HIWORD(lParam));
         break;
     case WM_DDE_REQUEST:
-        AnswerRequest(hwnd, hwndClient, HIWORD(lParam));
+        if (IsPartner(hwnd, hwndClient))
+            AnswerRequest(hwnd, hwndClient, HIWORD(lParam));
         break;
     case WM_DDE_DATA:
-        RefuseData(hwnd, hwndClient, lParam);
+        // From anyone else the lParam is not known to be a block at all: left untouched.
+        if (IsPartner(hwnd, hwndClient))
+            RefuseData(hwnd, hwndClient, lParam);
         break;
     case WM_DDE_TERMINATE:
-        // Posted, as every DDE message but the initiate's answer: a client library waits for
-        // a posted terminate and would hang until its time-out on a sent one.
-        PostMessageA(hwndClient, WM_DDE_TERMINATE, (WPARAM)hwnd, 0);
+        // Answered once, for a conversation that exists. Posted, as every DDE message but the
+        // initiate's answer: a client library waits for a posted terminate and would hang
+        // until its time-out on a sent one.
+        if (IsPartner(hwnd, hwndClient)) {
+            aPartners[FindPartner(hwndClient)] = NULL;
+            PostMessageA(hwndClient, WM_DDE_TERMINATE, (WPARAM)hwnd, 0);
+        }
         break;
     default:
         break;

@@ -27,6 +27,8 @@ void ResetLastLaunch(void);
 // ddeserver.cpp: the bar window's WM_DDE_INITIATE, WM_DDE_TERMINATE, WM_DDE_DATA and
 // WM_DDE_REQUEST (wParam: the partner window); always 0.
 LRESULT ShellPropertiesServer(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
+// Forgets every conversation.
+void ResetShellPropertiesServer(void);
 
 // Starts a program or document; ZV_LAUNCH_FAILED when no process was created (the user was
 // told).
@@ -37,7 +39,9 @@ ZVSTATUS LaunchProgram(LPCSTR lpDescription, LPCSTR lpFile, LPCSTR lpParam, LPCS
 // was cancelled, else LaunchProgram's.
 ZVSTATUS LaunchItem(WORD wIndex, WORD wMode);
 // One WM_DROPFILES on the bar: on a button starts it with the names, otherwise adds items.
+// A handle that is not a drop block (IsDropBlock) is ignored.
 void DropFilesOnBar(HWND hwnd, HDROP hDrop, BOOL fAddOnly);
+BOOL IsDropBlock(HDROP hDrop);
 // True for a 16-bit Windows program, and when the binary type cannot be told.
 BOOL IsWin16Program(LPCSTR lpFile, LPCSTR lpDir);
 // True when OpenFile's existence test with path search finds the file.

@@ -8,9 +8,12 @@
 #include "resource.h"
 #include <stdio.h>
 #include <string.h>
+#include <dde.h>
+#include <shlobj.h>
 
 #define ZV_PARAM_TEMPLATE  "IDD_PARAMDLG"
 #define ZV_IDLE_WAIT_MS    10000
+#define ZV_IDLE_POLL_MS    10     // how soon a posted DDE request is answered
 #define ZV_CAPTION_STRING  255    // characters of string 2289 read
 #ifndef OF_SEARCH
 #define OF_SEARCH          0x0400   // OpenFile: look along the search path (not in mingw's headers)
@@ -79,8 +82,15 @@ BOOL FindDocument(LPCSTR lpFile, LPCSTR lpDir, LPCSTR lpExe, LPSTR lpDoc)
 
 // The launcher's message: string 2266 under "<string 2289> (<file as the caller gave it>)".
 // The caption is composed here first, as the file may itself lie in the scratch buffer.
+// While a message is up its loop dispatches what else was posted to the bar: a failure
+// then only beeps, so messages never pile up (nor does the caption in the scratch buffer
+// change under the message shown).
 ZVSTATUS ReportLaunchFailure(LPCSTR lpFile)
 {
+    if (IsMessageBoxUp()) {
+        WarningBeep();
+        return ZV_LAUNCH_FAILED;
+    }
     char szString[ZV_CAPTION_STRING + 1] = "";
     LoadStringA(App.hModule, IDS_LAUNCH_FAILED_CAPTION, szString, sizeof(szString));
     char szCaption[ZV_BUFFER_SIZE];
@@ -105,6 +115,34 @@ ITEM* DroppedOnButton(HWND hwnd, POINT pt)
     if (hwndChild == NULL || hwndChild == hwnd)
         return NULL;
     return GetButtonItem(hwndChild);
+}
+
+// A program asks for its properties while it starts, which is after CreateProcessA has
+// returned: the server answers until the program is idle or the time is up. Meanwhile the bar
+// handles messages sent to it (the initiate) and the DDE messages posted to it (requests,
+// terminate), nothing else. A program without a message queue (a console program) is not
+// waited for.
+void WaitForIdleAnswering(HANDLE hProcess)
+{
+    DWORD dwStart = GetTickCount();
+    for (;;) {
+        if (WaitForInputIdle(hProcess, 0) != WAIT_TIMEOUT ||
+            WaitForSingleObject(hProcess, 0) == WAIT_OBJECT_0)
+            return;
+        DWORD dwElapsed = GetTickCount() - dwStart;
+        if (dwElapsed >= ZV_IDLE_WAIT_MS)
+            return;
+        MSG msg;
+        while (App.hwndBar != NULL &&
+               PeekMessageA(&msg, App.hwndBar, WM_DDE_FIRST, WM_DDE_LAST, PM_REMOVE))
+            DispatchMessageA(&msg);
+        // Sent messages are taken as they come; posted ones at the next turn.
+        DWORD dwWait = ZV_IDLE_WAIT_MS - dwElapsed < ZV_IDLE_POLL_MS ? ZV_IDLE_WAIT_MS - dwElapsed
+                                                                    : ZV_IDLE_POLL_MS;
+        if (MsgWaitForMultipleObjects(1, &hProcess, FALSE, dwWait, QS_SENDMESSAGE) ==
+            WAIT_OBJECT_0 + 1)
+            PeekMessageA(&msg, NULL, 0, 0, PM_NOREMOVE | PM_QS_SENDMESSAGE);
+    }
 }
 
 // Dropped file i, whole, into a MAX_PATH buffer; FALSE for a name that would not fit (a name
@@ -205,19 +243,24 @@ ZVSTATUS LaunchProgram(LPCSTR lpDescription, LPCSTR lpFile, LPCSTR lpParam, LPCS
     PROCESS_INFORMATION pi;
     ZeroMemory(&pi, sizeof(pi));
 
-    // The DDE server answers only while this is set: a program may ask during its creation.
+    // The DDE server answers only while this is set: a program may ask during its creation
+    // and its start-up.
     LastLaunch.fLaunching = TRUE;
     BOOL fCreated = g_lpfnLaunchCreateProcess(NULL, szCmd, NULL, NULL, FALSE,
                                               CreationFlagsFor(dwType, fSeparate), NULL,
                                               lpDir[0] != '\0' ? lpDir : NULL, &si, &pi);
-    LastLaunch.fLaunching = FALSE;
     if (!fCreated) {
+        LastLaunch.fLaunching = FALSE;
         WarningBeep();
         return ReportLaunchFailure(lpFile);
     }
-    WaitForInputIdle(pi.hProcess, ZV_IDLE_WAIT_MS);
-    CloseHandle(pi.hThread);
-    CloseHandle(pi.hProcess);
+    if (pi.hProcess != NULL)
+        WaitForIdleAnswering(pi.hProcess);
+    LastLaunch.fLaunching = FALSE;
+    if (pi.hThread != NULL)
+        CloseHandle(pi.hThread);
+    if (pi.hProcess != NULL)
+        CloseHandle(pi.hProcess);
     return ZV_OK;
 }
 
@@ -252,8 +295,42 @@ ZVSTATUS LaunchItem(WORD wIndex, WORD wMode)
     }
 }
 
+// The shell's drop block: a DROPFILES header, then the names (ANSI or wide), each ended, and
+// one more end, all inside the block. Any program can post WM_DROPFILES with any number; a
+// number that is not such a block of this process is not read (nor freed).
+BOOL IsDropBlock(HDROP hDrop)
+{
+    if (hDrop == NULL)
+        return FALSE;
+    SIZE_T cb = GlobalSize((HGLOBAL)hDrop);
+    if (cb < sizeof(DROPFILES) + 2)
+        return FALSE;
+    const BYTE* lpBlock = (const BYTE*)GlobalLock((HGLOBAL)hDrop);
+    if (lpBlock == NULL)
+        return FALSE;
+    const DROPFILES* lpHeader = (const DROPFILES*)lpBlock;
+    BOOL fOk = FALSE;
+    SIZE_T i = lpHeader->pFiles;
+    if (i >= sizeof(DROPFILES) && i < cb) {
+        SIZE_T cbChar = lpHeader->fWide ? sizeof(WCHAR) : 1;
+        BOOL fEnd = FALSE;      // the previous character ended a name (or there was none)
+        for (BOOL fFirst = TRUE; i + cbChar <= cb; i += cbChar, fFirst = FALSE) {
+            BOOL fZero = cbChar == 1 ? lpBlock[i] == 0 : (lpBlock[i] == 0 && lpBlock[i + 1] == 0);
+            if (fZero && (fEnd || fFirst)) {
+                fOk = TRUE;
+                break;
+            }
+            fEnd = fZero;
+        }
+    }
+    GlobalUnlock((HGLOBAL)hDrop);
+    return fOk;
+}
+
 void DropFilesOnBar(HWND hwnd, HDROP hDrop, BOOL fAddOnly)
 {
+    if (!IsDropBlock(hDrop))
+        return;
     POINT pt;
     DragQueryPoint(hDrop, &pt);
     UINT nFiles = DragQueryFileA(hDrop, 0xFFFFFFFF, NULL, 0);

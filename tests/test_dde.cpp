@@ -77,6 +77,7 @@ protected:
         ASSERT_TRUE(OpenAppForItems());
         ASSERT_TRUE(OpenBarForTests());
         ResetLastLaunch();
+        ResetShellPropertiesServer();
         LastLaunch.fLaunching = TRUE;
         g_seen.clear();
     }
@@ -107,6 +108,27 @@ protected:
                                         App.hInstance, NULL);
         }
         return hwndPartner;
+    }
+    // The partner window, in a conversation with the bar: it initiated while a launch was
+    // in progress and had its acknowledgement.
+    HWND Connected()
+    {
+        HWND hwnd = Partner();
+        BOOL fLaunching = LastLaunch.fLaunching;
+        LastLaunch.fLaunching = TRUE;
+        ATOM aApp = GlobalAddAtomA("SHELL"), aTopic = GlobalAddAtomA("APPPROPERTIES");
+        g_seen.clear();
+        SendMessageA(App.hwndBar, WM_DDE_INITIATE, (WPARAM)hwnd, MAKELPARAM(aApp, aTopic));
+        LastLaunch.fLaunching = fLaunching;
+        EXPECT_EQ(1u, g_seen.size()) << "acknowledged";
+        for (const SEEN& seen : g_seen) {
+            GlobalDeleteAtom(LOWORD(seen.lParam));
+            GlobalDeleteAtom(HIWORD(seen.lParam));
+        }
+        GlobalDeleteAtom(aApp);
+        GlobalDeleteAtom(aTopic);
+        g_seen.clear();
+        return hwnd;
     }
     // Runs zvddeclient with the names ("-": wildcard) and items while this thread answers;
     // returns its lines as key -> value.
@@ -263,7 +285,7 @@ TEST_F(DdeTest, InitiateIsAcknowledgedOnceBySending)
 
 TEST_F(DdeTest, DataBlocksHaveTheDocumentedLayout)
 {
-    HWND hwnd = Partner();
+    HWND hwnd = Connected();
     std::string longDescription(40, 'x');
     SetLastLaunch("Paint", "C:\\pictures");
     LastLaunch.fLaunching = FALSE;    // requests are answered all the same
@@ -296,7 +318,7 @@ TEST_F(DdeTest, DataBlocksHaveTheDocumentedLayout)
 
 TEST_F(DdeTest, UnansweredItemsGetNoMessage)
 {
-    HWND hwnd = Partner();
+    HWND hwnd = Connected();
     SetLastLaunch("Paint", "C:\\pictures");
     for (const char* item : { "GETICON", "GETDESCRIPTIONS", "APPPROPERTIES" }) {
         SCOPED_TRACE(item);
@@ -311,7 +333,7 @@ TEST_F(DdeTest, UnansweredItemsGetNoMessage)
 
 TEST_F(DdeTest, DataIsRefusedAndTerminateAnswered)
 {
-    HWND hwnd = Partner();
+    HWND hwnd = Connected();
     ATOM aItem = GlobalAddAtomA("GETDESCRIPTION");
     HGLOBAL hData = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT | GMEM_DDESHARE, 16);
     LPARAM lParam = PackDDElParam(WM_DDE_DATA, (UINT_PTR)hData, aItem);
@@ -333,6 +355,75 @@ TEST_F(DdeTest, DataIsRefusedAndTerminateAnswered)
     EXPECT_EQ((UINT)WM_DDE_TERMINATE, g_seen[0].msg);
     EXPECT_EQ((WPARAM)App.hwndBar, g_seen[0].wParam);
     EXPECT_EQ(0, g_seen[0].lParam);
+
+    // The conversation is over: a second terminate, and a request, get nothing.
+    g_seen.clear();
+    ATOM aDescription = GlobalAddAtomA("GETDESCRIPTION");
+    SendMessageA(App.hwndBar, WM_DDE_TERMINATE, (WPARAM)hwnd, 0);
+    SendMessageA(App.hwndBar, WM_DDE_REQUEST, (WPARAM)hwnd, MAKELPARAM(CF_TEXT, aDescription));
+    PumpFor(50);
+    EXPECT_EQ(0u, g_seen.size());
+    GlobalDeleteAtom(aDescription);
+}
+
+// A program asks while it starts, after the process was created: the bar answers until the
+// program is idle, handling what the program sends and posts meanwhile.
+TEST_F(DdeTest, AProgramTheBarStartsIsAnsweredDuringItsStartUp)
+{
+    LastLaunch.fLaunching = FALSE;
+    TempFolder tmp;
+    std::string out = tmp.Path() + "\\client.txt";
+    std::string params = "\"" + out + "\" SHELL APPPROPERTIES GETDESCRIPTION GETWORKINGDIR disconnect";
+    ASSERT_EQ(ZV_OK, LaunchProgram("Paint", (BinDir() + "\\zvddeclient.exe").c_str(),
+                                   params.c_str(), tmp.Path().c_str(), 0, FALSE));
+    EXPECT_FALSE(LastLaunch.fLaunching) << "only while the program starts";
+    ASSERT_TRUE(PumpUntil([&] {
+        return ReadFileText(out).find("disconnect=") != std::string::npos;
+    }, 10000)) << ReadFileText(out);
+    std::map<std::string, std::string> r = ReadKeyValues(out);
+    EXPECT_EQ("ok", r["connect"]);
+    EXPECT_EQ(Hex(Value("Paint", 33)), r["GETDESCRIPTION"]);
+    EXPECT_EQ(Hex(Value(tmp.Path(), 131)), r["GETWORKINGDIR"]);
+    EXPECT_EQ("ok", r["disconnect"]);
+    DeleteFileA(out.c_str());
+}
+
+// Any program may post DDE messages naming any window. The bar answers only windows that
+// initiated a conversation with it, and never itself: a terminate or a request naming the bar
+// would otherwise be answered to the bar, again and again, or leave a block each time.
+TEST_F(DdeTest, StrangersAndTheBarItselfGetNoAnswer)
+{
+    HWND hwndStranger = Partner();
+    ATOM aItem = GlobalAddAtomA("GETDESCRIPTION");
+    SetLastLaunch("Paint", "C:\\pictures");
+    auto barMessagesQueued = [] {
+        int n = 0;
+        MSG msg;
+        while (PeekMessageA(&msg, App.hwndBar, WM_DDE_FIRST, WM_DDE_LAST, PM_REMOVE)) {
+            n++;
+            DispatchMessageA(&msg);
+        }
+        return n;
+    };
+
+    // The bar's own window as the partner: an initiate, then terminates and requests.
+    SendMessageA(App.hwndBar, WM_DDE_INITIATE, (WPARAM)App.hwndBar,
+                 MAKELPARAM(GlobalAddAtomA("SHELL"), GlobalAddAtomA("APPPROPERTIES")));
+    PostMessageA(App.hwndBar, WM_DDE_TERMINATE, (WPARAM)App.hwndBar, 0);
+    for (int i = 0; i < 1000; i++)
+        PostMessageA(App.hwndBar, WM_DDE_REQUEST, (WPARAM)App.hwndBar, MAKELPARAM(CF_TEXT, aItem));
+    EXPECT_EQ(1001, barMessagesQueued()) << "what was posted, once each";
+    EXPECT_EQ(0, barMessagesQueued()) << "nothing the bar posted to itself";
+
+    // A window that never initiated.
+    g_seen.clear();
+    SendMessageA(App.hwndBar, WM_DDE_REQUEST, (WPARAM)hwndStranger, MAKELPARAM(CF_TEXT, aItem));
+    SendMessageA(App.hwndBar, WM_DDE_TERMINATE, (WPARAM)hwndStranger, 0);
+    PumpFor(50);
+    EXPECT_EQ(0u, g_seen.size());
+    GlobalDeleteAtom(aItem);
+    GlobalDeleteAtom(GlobalFindAtomA("SHELL"));
+    GlobalDeleteAtom(GlobalFindAtomA("APPPROPERTIES"));
 }
 
 } // namespace

@@ -201,7 +201,7 @@ protected:
             return GetFileAttributesA(strRecord.c_str()) != INVALID_FILE_ATTRIBUTES;
         }, kReportWaitMs);
         EXPECT_TRUE(fUp) << "probe wrote no record: " << strRecord;
-        return (HWND)(ULONG_PTR)strtoul(ReadProbeRecord(strRecord)[ZVPROBE_KEY_HWND].c_str(),
+        return (HWND)(ULONG_PTR)strtoul(ReadKeyValues(strRecord)[ZVPROBE_KEY_HWND].c_str(),
                                         NULL, 10);
     }
 

@@ -78,7 +78,7 @@ protected:
         Record rec;
         if (!PumpUntil([this] { return RecordExists(); }, 10000))
             return rec;
-        rec = ReadProbeRecord(out);
+        rec = ReadKeyValues(out);
         DeleteFileA(out.c_str());
         DWORD pid = strtoul(rec[ZVPROBE_KEY_PID].c_str(), NULL, 10);
         HANDLE hProcess = OpenProcess(SYNCHRONIZE, FALSE, pid);

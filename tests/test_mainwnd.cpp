@@ -225,6 +225,89 @@ TEST_F(MainWndTest, StartedProgramsAreAddedAndShown)
         << "the posted rebuild makes the buttons";
 }
 
+// Any program can post WM_DROPFILES with any number: what is not a drop block of this process
+// is ignored, in every section.
+TEST_F(MainWndTest, DropHandlesThatAreNoDropBlocksAreIgnored)
+{
+    // A block of the right size whose list of names never ends.
+    HGLOBAL hUnended = GlobalAlloc(GMEM_MOVEABLE, sizeof(DROPFILES) + 8);
+    DROPFILES* lpDrop = (DROPFILES*)GlobalLock(hUnended);
+    lpDrop->pFiles = sizeof(DROPFILES);
+    lpDrop->fWide = FALSE;
+    memset(lpDrop + 1, 'x', 8);
+    GlobalUnlock(hUnended);
+    BeepCounter beeps;
+    for (WORD section : { (WORD)0, (WORD)ZV_HISTORY_SECTION }) {
+        Settings.wCurrentSection = section;
+        for (UINT_PTR h : { (UINT_PTR)0, (UINT_PTR)1, (UINT_PTR)4, (UINT_PTR)0x12345678,
+                            (UINT_PTR)0xFFFFFFFF, (UINT_PTR)hUnended }) {
+            SCOPED_TRACE(testing::Message() << "section " << section << ", handle " << h);
+            WatchMessageBoxes();
+            SendMessageA(App.hwndBar, WM_DROPFILES, (WPARAM)h, 0);
+            PostMessageA(App.hwndBar, WM_DROPFILES, (WPARAM)h, 0);
+            PumpFor(20);
+            EXPECT_EQ(0, TakeSeenMessageBoxes().count);
+            EXPECT_EQ(0, CountItems(section));
+        }
+    }
+    EXPECT_EQ(0, beeps.Count());
+    EXPECT_EQ(sizeof(DROPFILES) + 8, GlobalSize(hUnended)) << "not freed: not ours to free";
+    GlobalFree(hUnended);
+    EXPECT_TRUE(IsWindow(App.hwndBar));
+}
+
+// Button commands posted many at once: for an empty slot or a spacer nothing happens; for an
+// item that cannot start, one message shows and the rest, dispatched by its loop, only beep.
+int g_nMostBoxes, g_nTicks;
+
+BOOL CALLBACK CountMessageBox(HWND hwnd, LPARAM lp)
+{
+    char sz[16] = "";
+    GetClassNameA(hwnd, sz, sizeof(sz));
+    if (lstrcmpA(sz, "#32770") == 0 && IsWindowVisible(hwnd) && GetDlgItem(hwnd, 0xFFFF))
+        ++*(int*)lp;
+    return TRUE;
+}
+
+void CALLBACK WatchNestingTimer(HWND, UINT, UINT_PTR, DWORD)
+{
+    int n = 0;
+    EnumThreadWindows(GetCurrentThreadId(), CountMessageBox, (LPARAM)&n);
+    g_nMostBoxes = std::max(g_nMostBoxes, n);
+    // Once the queue is drained, close what is shown.
+    if (++g_nTicks >= 10 && !(GetQueueStatus(QS_POSTMESSAGE) & QS_POSTMESSAGE)) {
+        HWND hwndBox = FindThreadDialog(true);
+        if (hwndBox != NULL)
+            PostMessageA(hwndBox, WM_COMMAND, IDOK, 0);
+    }
+}
+
+TEST_F(MainWndTest, PostedButtonCommandsNeverPileUpMessages)
+{
+    ITEMDEF spacer = SpacerDef(), gone = ProgramDef("Q:\\gone\\tool.exe");
+    ASSERT_EQ(ZV_OK, AddItem(0, &spacer));
+    ASSERT_EQ(ZV_OK, AddLoadedItem(0, &gone));    // kept without its icon; cannot start
+    RebuildButtons();
+    BeepCounter beeps;
+    g_nMostBoxes = g_nTicks = 0;
+    UINT_PTR id = SetTimer(NULL, 0, 20, WatchNestingTimer);
+    for (int i = 0; i < 150; i++) {
+        PostMessageA(App.hwndBar, WM_COMMAND, 5, 0);     // no item there
+        PostMessageA(App.hwndBar, WM_COMMAND, 0, 0);     // the spacer
+    }
+    PumpUntil([] { return !(GetQueueStatus(QS_POSTMESSAGE) & QS_POSTMESSAGE); }, 5000);
+    EXPECT_EQ(0, beeps.Count());
+    EXPECT_EQ(0, g_nMostBoxes) << "nothing to start: nothing said";
+
+    for (int i = 0; i < 150; i++)
+        PostMessageA(App.hwndBar, WM_COMMAND, 1, 0);
+    EXPECT_TRUE(PumpUntil([] { return g_nMostBoxes > 0 && FindThreadDialog(true) == NULL; }, 10000));
+    KillTimer(NULL, id);
+    EXPECT_EQ(1, g_nMostBoxes) << "one message at a time";
+    EXPECT_EQ(149, beeps.Count()) << "the others beep";
+    EXPECT_TRUE(IsWindow(App.hwndBar));
+}
+
 // While a message box of a cross-section operation is up, the bar keeps painting, and its
 // buttons show the items of the section shown, not those of the section worked on.
 struct PaintCheck {

@@ -44,7 +44,7 @@ std::string ReadFileText(const std::string& path)
     return text;
 }
 
-std::map<std::string, std::string> ReadProbeRecord(const std::string& path)
+std::map<std::string, std::string> ReadKeyValues(const std::string& path)
 {
     std::map<std::string, std::string> rec;
     std::string text = ReadFileText(path);

@@ -16,8 +16,9 @@ std::string BinDir();
 std::string IniPath();
 // A file's bytes; empty when it cannot be read.
 std::string ReadFileText(const std::string& path);
-// zvprobe.exe's start record ("key=value" lines), key by key; empty when there is none.
-std::map<std::string, std::string> ReadProbeRecord(const std::string& path);
+// A file of "key=value" lines ended by CR LF (zvprobe.exe's start record, zvddeclient.exe's
+// answers), key by key; empty when there is none.
+std::map<std::string, std::string> ReadKeyValues(const std::string& path);
 // The INI file as raw text; empty when there is none.
 std::string ReadIniText();
 bool IniExists();

@@ -4,7 +4,8 @@
 // SERVICE or TOPIC "-" is a wildcard (NULL). Writes one line per step to OUTFILE:
 //   connect=ok|fail, service=NAME, topic=NAME, ITEM=hex:BYTES | ITEM=fail:ERROR,
 //   poke:ITEM=ok | poke:ITEM=fail:ERROR, disconnect=ok|fail and disconnect_ms=TIME
-// Requests and pokes wait 1000 ms for an answer. Without "disconnect" the program ends with
+// A windows program, as the programs that ask their starter for their properties are: the
+// starter can wait for it to become idle. Requests and pokes wait 1000 ms for an answer. Without "disconnect" the program ends with
 // the conversation open (Wine's library waits 10 s for a terminate answer that is sent
 // rather than posted). Exit code 0 once OUTFILE is written.
 #include <windows.h>
@@ -70,7 +71,7 @@ static std::string Poke(DWORD idInst, HCONV hConv, const char* lpItem)
     return "ok";
 }
 
-int main(int argc, char** argv)
+static int RunClient(int argc, char** argv)
 {
     if (argc < 4)
         return 2;
@@ -121,4 +122,9 @@ int main(int argc, char** argv)
         DdeFreeStringHandle(idInst, hszTopic);
     DdeUninitialize(idInst);
     return 0;
+}
+
+int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int)
+{
+    return RunClient(__argc, __argv);
 }
