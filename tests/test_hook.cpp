@@ -193,16 +193,19 @@ protected:
         return (int)m_probes.size() - 1;
     }
 
-    /* The probe writes its record once its first window is up; returns that window. */
+    /* The probe writes its record once its first window is up; returns that window. The
+       record is waited for until it reads, not until it exists: just after the probe has
+       moved it into place its handle may still be open and the file not yet readable. */
     HWND WaitForProbeWindow(int iProbe)
     {
         const std::string &strRecord = m_probes[iProbe].strRecord;
+        std::string strHwnd;
         bool fUp = PumpCountingPosts([&] {
-            return GetFileAttributesA(strRecord.c_str()) != INVALID_FILE_ATTRIBUTES;
+            strHwnd = ReadProbeRecord(strRecord)[ZVPROBE_KEY_HWND];
+            return !strHwnd.empty();
         }, kReportWaitMs);
         EXPECT_TRUE(fUp) << "probe wrote no record: " << strRecord;
-        return (HWND)(ULONG_PTR)strtoul(ReadProbeRecord(strRecord)[ZVPROBE_KEY_HWND].c_str(),
-                                        NULL, 10);
+        return (HWND)(ULONG_PTR)strtoul(strHwnd.c_str(), NULL, 10);
     }
 
     /* Has the probe open nMore further windows and waits until they exist. */
