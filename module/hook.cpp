@@ -4,10 +4,17 @@
    A win-event hook out of context sees every window created by any process, 32- or 64-bit,
    and needs no shared data section: the callbacks run on the thread that installed the hook
    (the bar's thread, while it pumps messages), so reporting is a plain SendMessage to the bar.
-   Detection is keyed on the process, not on its windows: a program's first window is often a
-   hidden helper window and many programs create dozens, but each program is reported once. A
-   process is identified by its id and its creation time, so a new process that happens to get
-   the id of an old one is still reported. */
+   Detection is keyed on the process, not on its windows: many programs create dozens, but
+   each program is reported once. A process is identified by its id and its creation time, so
+   a new process that happens to get the id of an old one is still reported.
+
+   Only programs the user can see count: a process is reported when it shows a visible
+   top-level window that has no owner. Helpers and background programs that make only hidden,
+   message-only, child or owned windows never reach the history. Windows sends
+   EVENT_OBJECT_SHOW when a window appears, which answers at once; Wine 8 sends only
+   EVENT_OBJECT_CREATE and EVENT_OBJECT_FOCUS, and a window is rarely visible yet when its
+   creation is seen. So every top-level window a new process creates becomes a candidate, and
+   a thread timer looks again at the candidates until each is shown, destroyed or too old. */
 
 #include <windows.h>
 #include <tlhelp32.h>
@@ -25,6 +32,10 @@ typedef DWORD (WINAPI *GETMODULEFILENAMEEXA)(HANDLE, HMODULE, LPSTR, DWORD);
 #define REPORTED_MAX       512   /* processes already reported, oldest forgotten first */
 #define PRESENT_MAX        1024  /* processes running when the hook was installed */
 #define PENDING_MAX        8     /* programs seen while the bar was still handling a report */
+#define CANDIDATE_MAX      64    /* windows watched until shown, oldest dropped first */
+#define CANDIDATE_WAIT_MS  30000 /* how long a window may stay hidden and still count */
+#define CANDIDATE_FIRST_MS 20    /* the first look after a new candidate */
+#define CANDIDATE_CHECK_MS 100   /* how often candidates are looked at after that */
 
 struct ProcKey {
     DWORD    dwPid;
@@ -33,6 +44,13 @@ struct ProcKey {
 
 struct PendingReport {
     char szPath[HIST_PATH_MAX];
+};
+
+/* A top-level window of a process not yet reported, not yet seen shown. */
+struct Candidate {
+    HWND    hwnd;
+    ProcKey key;
+    DWORD   dwCreated;   /* GetTickCount when its creation was seen */
 };
 
 /* Hook state. Only the bar's thread touches it: out-of-context callbacks arrive there. */
@@ -54,6 +72,12 @@ static int           g_nPresent;
 static PendingReport g_rgPending[PENDING_MAX];
 static int           g_nPending;
 static BOOL          g_fSending;
+
+/* In the order they were created. The timer runs only while there are any. */
+static Candidate     g_rgCandidates[CANDIDATE_MAX];
+static int           g_nCandidates;
+static UINT_PTR      g_idCheckTimer;
+static UINT          g_uCheckMs;                  /* its period */
 
 static QUERYFULLPROCESSIMAGENAMEA g_lpfnQueryFullProcessImageName;
 static GETMODULEFILENAMEEXA       g_lpfnGetModuleFileNameEx;
@@ -191,6 +215,192 @@ static void ReportProgram(LPCSTR lpszPath)
     g_fSending = FALSE;
 }
 
+/* A window of the desktop itself: not a child, and not message-only (whose parent is the
+   message window, not the desktop). */
+static BOOL IsTopLevelWindow(HWND hwnd)
+{
+    return GetAncestor(hwnd, GA_PARENT) == GetDesktopWindow();
+}
+
+/* The kind of window that makes its program count: one the user can see and switch to. */
+static BOOL IsShownMainWindow(HWND hwnd)
+{
+    return IsWindowVisible(hwnd) && IsTopLevelWindow(hwnd) && GetWindow(hwnd, GW_OWNER) == NULL;
+}
+
+/* The process of a window, when it is one that may still be reported. */
+static BOOL GetNewProcessKey(HWND hwnd, ProcKey *pKey)
+{
+    DWORD dwPid = 0;
+    if (!GetWindowThreadProcessId(hwnd, &dwPid) || dwPid == 0)
+        return FALSE;
+
+    HANDLE hProcess = OpenProcessForQuery(dwPid);
+    if (!hProcess)
+        return FALSE;
+    BOOL fNew = GetProcessKey(hProcess, dwPid, pKey) &&
+                !IsKeyIn(g_rgPresent, g_nPresent, pKey) &&
+                !IsKeyIn(g_rgReported, g_nReported, pKey);
+    CloseHandle(hProcess);
+    return fNew;
+}
+
+static void DropCandidate(int i)
+{
+    g_nCandidates--;
+    MoveMemory(&g_rgCandidates[i], &g_rgCandidates[i + 1],
+               (g_nCandidates - i) * sizeof(g_rgCandidates[0]));
+}
+
+static void DropCandidatesOf(const ProcKey *pKey)
+{
+    for (int i = g_nCandidates - 1; i >= 0; i--)
+        if (KeysEqual(&g_rgCandidates[i].key, pKey))
+            DropCandidate(i);
+}
+
+static void DropCandidateWindow(HWND hwnd)
+{
+    for (int i = g_nCandidates - 1; i >= 0; i--)
+        if (g_rgCandidates[i].hwnd == hwnd)
+            DropCandidate(i);
+}
+
+static void StopCheckTimer(void)
+{
+    if (g_idCheckTimer) {
+        KillTimer(NULL, g_idCheckTimer);
+        g_idCheckTimer = 0;
+    }
+    g_uCheckMs = 0;
+}
+
+static void CALLBACK CheckTimerProc(HWND hwnd, UINT msg, UINT_PTR idEvent, DWORD dwTime);
+
+/* A thread timer: it fires on this thread, the one the win-event callbacks run on. */
+static void StartCheckTimer(UINT uMs)
+{
+    if (g_idCheckTimer && g_uCheckMs == uMs)
+        return;
+    StopCheckTimer();
+    g_idCheckTimer = SetTimer(NULL, 0, uMs, CheckTimerProc);
+    if (g_idCheckTimer)
+        g_uCheckMs = uMs;
+}
+
+static void AddCandidate(HWND hwnd, const ProcKey *pKey)
+{
+    DropCandidateWindow(hwnd);
+    if (g_nCandidates == CANDIDATE_MAX)
+        DropCandidate(0);
+    Candidate *pCand = &g_rgCandidates[g_nCandidates++];
+    pCand->hwnd = hwnd;
+    pCand->key = *pKey;
+    pCand->dwCreated = GetTickCount();
+
+    /* Most programs show their window just after creating it, a little after its creation
+       is seen here: look again soon, then at the slower pace. Windows created while the
+       early look is due do not put it off, so a stream of them cannot starve the checks. */
+    StartCheckTimer(CANDIDATE_FIRST_MS);
+}
+
+/* Reports the process of a window that has just been seen shown. The state is brought up to
+   date before sending: the bar may pump while it handles the report, and callbacks that come
+   meanwhile must find the process reported and its candidates gone. */
+static void ReportProcess(const ProcKey *pKey)
+{
+    ProcKey keyNow;
+    char szPath[HIST_PATH_MAX];
+    BOOL fReport = FALSE;
+
+    DropCandidatesOf(pKey);
+    HANDLE hProcess = OpenProcessForQuery(pKey->dwPid);
+    if (!hProcess)
+        return;
+    /* The same id with another creation time is another process, which has its own windows. */
+    if (GetProcessKey(hProcess, pKey->dwPid, &keyNow) && KeysEqual(&keyNow, pKey) &&
+        !IsKeyIn(g_rgReported, g_nReported, pKey)) {
+        RememberReported(pKey);
+        fReport = GetProcessPath(hProcess, szPath);
+    }
+    CloseHandle(hProcess);
+
+    if (fReport)
+        ReportProgram(szPath);
+}
+
+/* Looks at every candidate again: a destroyed or too old one goes, a shown one reports its
+   process. Wine sends no EVENT_OBJECT_SHOW, so this is how a window shown after its creation
+   is noticed there. */
+static void CheckCandidates(void)
+{
+    int i = 0;
+    while (i < g_nCandidates) {
+        const Candidate *pCand = &g_rgCandidates[i];
+        if (!IsWindow(pCand->hwnd) || GetTickCount() - pCand->dwCreated > CANDIDATE_WAIT_MS) {
+            DropCandidate(i);
+            continue;
+        }
+        DWORD dwPid = 0;
+        GetWindowThreadProcessId(pCand->hwnd, &dwPid);
+        if (dwPid != pCand->key.dwPid) {
+            /* The handle now names a window of another process. */
+            DropCandidate(i);
+            continue;
+        }
+        if (!IsShownMainWindow(pCand->hwnd)) {
+            i++;
+            continue;
+        }
+        ProcKey key = pCand->key;
+        ReportProcess(&key);
+        /* The table may have changed while the bar had the report: start again. Each pass
+           through here takes at least this process's candidates away. */
+        i = 0;
+    }
+    if (g_nCandidates == 0)
+        StopCheckTimer();
+}
+
+static void CALLBACK CheckTimerProc(HWND hwnd, UINT msg, UINT_PTR idEvent, DWORD dwTime)
+{
+    (void)hwnd;
+    (void)msg;
+    (void)idEvent;
+    (void)dwTime;
+
+    if (!g_hHook)
+        return;
+    /* A candidate added while the bar had a report asked for an early look of its own. */
+    UINT uMsBefore = g_uCheckMs;
+    CheckCandidates();
+    if (g_nCandidates > 0 && g_uCheckMs == uMsBefore)
+        StartCheckTimer(CANDIDATE_CHECK_MS);
+}
+
+static void OnWindowCreated(HWND hwnd)
+{
+    ProcKey key;
+    if (!IsTopLevelWindow(hwnd) || !GetNewProcessKey(hwnd, &key))
+        return;
+    /* Out-of-context events come late: the window may be showing already. */
+    if (IsShownMainWindow(hwnd))
+        ReportProcess(&key);
+    else
+        AddCandidate(hwnd, &key);
+}
+
+/* A window shown, or one that got the focus: its top-level window may be the first one of a
+   process to show, candidate or not (a window that stayed hidden too long to be watched still
+   counts when it shows later). */
+static void OnWindowShown(HWND hwnd)
+{
+    ProcKey key;
+    HWND hwndRoot = GetAncestor(hwnd, GA_ROOT);
+    if (hwndRoot && IsShownMainWindow(hwndRoot) && GetNewProcessKey(hwndRoot, &key))
+        ReportProcess(&key);
+}
+
 static void CALLBACK WinEventProc(HWINEVENTHOOK hHook, DWORD dwEvent, HWND hwnd, LONG idObject,
                                   LONG idChild, DWORD dwEventThread, DWORD dwmsEventTime)
 {
@@ -198,32 +408,26 @@ static void CALLBACK WinEventProc(HWINEVENTHOOK hHook, DWORD dwEvent, HWND hwnd,
     (void)dwEventThread;
     (void)dwmsEventTime;
 
-    if (dwEvent != EVENT_OBJECT_CREATE || idObject != OBJID_WINDOW ||
-        idChild != CHILDID_SELF || !hwnd)
+    if (!hwnd)
         return;
-
-    DWORD dwPid = 0;
-    if (!GetWindowThreadProcessId(hwnd, &dwPid) || dwPid == 0)
-        return;
-
-    HANDLE hProcess = OpenProcessForQuery(dwPid);
-    if (!hProcess)
-        return;
-
-    ProcKey key;
-    char szPath[HIST_PATH_MAX];
-    BOOL fReport = FALSE;
-    if (GetProcessKey(hProcess, dwPid, &key) &&
-        !IsKeyIn(g_rgPresent, g_nPresent, &key) &&
-        !IsKeyIn(g_rgReported, g_nReported, &key)) {
-        /* Remembered before sending: the bar may pump while it handles the report. */
-        RememberReported(&key);
-        fReport = GetProcessPath(hProcess, szPath);
+    switch (dwEvent) {
+    case EVENT_OBJECT_CREATE:
+        if (idObject == OBJID_WINDOW && idChild == CHILDID_SELF)
+            OnWindowCreated(hwnd);
+        break;
+    case EVENT_OBJECT_DESTROY:
+        if (idObject == OBJID_WINDOW && idChild == CHILDID_SELF)
+            DropCandidateWindow(hwnd);
+        break;
+    case EVENT_OBJECT_SHOW:
+        if (idObject == OBJID_WINDOW && idChild == CHILDID_SELF)
+            OnWindowShown(hwnd);
+        break;
+    case EVENT_OBJECT_FOCUS:
+        /* Windows names the focused object as the client area or an item in it. */
+        OnWindowShown(hwnd);
+        break;
     }
-    CloseHandle(hProcess);
-
-    if (fReport)
-        ReportProgram(szPath);
 }
 
 extern "C" __declspec(dllexport) void WINAPI TaskHookInit(HWND hwndBar)
@@ -237,11 +441,12 @@ extern "C" __declspec(dllexport) void WINAPI TaskHookInit(HWND hwndBar)
     g_nReported = 0;
     g_iReportedNext = 0;
     g_nPending = 0;
+    g_nCandidates = 0;
     SeedPresentProcesses();
 
-    /* Wine sends only EVENT_OBJECT_CREATE and EVENT_OBJECT_FOCUS; creation is the one that
-       means a program has started. */
-    g_hHook = SetWinEventHook(EVENT_OBJECT_CREATE, EVENT_OBJECT_CREATE, NULL, WinEventProc,
+    /* From creation to focus: creation and focus are all Wine 8 sends, showing is what
+       Windows sends when a window appears, destruction lets a watched window go early. */
+    g_hHook = SetWinEventHook(EVENT_OBJECT_CREATE, EVENT_OBJECT_FOCUS, NULL, WinEventProc,
                               0, 0, WINEVENT_OUTOFCONTEXT | WINEVENT_SKIPOWNPROCESS);
 }
 
@@ -251,6 +456,8 @@ extern "C" __declspec(dllexport) void WINAPI TaskHookTerm(void)
         UnhookWinEvent(g_hHook);
         g_hHook = NULL;
     }
+    StopCheckTimer();
+    g_nCandidates = 0;
     g_hwndBar = NULL;
     g_nPending = 0;
     g_lpfnQueryFullProcessImageName = NULL;

@@ -1,6 +1,8 @@
-/* The module's hook: every program started on the desktop reaches the bar once, by a sent
-   WM_COMMAND IDM_HISTNOTIFY, with its full path waiting in GetHistFilename. The tests load the
-   real module, hand it a receiver window of their own and start zvprobe.exe. */
+/* The module's hook: every program started on the desktop that shows a window of its own
+   (visible, top-level, not owned) reaches the bar once, by a sent WM_COMMAND IDM_HISTNOTIFY,
+   with its full path waiting in GetHistFilename; programs that show no such window never do.
+   The tests load the real module, hand it a receiver window of their own and start
+   zvprobe.exe. */
 
 #include <windows.h>
 
@@ -26,6 +28,7 @@ typedef void (WINAPI *GETHISTFILENAME)(LPSTR);
 const char  kReceiverClass[] = "ZvHookTestReceiver";
 const DWORD kReportWaitMs = 5000;   /* the longest a report may take */
 const DWORD kQuietMs = 1000;        /* watched after the last expected report */
+const DWORD kUnseenMs = 1500;       /* watched to show that a program is not reported */
 const size_t kHistBuffer = 256;     /* the bar's buffer for GetHistFilename */
 
 struct Report {
@@ -146,12 +149,16 @@ protected:
             DeleteFileA(probe.strRecord.c_str());
         }
         m_probes.clear();
+        if (m_hwndHost)
+            DestroyWindow(m_hwndHost);
         if (m_hwndReceiver)
             DestroyWindow(m_hwndReceiver);
         if (m_hModule)
             FreeLibrary(m_hModule);
         g_lpfnGetHistFilename = NULL;
         SetEnvironmentVariableA(ZVPROBE_ENV_OUT, NULL);
+        SetEnvironmentVariableA(ZVPROBE_ENV_MODE, NULL);
+        SetEnvironmentVariableA(ZVPROBE_ENV_PARENT, NULL);
     }
 
     /* The probe under a name of this test's own: other programs on the desktop, whatever
@@ -172,8 +179,9 @@ protected:
         return n;
     }
 
-    /* Starts a probe; returns its index in m_probes, or -1. */
-    int StartProbe(const std::string &strExe)
+    /* Starts a probe; returns its index in m_probes, or -1. pszMode is its ZVPROBE_MODE (NULL:
+       an ordinary window); nShow, when not -1, the show state it is started with. */
+    int StartProbe(const std::string &strExe, const char *pszMode = NULL, int nShow = -1)
     {
         Probe probe;
         ZeroMemory(&probe.pi, sizeof(probe.pi));
@@ -183,9 +191,13 @@ protected:
         probe.strRecord = m_tmp.Path() + "\\" + szRecord;
         DeleteFileA(probe.strRecord.c_str());
         SetEnvironmentVariableA(ZVPROBE_ENV_OUT, probe.strRecord.c_str());
+        SetEnvironmentVariableA(ZVPROBE_ENV_MODE, pszMode);
 
-        bool fOk = StartProgram("\"" + strExe + "\"", &probe.pi);
+        std::string strCmd = "\"" + strExe + "\"";
+        bool fOk = nShow == -1 ? StartProgram(strCmd, &probe.pi)
+                               : StartProgram(strCmd, &probe.pi, (WORD)nShow);
         QueryPerformanceCounter(&probe.liStarted);
+        SetEnvironmentVariableA(ZVPROBE_ENV_MODE, NULL);
         EXPECT_TRUE(fOk) << strExe << ": error " << GetLastError();
         if (!fOk)
             return -1;
@@ -193,16 +205,19 @@ protected:
         return (int)m_probes.size() - 1;
     }
 
-    /* The probe writes its record once its first window is up; returns that window. */
+    /* The probe writes its record once its first window is up; returns that window. The
+       record is waited for until it reads, not until it exists: just after the probe has
+       moved it into place its handle may still be open and the file not yet readable. */
     HWND WaitForProbeWindow(int iProbe)
     {
         const std::string &strRecord = m_probes[iProbe].strRecord;
+        std::string strHwnd;
         bool fUp = PumpCountingPosts([&] {
-            return GetFileAttributesA(strRecord.c_str()) != INVALID_FILE_ATTRIBUTES;
+            strHwnd = ReadKeyValues(strRecord)[ZVPROBE_KEY_HWND];
+            return !strHwnd.empty();
         }, kReportWaitMs);
         EXPECT_TRUE(fUp) << "probe wrote no record: " << strRecord;
-        return (HWND)(ULONG_PTR)strtoul(ReadKeyValues(strRecord)[ZVPROBE_KEY_HWND].c_str(),
-                                        NULL, 10);
+        return (HWND)(ULONG_PTR)strtoul(strHwnd.c_str(), NULL, 10);
     }
 
     /* Has the probe open nMore further windows and waits until they exist. */
@@ -222,11 +237,15 @@ protected:
     /* Milliseconds from the probe's start to now. */
     double MsSinceStart(int iProbe)
     {
+        return MsSince(m_probes[iProbe].liStarted);
+    }
+
+    static double MsSince(const LARGE_INTEGER &liThen)
+    {
         LARGE_INTEGER liNow, liFreq;
         QueryPerformanceCounter(&liNow);
         QueryPerformanceFrequency(&liFreq);
-        return 1000.0 * (double)(liNow.QuadPart - m_probes[iProbe].liStarted.QuadPart) /
-               (double)liFreq.QuadPart;
+        return 1000.0 * (double)(liNow.QuadPart - liThen.QuadPart) / (double)liFreq.QuadPart;
     }
 
     /* Checks what every report must be; names the ones this test did not start (a program
@@ -254,6 +273,7 @@ protected:
     TASKHOOKINIT             m_lpfnInit = NULL;
     TASKHOOKTERM             m_lpfnTerm = NULL;
     HWND                     m_hwndReceiver = NULL;
+    HWND                     m_hwndHost = NULL;   /* a visible window for probes' children */
     std::vector<Probe>       m_probes;
 };
 
@@ -300,6 +320,107 @@ TEST_F(HookTest, ReportsEachOfTwoPrograms)
 
     EXPECT_EQ(CountReportsOf(strFirst), 1);
     EXPECT_EQ(CountReportsOf(strSecond), 1);
+    ExpectCleanReports();
+}
+
+TEST_F(HookTest, HiddenProgramCountsOnceItShowsAWindow)
+{
+    std::string strExe = CopyOfProbe("zvprobe1.exe");
+    m_lpfnInit(m_hwndReceiver);
+
+    int iProbe = StartProbe(strExe, NULL, SW_HIDE);
+    ASSERT_GE(iProbe, 0);
+    HWND hwndProbe = WaitForProbeWindow(iProbe);
+    ASSERT_TRUE(IsWindow(hwndProbe));
+    ASSERT_EQ(ReadKeyValues(m_probes[iProbe].strRecord)[ZVPROBE_KEY_STATE], "hidden");
+    PumpCountingPosts([] { return false; }, kUnseenMs);
+    EXPECT_EQ(CountReportsOf(strExe), 0) << "a program whose only window is hidden";
+
+    /* Its first visible window is what makes it a program the user started. */
+    LARGE_INTEGER liPosted;
+    QueryPerformanceCounter(&liPosted);
+    ASSERT_TRUE(PostMessageA(hwndProbe, WM_ZVPROBE_NEWWINDOW, 0, 0));
+    bool fReported = PumpCountingPosts([&] { return CountReportsOf(strExe) > 0; }, kReportWaitMs);
+    double msLatency = MsSince(liPosted);
+    ASSERT_TRUE(fReported) << "not reported within " << kReportWaitMs
+                           << " ms of showing a window: " << strExe;
+    std::printf("[ hook ] report %.1f ms after a hidden program was told to show a window\n",
+                msLatency);
+
+    OpenMoreProbeWindows(iProbe, 2);
+    PumpCountingPosts([] { return false; }, kQuietMs);
+    EXPECT_EQ(CountReportsOf(strExe), 1);
+    ExpectCleanReports();
+}
+
+TEST_F(HookTest, MessageOnlyOwnedAndChildWindowsDoNotCount)
+{
+    static const struct {
+        const char *pszMode;
+        const char *pszExe;
+        const char *pszState;   /* the probe's window once shown; NULL: whatever it is */
+    } rgCases[] = {
+        { ZVPROBE_MODE_MESSAGE, "zvprobe_message.exe", NULL },
+        /* Shown: only being owned keeps it out. */
+        { ZVPROBE_MODE_OWNED,   "zvprobe_owned.exe",   "normal" },
+        /* Shown in a visible window of another process: only being a child keeps it out. */
+        { ZVPROBE_MODE_CHILD,   "zvprobe_child.exe",   "normal" },
+    };
+    const size_t nCases = sizeof(rgCases) / sizeof(rgCases[0]);
+    std::string strControl = CopyOfProbe("zvprobe1.exe");
+    std::vector<std::string> rgExe;
+    for (const auto &c : rgCases)
+        rgExe.push_back(CopyOfProbe(c.pszExe));
+    m_hwndHost = CreateWindowExA(0, kReceiverClass, "host", WS_OVERLAPPEDWINDOW, 300, 300, 320,
+                                 240, NULL, NULL, GetModuleHandleA(NULL), NULL);
+    ASSERT_TRUE(m_hwndHost != NULL);
+    ShowWindow(m_hwndHost, SW_SHOWNOACTIVATE);
+    char szHost[32];
+    snprintf(szHost, sizeof(szHost), "%lu", (unsigned long)(ULONG_PTR)m_hwndHost);
+    SetEnvironmentVariableA(ZVPROBE_ENV_PARENT, szHost);
+    m_lpfnInit(m_hwndReceiver);
+
+    std::vector<int> rgProbe;
+    for (size_t i = 0; i < nCases; i++) {
+        rgProbe.push_back(StartProbe(rgExe[i], rgCases[i].pszMode));
+        ASSERT_GE(rgProbe.back(), 0);
+    }
+    std::vector<HWND> rgHwnd;
+    for (size_t i = 0; i < nCases; i++) {
+        rgHwnd.push_back(WaitForProbeWindow(rgProbe[i]));
+        ASSERT_TRUE(IsWindow(rgHwnd.back())) << rgCases[i].pszMode;
+        if (rgCases[i].pszState) {
+            ASSERT_EQ(ReadKeyValues(m_probes[rgProbe[i]].strRecord)[ZVPROBE_KEY_STATE],
+                      rgCases[i].pszState) << rgCases[i].pszMode;
+        }
+    }
+    DWORD dwChildPid = 0;
+    GetWindowThreadProcessId(rgHwnd[2], &dwChildPid);
+    ASSERT_EQ(dwChildPid, m_probes[rgProbe[2]].pi.dwProcessId) << "the child is the probe's";
+    ASSERT_EQ(GetParent(rgHwnd[2]), m_hwndHost);
+
+    /* A program started after them is reported: the hook has seen their windows by then. */
+    int iControl = StartProbe(strControl);
+    ASSERT_GE(iControl, 0);
+    ASSERT_TRUE(PumpCountingPosts([&] { return CountReportsOf(strControl) > 0; },
+                                  kReportWaitMs));
+    PumpCountingPosts([] { return false; }, kUnseenMs);
+    for (size_t i = 0; i < nCases; i++)
+        EXPECT_EQ(CountReportsOf(rgExe[i]), 0) << rgCases[i].pszMode;
+
+    /* An ordinary window makes each of them count, once. */
+    for (size_t i = 0; i < nCases; i++)
+        ASSERT_TRUE(PostMessageA(rgHwnd[i], WM_ZVPROBE_NEWWINDOW, 0, 0)) << rgCases[i].pszMode;
+    PumpCountingPosts([&] {
+        for (const std::string &strExe : rgExe)
+            if (CountReportsOf(strExe) == 0)
+                return false;
+        return true;
+    }, kReportWaitMs);
+    PumpCountingPosts([] { return false; }, kQuietMs);
+    for (size_t i = 0; i < nCases; i++)
+        EXPECT_EQ(CountReportsOf(rgExe[i]), 1) << rgCases[i].pszMode;
+    EXPECT_EQ(CountReportsOf(strControl), 1);
     ExpectCleanReports();
 }
 

@@ -75,10 +75,11 @@ protected:
     // The start record of the probe just launched; the probe is then closed and waited for.
     Record TakeRecord()
     {
+        // Waited for until it reads: just after the probe moved it into place the file may
+        // exist and not yet be readable.
         Record rec;
-        if (!PumpUntil([this] { return RecordExists(); }, 10000))
+        if (!PumpUntil([&] { return !(rec = ReadKeyValues(out))[ZVPROBE_KEY_HWND].empty(); }, 10000))
             return rec;
-        rec = ReadKeyValues(out);
         DeleteFileA(out.c_str());
         DWORD pid = strtoul(rec[ZVPROBE_KEY_PID].c_str(), NULL, 10);
         HANDLE hProcess = OpenProcess(SYNCHRONIZE, FALSE, pid);

@@ -240,18 +240,34 @@ HWND WaitForBarWindow(DWORD ms)
     return hwnd;
 }
 
+static bool StartProgramWith(const std::string& commandLine, PROCESS_INFORMATION* ppi,
+                             STARTUPINFOA* psi)
+{
+    std::vector<char> cmd(commandLine.begin(), commandLine.end());
+    cmd.push_back('\0');
+    if (!CreateProcessA(NULL, cmd.data(), NULL, NULL, FALSE, 0, NULL, NULL, psi, ppi))
+        return false;
+    CloseHandle(ppi->hThread);
+    ppi->hThread = NULL;
+    return true;
+}
+
 bool StartProgram(const std::string& commandLine, PROCESS_INFORMATION* ppi)
 {
     STARTUPINFOA si;
     ZeroMemory(&si, sizeof(si));
     si.cb = sizeof(si);
-    std::vector<char> cmd(commandLine.begin(), commandLine.end());
-    cmd.push_back('\0');
-    if (!CreateProcessA(NULL, cmd.data(), NULL, NULL, FALSE, 0, NULL, NULL, &si, ppi))
-        return false;
-    CloseHandle(ppi->hThread);
-    ppi->hThread = NULL;
-    return true;
+    return StartProgramWith(commandLine, ppi, &si);
+}
+
+bool StartProgram(const std::string& commandLine, PROCESS_INFORMATION* ppi, WORD wShowWindow)
+{
+    STARTUPINFOA si;
+    ZeroMemory(&si, sizeof(si));
+    si.cb = sizeof(si);
+    si.dwFlags = STARTF_USESHOWWINDOW;
+    si.wShowWindow = wShowWindow;
+    return StartProgramWith(commandLine, ppi, &si);
 }
 
 bool OpenAppForItems()

@@ -191,5 +191,8 @@ HWND WaitForBarWindow(DWORD ms);
 // Starts a program (its thread handle already closed); false when it cannot be started.
 // The caller waits for and closes ppi->hProcess.
 bool StartProgram(const std::string& commandLine, PROCESS_INFORMATION* ppi);
+// The same, asking the program to show its first window with wShowWindow (SW_HIDE, say):
+// STARTF_USESHOWWINDOW, which reaches the program as WinMain's show command.
+bool StartProgram(const std::string& commandLine, PROCESS_INFORMATION* ppi, WORD wShowWindow);
 
 #endif

@@ -24,7 +24,17 @@
 
    Windows: class "ZvProbeClass", title "zvprobe", at (100,100), 160 by 100, away from the right
    edge of the screen where the bar sits. WM_ZVPROBE_NEWWINDOW (WM_USER + 1) posted to any of
-   them opens one more (for tests that watch window creation).
+   them opens one more ordinary top-level window, shown without activating (for tests that
+   watch window creation).
+
+   First window: an ordinary top-level window, unless ZVPROBE_MODE asks for another kind (for
+   tests of what counts as a program the user started):
+       message  a message-only window (parent HWND_MESSAGE)
+       owned    a top-level window owned by another probe window that is never shown
+       child    a child window of the window whose handle (decimal) is in ZVPROBE_PARENT,
+                usually one of the test's own, the way a helper process puts its window into
+                another program's; an ordinary window when ZVPROBE_PARENT names no window
+   Whatever the kind, it is the one shown with WinMain's show command and named in the record.
 
    Ends with exit code 0 when any of its windows gets WM_CLOSE, or after ZVPROBE_MS
    milliseconds (default 10000). zvprobe.h names all of this for the tests. */
@@ -46,15 +56,46 @@
 static HINSTANCE g_hinst;
 static int       g_nWindows;
 
-static HWND CreateProbeWindow(void)
+static HWND CreateProbeWindowIn(HWND hwndParent, DWORD dwStyle)
 {
     int nOffset = (g_nWindows % 8) * PROBE_STEP;
-    HWND hwnd = CreateWindowExA(0, ZVPROBE_CLASS, ZVPROBE_TITLE, WS_OVERLAPPEDWINDOW,
+    HWND hwnd = CreateWindowExA(0, ZVPROBE_CLASS, ZVPROBE_TITLE, dwStyle,
                                 PROBE_X + nOffset, PROBE_Y + nOffset, PROBE_CX, PROBE_CY,
-                                NULL, NULL, g_hinst, NULL);
+                                hwndParent, NULL, g_hinst, NULL);
     if (hwnd)
         g_nWindows++;
     return hwnd;
+}
+
+static HWND CreateProbeWindow(void)
+{
+    return CreateProbeWindowIn(NULL, WS_OVERLAPPEDWINDOW);
+}
+
+/* The first window, of the kind ZVPROBE_MODE names. */
+static HWND CreateFirstWindow(void)
+{
+    char szMode[32];
+    DWORD cch = GetEnvironmentVariableA(ZVPROBE_ENV_MODE, szMode, sizeof(szMode));
+    if (cch == 0 || cch >= sizeof(szMode))
+        return CreateProbeWindow();
+
+    if (lstrcmpiA(szMode, ZVPROBE_MODE_MESSAGE) == 0)
+        return CreateProbeWindowIn(HWND_MESSAGE, WS_OVERLAPPEDWINDOW);
+    if (lstrcmpiA(szMode, ZVPROBE_MODE_OWNED) == 0) {
+        /* The owner stays hidden for the probe's life. */
+        HWND hwndOwner = CreateProbeWindow();
+        return hwndOwner ? CreateProbeWindowIn(hwndOwner, WS_OVERLAPPEDWINDOW) : NULL;
+    }
+    if (lstrcmpiA(szMode, ZVPROBE_MODE_CHILD) == 0) {
+        char szParent[32];
+        cch = GetEnvironmentVariableA(ZVPROBE_ENV_PARENT, szParent, sizeof(szParent));
+        HWND hwndParent = cch > 0 && cch < sizeof(szParent)
+            ? (HWND)(ULONG_PTR)strtoul(szParent, NULL, 10) : NULL;
+        if (hwndParent && IsWindow(hwndParent))
+            return CreateProbeWindowIn(hwndParent, WS_CHILD | WS_BORDER);
+    }
+    return CreateProbeWindow();
 }
 
 static LRESULT CALLBACK ProbeWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
@@ -192,7 +233,7 @@ int WINAPI WinMain(HINSTANCE hinst, HINSTANCE hinstPrev, LPSTR lpszCmdLine, int 
     /* The runtime hands WinMain the starter's wShowWindow when STARTF_USESHOWWINDOW is set and
        SW_SHOWDEFAULT otherwise. Showing with that works everywhere; ShowWindow(SW_SHOWDEFAULT)
        alone would not, as Wine 8 takes it for SW_SHOWNORMAL and never looks at STARTUPINFO. */
-    HWND hwnd = CreateProbeWindow();
+    HWND hwnd = CreateFirstWindow();
     if (hwnd)
         ShowWindow(hwnd, nCmdShow);
     AppendStartLog();

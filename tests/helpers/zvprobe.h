@@ -11,6 +11,16 @@
 #define ZVPROBE_ENV_MS       "ZVPROBE_MS"
 /* Environment: a start log every probe appends one line to, so a test can count starts. */
 #define ZVPROBE_ENV_LOG      "ZVPROBE_LOG"
+/* Environment: what kind of first window to make. Unset (or anything else): an ordinary
+   top-level window. The others are shown just the same, but are not windows a user switches
+   to; the record's hwnd names them, and a further window opened by WM_ZVPROBE_NEWWINDOW is
+   an ordinary one whatever the mode. */
+#define ZVPROBE_ENV_MODE     "ZVPROBE_MODE"
+#define ZVPROBE_MODE_MESSAGE "message"        /* a message-only window (parent HWND_MESSAGE) */
+#define ZVPROBE_MODE_OWNED   "owned"          /* a top-level window owned by a hidden one */
+#define ZVPROBE_MODE_CHILD   "child"          /* a child of the window ZVPROBE_PARENT names */
+/* Environment: for ZVPROBE_MODE_CHILD, the parent window (of any process), decimal. */
+#define ZVPROBE_ENV_PARENT   "ZVPROBE_PARENT"
 
 /* Posted to any probe window: open one more top-level window of the same class. */
 #define WM_ZVPROBE_NEWWINDOW (WM_USER + 1)
