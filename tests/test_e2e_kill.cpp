@@ -89,17 +89,6 @@ std::string Damage(const std::string& exe)
     return "";
 }
 
-// The bar's window once start-up is over: shown, and its message loop answering.
-HWND WaitForRunningBar()
-{
-    HWND hwnd = WaitForBarWindow(15000);
-    DWORD_PTR dwResult = 0;
-    if (hwnd == NULL || !PumpUntil([hwnd] { return IsWindowVisible(hwnd) != FALSE; }, 15000) ||
-        !SendMessageTimeoutA(hwnd, WM_NULL, 0, 0, SMTO_BLOCK, 15000, &dwResult))
-        return NULL;
-    return hwnd;
-}
-
 TEST(KillDuringSave, TheFileIsAlwaysWhole)
 {
     ASSERT_EQ(NULL, FindWindowA("ZORUvulikClass", NULL)) << "a bar is already running";

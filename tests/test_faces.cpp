@@ -243,6 +243,22 @@ TEST_F(FaceTest, NoAssociationGivesNothing)
     EXPECT_EQ(0, CountFileIcons(NULL, NULL));
 }
 
+// A Windows program without a single icon shows the system's program icon, as the shell
+// shows it; a program whose icons are fewer than the index asked still gives nothing.
+TEST_F(FaceTest, ProgramWithoutIconsGetsTheSystemProgramIcon)
+{
+    std::string plain = BinDir() + "\\zvclose.exe";     // a windows program with no icon
+    ASSERT_EQ(0, CountFileIcons(plain.c_str(), NULL)) << "the test needs a program without icons";
+    OwnedFace f;
+    ASSERT_EQ(ZV_OK, LoadItemFace(NULL, plain.c_str(), NULL, 0, &f.face, NULL));
+    HICON hGeneric = LoadIconA(NULL, (LPCSTR)IDI_APPLICATION);
+    ASSERT_NE(nullptr, hGeneric);
+    EXPECT_TRUE(SamePixels(IconOnGrey(hGeneric), FacePixels(f.face, 32), 32));
+
+    OwnedFace past;
+    EXPECT_EQ(ZV_NO_ICON, LoadItemFace(NULL, m_exe.c_str(), NULL, 500, &past.face, NULL));
+}
+
 // A document without icons of its own shows its program's. Wine 8's own setup associates
 // ".ini" with notepad but not always ".txt"; every extension that is associated is checked.
 TEST_F(FaceTest, DocumentGetsAssociatedProgramsFace)

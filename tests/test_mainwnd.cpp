@@ -219,6 +219,10 @@ TEST_F(MainWndTest, StartedProgramsAreAddedAndShown)
     EXPECT_EQ(0, rebuildsQueued());
     EXPECT_EQ(1, beeps.Count()) << "no icon: refused with a beep";
     EXPECT_EQ(2, CountHistory());
+    AddStartedProgram((BinDir() + "\\zvclose.exe").c_str());
+    EXPECT_EQ(1, rebuildsQueued()) << "a program without icons: the system's program icon";
+    EXPECT_EQ(1, beeps.Count());
+    EXPECT_EQ(3, CountHistory());
 
     AddStartedProgram(exe.c_str());
     EXPECT_TRUE(PumpUntil([] { return GetButtonView(GetItemIndex(GetLastItem(ZV_HISTORY_SECTION)))->hwnd != NULL; }, 2000))

@@ -240,6 +240,16 @@ HWND WaitForBarWindow(DWORD ms)
     return hwnd;
 }
 
+HWND WaitForRunningBar()
+{
+    HWND hwnd = WaitForBarWindow(15000);
+    DWORD_PTR dwResult = 0;
+    if (hwnd == NULL || !PumpUntil([hwnd] { return IsWindowVisible(hwnd) != FALSE; }, 15000) ||
+        !SendMessageTimeoutA(hwnd, WM_NULL, 0, 0, SMTO_BLOCK, 15000, &dwResult))
+        return NULL;
+    return hwnd;
+}
+
 static bool StartProgramWith(const std::string& commandLine, PROCESS_INFORMATION* ppi,
                              STARTUPINFOA* psi)
 {

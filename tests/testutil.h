@@ -187,6 +187,9 @@ struct BarProcess {
 };
 // The bar's window (class "ZORUvulikClass") once there is one, or NULL after the time given.
 HWND WaitForBarWindow(DWORD ms);
+// The bar's window once its start-up is over: shown, and its message loop answering; NULL
+// when that does not come within 15 s.
+HWND WaitForRunningBar();
 
 // Starts a program (its thread handle already closed); false when it cannot be started.
 // The caller waits for and closes ppi->hProcess.

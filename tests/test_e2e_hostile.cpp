@@ -1,0 +1,113 @@
+// The real ZORUVU.EXE and a program that means it no good: any program on the desktop can post
+// the bar drops with handles that are no drop blocks, every command number, and DDE messages
+// naming the bar itself. Afterwards the bar still runs, answers at once, has not grown, and
+// saves the items it had.
+#include <gtest/gtest.h>
+#include "testutil.h"
+#include "resource.h"
+#include <dde.h>
+#include <psapi.h>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace {
+
+// Posted whatever the queue holds: a full queue is waited out.
+bool PostPatiently(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
+{
+    for (DWORD dwStart = GetTickCount(); GetTickCount() - dwStart < 30000; Sleep(1))
+        if (PostMessageA(hwnd, msg, wParam, lParam))
+            return true;
+    return false;
+}
+
+SIZE_T PrivateBytes(HANDLE hProcess)
+{
+    PROCESS_MEMORY_COUNTERS_EX pmc;
+    ZeroMemory(&pmc, sizeof(pmc));
+    pmc.cb = sizeof(pmc);
+    if (!GetProcessMemoryInfo(hProcess, (PROCESS_MEMORY_COUNTERS*)&pmc, sizeof(pmc)))
+        return 0;
+    return pmc.PrivateUsage != 0 ? pmc.PrivateUsage : pmc.PagefileUsage;
+}
+
+std::string ItemSections(const std::string& text)
+{
+    size_t pos = text.find("[Section1]");
+    return pos == std::string::npos ? std::string() : text.substr(pos);
+}
+
+TEST(HostileMessages, TheBarShrugsThemOff)
+{
+    ASSERT_EQ(NULL, FindWindowA("ZORUvulikClass", NULL)) << "a bar is already running";
+    const std::string exe = BinDir() + "\\ZORUVU.EXE";
+    // Section1, shown, is full of spacers: a posted "new spacer" is refused, a posted button
+    // command has nothing to start. Section2 has programs.
+    std::string ini = "[Startup]\r\nAlwaysShowTab=FALSE\r\nCurrentSection=0\r\nCurrentVersion=1.7\r\n"
+                      "[Section1]\r\n";
+    for (int i = 0; i < 64; i++)
+        ini += "ITEM" + std::to_string(i) + "=,,,,,-1,0,0,0,-1,0\r\n";
+    ini += "ITEM64=!\r\n[Section2]\r\n";
+    for (int i = 0; i < 3; i++)
+        ini += "ITEM" + std::to_string(i) + "=" + exe + ",/" + std::to_string(i) +
+               ",Program " + std::to_string(i) + ",C:\\windows,,0,0,0,0,32,0\r\n";
+    ini += "ITEM3=!\r\n[Section3]\r\nITEM0=!\r\n[Section4]\r\nITEM0=!\r\n";
+    WriteIniText(ini);
+
+    BarProcess bar;
+    ASSERT_TRUE(bar.Start(exe, "", BinDir().c_str()));
+    HWND hwnd = WaitForRunningBar();
+    ASSERT_NE((HWND)NULL, hwnd);
+    SIZE_T cbBefore = PrivateBytes(bar.pi.hProcess);
+
+    // Drops whose handles are no drop blocks of the bar, sent and posted.
+    for (UINT_PTR h : { (UINT_PTR)0, (UINT_PTR)1, (UINT_PTR)4, (UINT_PTR)0x12345678, (UINT_PTR)0xFFFFFFFF }) {
+        DWORD_PTR dwResult = 0;
+        SendMessageTimeoutA(hwnd, WM_DROPFILES, (WPARAM)h, 0, SMTO_BLOCK, 5000, &dwResult);
+        ASSERT_TRUE(PostPatiently(hwnd, WM_DROPFILES, (WPARAM)h, 0));
+    }
+    // Every command number that neither ends the bar nor opens a dialog, many at once.
+    const std::set<UINT> dialogsAndExit = { IDM_NEWITEM, IDM_RUN, IDM_ABOUT, IDM_EXIT, IDM_NEWADDIN,
+                                            IDM_SETTINGS };
+    for (UINT cmd = 0; cmd <= 4000; cmd++) {
+        if (!dialogsAndExit.count(cmd)) {
+            ASSERT_TRUE(PostPatiently(hwnd, WM_COMMAND, cmd, 0)) << cmd;
+        }
+    }
+    // DDE naming the bar itself: a terminate, and fifty thousand requests.
+    ATOM aItem = GlobalAddAtomA("GETDESCRIPTION");
+    ASSERT_TRUE(PostPatiently(hwnd, WM_DDE_TERMINATE, (WPARAM)hwnd, 0));
+    for (int i = 0; i < 50000; i++)
+        ASSERT_TRUE(PostPatiently(hwnd, WM_DDE_REQUEST, (WPARAM)hwnd, MAKELPARAM(CF_TEXT, aItem))) << i;
+
+    // A last command whose end shows in the file: once it is written, all the above was taken.
+    ASSERT_TRUE(PostPatiently(hwnd, WM_COMMAND, IDM_SECTION2, 0));
+    ASSERT_TRUE(PumpUntil([] { return IniValue("Startup", "CurrentSection") == "1"; }, 60000))
+        << "the bar never got through its queue";
+    ASSERT_EQ(-1, bar.Wait(0)) << "the bar has ended";
+
+    DWORD dwStart = GetTickCount();
+    DWORD_PTR dwResult = 0;
+    EXPECT_TRUE(SendMessageTimeoutA(hwnd, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, 1000, &dwResult));
+    EXPECT_LT(GetTickCount() - dwStart, 1000u) << "answers at once";
+    // Nothing left running in circles: a second later it still has nothing queued for itself.
+    PumpFor(1000);
+    dwStart = GetTickCount();
+    EXPECT_TRUE(SendMessageTimeoutA(hwnd, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, 1000, &dwResult));
+    EXPECT_LT(GetTickCount() - dwStart, 1000u);
+
+    SIZE_T cbAfter = PrivateBytes(bar.pi.hProcess);
+    ASSERT_TRUE(cbBefore != 0 && cbAfter != 0) << "the bar's memory cannot be read here";
+    std::printf("[ hostile ] private bytes %lu before, %lu after\n", (unsigned long)cbBefore,
+                (unsigned long)cbAfter);
+    EXPECT_LT((long long)cbAfter - (long long)cbBefore, 512 * 1024LL) << "grew by more than 512 KB";
+
+    PostMessageA(hwnd, WM_CLOSE, 0, 0);
+    EXPECT_EQ(0, bar.Wait(15000));
+    EXPECT_EQ(ItemSections(ini), ItemSections(ReadIniText())) << "the same items, saved";
+    GlobalDeleteAtom(aItem);
+    DeleteIni();
+}
+
+} // namespace
