@@ -213,6 +213,12 @@ BOOL BuildCommandLine(LPSTR lpBuffer, int cchBuffer, LPCSTR lpProgram, LPCSTR lp
 ZVSTATUS LaunchProgram(LPCSTR lpDescription, LPCSTR lpFile, LPCSTR lpParam, LPCSTR lpDir, WORD wShow,
                   BOOL fSeparate)
 {
+    // While a started program is waited for, messages other programs send are handled; one
+    // of them must not start another program over the record the first one asks for.
+    if (LastLaunch.fLaunching) {
+        WarningBeep();
+        return ZV_LAUNCH_FAILED;
+    }
     lpFile = ItemText(lpFile);
     lpDir = ItemText(lpDir);
 

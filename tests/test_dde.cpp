@@ -2,12 +2,14 @@
 // this thread, and a client of the platform's DDE library in another process (zvddeclient).
 #include <gtest/gtest.h>
 #include "core/core.h"
+#include "items/items.h"
 #include "launch/launch.h"
 #include "testutil.h"
 #include <dde.h>
 #include <ddeml.h>
 #include <fstream>
 #include <map>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -385,6 +387,42 @@ TEST_F(DdeTest, AProgramTheBarStartsIsAnsweredDuringItsStartUp)
     EXPECT_EQ(Hex(Value("Paint", 33)), r["GETDESCRIPTION"]);
     EXPECT_EQ(Hex(Value(tmp.Path(), 131)), r["GETWORKINGDIR"]);
     EXPECT_EQ("ok", r["disconnect"]);
+    DeleteFileA(out.c_str());
+}
+
+// While the started program is waited for, another program may send the bar a button command:
+// it starts nothing over the record the first program asks for.
+TEST_F(DdeTest, NoSecondStartWhileAProgramIsWaitedFor)
+{
+    TempFolder tmp;
+    std::string record = tmp.Path() + "\\probe.txt";
+    SetEnvironmentVariableA("ZVPROBE_OUT", record.c_str());
+    std::string probe = BinDir() + "\\zvprobe.exe";
+    ITEMDEF def = ProgramDef(probe.c_str(), "Other");
+    ASSERT_EQ(ZV_OK, AddItem(0, &def));
+    LastLaunch.fLaunching = FALSE;
+
+    HWND hwndBar = App.hwndBar;
+    std::thread other([hwndBar] {
+        DWORD dwStart = GetTickCount();
+        while (!InterlockedCompareExchange((LONG*)&LastLaunch.fLaunching, 0, 0) &&
+               GetTickCount() - dwStart < 10000)
+            Sleep(1);
+        DWORD_PTR dwResult = 0;
+        SendMessageTimeoutA(hwndBar, WM_COMMAND, 0, 0, SMTO_BLOCK, 10000, &dwResult);
+    });
+    std::string out = tmp.Path() + "\\client.txt";
+    std::string params = "\"" + out + "\" SHELL APPPROPERTIES GETDESCRIPTION disconnect";
+    BeepCounter beeps;
+    EXPECT_EQ(ZV_OK, LaunchProgram("Paint", (BinDir() + "\\zvddeclient.exe").c_str(),
+                                   params.c_str(), tmp.Path().c_str(), 0, FALSE));
+    other.join();
+    ASSERT_TRUE(PumpUntil([&] { return !ReadKeyValues(out)["disconnect"].empty(); }, 10000));
+    EXPECT_EQ(Hex(Value("Paint", 33)), ReadKeyValues(out)["GETDESCRIPTION"]);
+    EXPECT_FALSE(PumpUntil([&] { return GetFileAttributesA(record.c_str()) != INVALID_FILE_ATTRIBUTES; }, 500))
+        << "the command sent meanwhile started the probe";
+    EXPECT_EQ(1, beeps.Count()) << "it was refused with a beep";
+    SetEnvironmentVariableA("ZVPROBE_OUT", NULL);
     DeleteFileA(out.c_str());
 }
 
