@@ -37,7 +37,10 @@
    Whatever the kind, it is the one shown with WinMain's show command and named in the record.
 
    Ends with exit code 0 when any of its windows gets WM_CLOSE, or after ZVPROBE_MS
-   milliseconds (default 10000). zvprobe.h names all of this for the tests. */
+   milliseconds (default 10000). zvprobe.h names all of this for the tests.
+
+   zvplain.exe is this program built without zvprobe.rc: the same behaviour from a windows
+   program that has no icon at all. */
 
 #include <windows.h>
 #include <stdio.h>
