@@ -1,8 +1,21 @@
 // The add-in host: recognising add-in modules and releasing loaded ones.
 #include "addins/addins.h"
 #include "core/core.h"
+#include "resource.h"
 
 typedef void (WINAPI *KPXTERMINATEPROC)(void);
+// A 16-bit value goes to an add-in zero-extended in a 32-bit argument.
+typedef WORD (WINAPI *KPXGETMENUCOUNTPROC)(void);
+typedef void (WINAPI *KPXGETMENUSTRINGPROC)(DWORD dwEntry, LPSTR lpBuffer);
+typedef void (WINAPI *KPXGETTITLEPROC)(LPSTR lpBuffer);
+
+#define ZV_ADDIN_MENU_TEXT 128   // an add-in's menu entry, its end included
+
+// Loaded, and initialised by its KPXInit.
+static BOOL IsActiveAddIn(const ITEM* lpItem)
+{
+    return lpItem->addin.hModule != NULL && lpItem->addin.lpfnInit != NULL;
+}
 
 // The file name part of a path: after the last backslash, slash or drive colon.
 static LPCSTR FileNamePart(LPCSTR lpPath)
@@ -105,4 +118,35 @@ void UnloadSectionAddIns(WORD wSection)
 // FIXME: no add-in is loaded yet, so none has a timer.
 void AddInTimerTick(void)
 {
+}
+
+void MergeAddInMenu(WORD wIndex, HMENU hMenu)
+{
+    ITEM* p = GetUsedItem(Settings.wCurrentSection, wIndex);
+    if (p == NULL || !IsAddInItem(p))
+        return;
+    if (IsActiveAddIn(p) && p->addin.lpfnGetMenuCount != NULL) {
+        WORD wCount = ((KPXGETMENUCOUNTPROC)(void*)p->addin.lpfnGetMenuCount)();
+        for (DWORD i = 0; i < wCount; i++) {
+            char szText[ZV_ADDIN_MENU_TEXT];
+            ZeroMemory(szText, sizeof(szText));
+            if (p->addin.lpfnGetMenuString != NULL)
+                ((KPXGETMENUSTRINGPROC)(void*)p->addin.lpfnGetMenuString)(i, szText);
+            szText[sizeof(szText) - 1] = '\0';
+            // Before 2114, so the entries keep their order above it; an empty text is a line.
+            InsertMenuA(hMenu, IDM_ADDIN_PROPERTIES,
+                        MF_BYCOMMAND | (szText[0] != '\0' ? MF_STRING : MF_SEPARATOR),
+                        IDM_ADDIN_FIRST + i, szText);
+        }
+    }
+    if (!(p->addin.dwFlags & 1))
+        DeleteMenu(hMenu, IDM_ADDIN_PROPERTIES, MF_BYCOMMAND);
+}
+
+void GetItemTitle(WORD wIndex, LPSTR lpBuffer)
+{
+    lpBuffer[0] = '\0';
+    ITEM* p = GetUsedItem(Settings.wCurrentSection, wIndex);
+    if (p != NULL && IsAddInItem(p) && IsActiveAddIn(p) && p->addin.lpfnGetTitle != NULL)
+        ((KPXGETTITLEPROC)(void*)p->addin.lpfnGetTitle)(lpBuffer);
 }

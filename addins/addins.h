@@ -27,5 +27,11 @@ ZVSTATUS AddInCommand(WORD wIndex, WORD wCommand, LPARAM lParam);
 BOOL IsAddInSlot(WORD wIndex);
 // Hands the dropped file names in the scratch buffer to the slot's add-in.
 void AddInDropFiles(WORD wIndex);
+// Completes the "AddInPopupMNU" of the add-in at wIndex of the section shown: the add-in's
+// own entries (2156 and on) before entry 2114, which goes unless the add-in has properties.
+void MergeAddInMenu(WORD wIndex, HMENU hMenu);
+// The add-in's title for the status line into lpBuffer (the scratch buffer); empty when it
+// gives none.
+void GetItemTitle(WORD wIndex, LPSTR lpBuffer);
 
 #endif

@@ -231,6 +231,9 @@ extern AUTOSTARTPROC g_lpfnAutoStart;
 void  ReportItemRefusal(ZVSTATUS status);
 
 // ---- buttonproc.cpp -----------------------------------------------------------------
+// Forgets a drag and the last menu's place.
+void  ResetButtonProc(void);
+BOOL  IsButtonDragging(void);
 extern "C" __declspec(dllexport) LRESULT CALLBACK ButtonSubProc(HWND hwnd, UINT msg, WPARAM wParam,
                                                                LPARAM lParam);
 

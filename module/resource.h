@@ -81,6 +81,7 @@
 #define IDM_ADDIN_PROPERTIES       2114
 #define IDM_ADDIN_FIRST            2156
 #define IDM_ADDIN_LAST             2172
+#define IDM_ADDIN_BASE             2124   /* an entry's command to its add-in: id - 2124 */
 
 /* ---- Commands the bar sends itself or gets from other programs ------- */
 #define IDM_BEGINDRAG              2064   /* posted by a press on the bar */

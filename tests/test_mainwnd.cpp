@@ -41,58 +41,38 @@ protected:
     std::string exe;
 };
 
-// Reads the states of the section entries of the popup menu while it is tracked, then
-// closes it.
-std::map<UINT, UINT> g_menuStates;
-int g_menuEntries;
-
-void CALLBACK ReadMenuTimer(HWND, UINT, UINT_PTR id, DWORD)
-{
-    HWND hwndMenu = FindWindowA("#32768", NULL);
-    if (hwndMenu == NULL || !IsWindowVisible(hwndMenu))
-        return;
-    KillTimer(NULL, id);
-    HMENU hMenu = (HMENU)SendMessageA(hwndMenu, 0x01E1 /* MN_GETHMENU */, 0, 0);
-    g_menuEntries = GetMenuItemCount(hMenu);
-    for (UINT cmd : { IDM_SECTION1, IDM_SECTION2, IDM_SECTION3, IDM_SECTION4, IDM_HISTORY, IDM_TASKS,
-                      IDM_NEWITEM, IDM_REFRESHTASKS })
-        g_menuStates[cmd] = GetMenuState(hMenu, cmd, MF_BYCOMMAND);
-    EndMenu();
-}
-
 TEST_F(MainWndTest, SectionMenuGreysTheSectionShown)
 {
     struct Case { WORD section; UINT greyed; bool userMenu; } cases[] = {
         { 0, IDM_SECTION1, true }, { 2, IDM_SECTION3, true },
         { ZV_HISTORY_SECTION, IDM_HISTORY, false }, { ZV_TASK_SECTION, 0, false },
     };
+    const std::vector<UINT> commands = { IDM_SECTION1, IDM_SECTION2, IDM_SECTION3, IDM_SECTION4,
+                                         IDM_HISTORY, IDM_TASKS, IDM_NEWITEM, IDM_REFRESHTASKS };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.section);
         Settings.wCurrentSection = c.section;
-        g_menuStates.clear();
-        g_menuEntries = 0;
-        SetTimer(NULL, 0, 30, ReadMenuTimer);
-        SendMessageA(App.hwndBar, WM_RBUTTONDOWN, MK_RBUTTON, MAKELPARAM(20, 300));
-        ASSERT_GT(g_menuEntries, 0) << "no menu was shown";
-        for (auto& [cmd, state] : g_menuStates) {
+        SeenMenu menu = ReadPopupMenu([] {
+            SendMessageA(App.hwndBar, WM_RBUTTONDOWN, MK_RBUTTON, MAKELPARAM(20, 300));
+        }, commands);
+        ASSERT_TRUE(menu.shown) << "no menu was shown";
+        for (auto& [cmd, state] : menu.states) {
             if (state == (UINT)-1)
                 continue;     // not in this menu
             SCOPED_TRACE(cmd);
             EXPECT_EQ(cmd == c.greyed, (state & MF_GRAYED) != 0);
         }
-        EXPECT_EQ(c.userMenu, g_menuStates[IDM_NEWITEM] != (UINT)-1) << "ParentPopupMNU has New item";
-        EXPECT_EQ(!c.userMenu, g_menuStates[IDM_REFRESHTASKS] != (UINT)-1);
+        EXPECT_EQ(c.userMenu, menu.states[IDM_NEWITEM] != (UINT)-1) << "ParentPopupMNU has New item";
+        EXPECT_EQ(!c.userMenu, menu.states[IDM_REFRESHTASKS] != (UINT)-1);
         if (c.section == ZV_TASK_SECTION) {
-            EXPECT_FALSE(g_menuStates[IDM_TASKS] & MF_GRAYED) << "choosing tasks again refreshes";
+            EXPECT_FALSE(menu.states[IDM_TASKS] & MF_GRAYED) << "choosing tasks again refreshes";
         }
     }
     // A right press without the right button flag shows nothing.
-    g_menuEntries = 0;
-    UINT_PTR id = SetTimer(NULL, 0, 30, ReadMenuTimer);
-    SendMessageA(App.hwndBar, WM_RBUTTONDOWN, 0, MAKELPARAM(20, 300));
-    PumpFor(100);
-    KillTimer(NULL, id);
-    EXPECT_EQ(0, g_menuEntries);
+    SeenMenu none = ReadPopupMenu([] {
+        SendMessageA(App.hwndBar, WM_RBUTTONDOWN, 0, MAKELPARAM(20, 300));
+    }, commands);
+    EXPECT_FALSE(none.shown);
 }
 
 TEST_F(MainWndTest, NewSpacerCommand)

@@ -147,6 +147,41 @@ static BOOL CALLBACK FindDialog(HWND hwnd, LPARAM lp)
     return TRUE;
 }
 
+static SeenMenu g_seenMenu;
+static std::vector<UINT> g_menuCommands;
+
+static void CALLBACK ReadMenuTimer(HWND, UINT, UINT_PTR id, DWORD)
+{
+    HWND hwndMenu = FindWindowA("#32768", NULL);
+    if (hwndMenu == NULL || !IsWindowVisible(hwndMenu))
+        return;
+    KillTimer(NULL, id);
+    HMENU hMenu = (HMENU)SendMessageA(hwndMenu, 0x01E1 /* MN_GETHMENU */, 0, 0);
+    g_seenMenu.shown = true;
+    for (UINT cmd : g_menuCommands)
+        g_seenMenu.states[cmd] = GetMenuState(hMenu, cmd, MF_BYCOMMAND);
+    for (int i = 0; i < GetMenuItemCount(hMenu); i++) {
+        char sz[256] = "";
+        GetMenuStringA(hMenu, (UINT)i, sz, sizeof(sz), MF_BYPOSITION);
+        UINT id = GetMenuItemID(hMenu, i);
+        if (id == (UINT)-1 || (GetMenuState(hMenu, (UINT)i, MF_BYPOSITION) & MF_SEPARATOR))
+            id = 0;
+        g_seenMenu.entries.push_back({ id, sz });
+    }
+    EndMenu();
+}
+
+SeenMenu ReadPopupMenu(const std::function<void()>& open, const std::vector<UINT>& commands)
+{
+    g_seenMenu = SeenMenu();
+    g_menuCommands = commands;
+    UINT_PTR id = SetTimer(NULL, 0, 30, ReadMenuTimer);
+    open();
+    PumpFor(50);
+    KillTimer(NULL, id);
+    return g_seenMenu;
+}
+
 HWND FindThreadDialog(bool fMessageBox)
 {
     DIALOGSEARCH search = { fMessageBox, NULL };

@@ -162,6 +162,16 @@ struct SeenBox {
 void WatchMessageBoxes();
 SeenBox TakeSeenMessageBoxes();
 
+// The popup menu that open() shows and tracks on this thread, read while it is shown and then
+// closed: GetMenuState of each command asked (-1: not in the menu) and the entries of the
+// menu shown, in order (id, text; a separator has id 0 and no text).
+struct SeenMenu {
+    bool shown = false;
+    std::map<UINT, UINT> states;
+    std::vector<std::pair<UINT, std::string>> entries;
+};
+SeenMenu ReadPopupMenu(const std::function<void()>& open, const std::vector<UINT>& commands);
+
 // A visible dialog of this thread: a message box (it has a message text), or any other
 // dialog; NULL when there is none.
 HWND FindThreadDialog(bool fMessageBox);

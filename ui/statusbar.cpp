@@ -19,3 +19,12 @@ void DestroyStatusBar(void)
 void HideStatusBar(void)
 {
 }
+
+void ShowStatusText(int, int, LPCSTR)
+{
+}
+
+BOOL IsStatusBarHidden(void)
+{
+    return TRUE;
+}

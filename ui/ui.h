@@ -19,6 +19,8 @@ BOOL RegisterStatusBarClass(void);
 BOOL CreateStatusBar(void);
 void DestroyStatusBar(void);
 void HideStatusBar(void);
+void ShowStatusText(int x, int y, LPCSTR lpText);
+BOOL IsStatusBarHidden(void);
 
 // tabs.cpp
 BOOL CreateTabs(void);

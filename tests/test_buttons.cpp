@@ -1,0 +1,429 @@
+// What the item buttons do beyond a click: their menus and what the menus' commands do,
+// dragging with Alt, Ctrl or the move command, a drag put back with Escape, and the
+// double-click mode. Real bar and button windows; the cursor is placed with SetCursorPos and
+// the button events are sent as the mouse would bring them.
+#include <gtest/gtest.h>
+#include "core/core.h"
+#include "items/items.h"
+#include "launch/launch.h"
+#include "resource.h"
+#include "testutil.h"
+#include <string>
+#include <vector>
+
+namespace {
+
+int g_nCreates;
+BOOL WINAPI CountingCreateProcess(LPCSTR, LPSTR, LPSECURITY_ATTRIBUTES, LPSECURITY_ATTRIBUTES,
+                                  BOOL, DWORD, LPVOID, LPCSTR, LPSTARTUPINFOA,
+                                  LPPROCESS_INFORMATION ppi)
+{
+    g_nCreates++;
+    ZeroMemory(ppi, sizeof(*ppi));
+    return TRUE;
+}
+
+class ButtonTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(OpenAppForItems());
+        ResetButtonProc();
+        DeleteIni();
+        ASSERT_TRUE(OpenBarForTests());
+        PlaceBar();
+        App.fStartingUp = FALSE;
+        exe = BinDir() + "\\ZORUVU.EXE";
+        notepad = "C:\\windows\\notepad.exe";
+        g_nCreates = 0;
+        g_lpfnLaunchCreateProcess = CountingCreateProcess;
+    }
+    void TearDown() override
+    {
+        g_lpfnLaunchCreateProcess = CreateProcessA;
+        SetKeys(false, false);
+        if (GetCapture() != NULL)
+            ReleaseCapture();
+        ResetButtonProc();
+        CloseBarForTests();
+        CloseAppForItems();
+        DeleteIni();
+    }
+    static void SetKeys(bool alt, bool ctrl)
+    {
+        BYTE keys[256];
+        GetKeyboardState(keys);
+        keys[VK_MENU] = alt ? 0x80 : 0;
+        keys[VK_CONTROL] = ctrl ? 0x80 : 0;
+        SetKeyboardState(keys);
+    }
+    // Programs with distinct comments ("0", "1", ...) in the section, shown.
+    void Fill(WORD s, int n)
+    {
+        for (int i = 0; i < n; i++) {
+            std::string com = std::to_string(i);
+            ITEMDEF def = ProgramDef(i % 2 ? notepad.c_str() : exe.c_str(), com.c_str());
+            ASSERT_EQ(ZV_OK, AddItem(s, &def));
+        }
+    }
+    void Show(WORD s)
+    {
+        Settings.wCurrentSection = s;
+        RebuildButtons();
+    }
+    // The comments of a section's items in list order.
+    static std::string Comments(WORD s)
+    {
+        std::string out;
+        for (ITEM* p = GetFirstItem(s); p; p = p->lpNext)
+            out += std::string(out.empty() ? "" : " ") + ItemText(p->texts.szCom);
+        return out;
+    }
+    // The item lines of Section<s+1> as saved, "" when none.
+    static std::string SavedComments(WORD s)
+    {
+        std::string out, section = "Section" + std::to_string(s + 1);
+        for (int i = 0; i < 64; i++) {
+            std::string v = IniValue(section.c_str(), ("ITEM" + std::to_string(i)).c_str());
+            if (v == "!" || v == "<missing>")
+                break;
+            size_t a = v.find(','), b = v.find(',', a + 1), c = v.find(',', b + 1);
+            out += std::string(out.empty() ? "" : " ") + v.substr(b + 1, c - b - 1);
+        }
+        return out;
+    }
+    static HWND Button(WORD i) { return GetButtonView(i)->hwnd; }
+    // The middle of a button on the screen, moved by dy.
+    static POINT ScreenPoint(WORD i, int dy = 0)
+    {
+        const RECT& rc = GetButtonRects()[i];
+        POINT pt = { (rc.left + rc.right) / 2, (rc.top + rc.bottom) / 2 + dy };
+        ClientToScreen(App.hwndBar, &pt);
+        return pt;
+    }
+    static void MoveTo(HWND hwnd, POINT pt)
+    {
+        SetCursorPos(pt.x, pt.y);
+        POINT ptClient = pt;
+        ScreenToClient(hwnd, &ptClient);
+        SendMessageA(hwnd, WM_MOUSEMOVE, 0, MAKELPARAM(ptClient.x, ptClient.y));
+    }
+    static void Press(HWND hwnd, UINT msg, WPARAM keys = 0)
+    {
+        POINT pt;
+        GetCursorPos(&pt);
+        ScreenToClient(hwnd, &pt);
+        SendMessageA(hwnd, msg, keys, MAKELPARAM(pt.x, pt.y));
+    }
+    // A drag from the middle of button `from`, pressed with the keys held, released dy below
+    // button `to`'s middle: the button's top then lands dy below `to`'s top.
+    void Drag(WORD from, WORD to, bool alt, bool ctrl, int dy = 4)
+    {
+        SetCursorPos(ScreenPoint(from).x, ScreenPoint(from).y);
+        SetKeys(alt, ctrl);
+        Press(Button(from), WM_LBUTTONDOWN, MK_LBUTTON | (ctrl ? MK_CONTROL : 0));
+        SetKeys(false, false);
+        HWND hwndCaptured = GetCapture();
+        POINT target = ScreenPoint(to, dy);
+        if (hwndCaptured != NULL) {
+            MoveTo(hwndCaptured, target);
+            SetCursorPos(target.x, target.y);
+            Press(hwndCaptured, WM_LBUTTONUP);
+        }
+    }
+    // The right-button menu of button i, read while shown.
+    SeenMenu Menu(WORD i, const std::vector<UINT>& commands)
+    {
+        HWND hwnd = Button(i);
+        return ReadPopupMenu([hwnd] { SendMessageA(hwnd, WM_RBUTTONDOWN, MK_RBUTTON, MAKELPARAM(5, 5)); },
+                             commands);
+    }
+    std::string exe, notepad;
+};
+
+const std::vector<UINT> kButtonCommands = {
+    IDM_BTN_RUN, IDM_BTN_MOVE, IDM_BTN_COPY, IDM_BTN_DELETE, IDM_BTN_PROPERTIES, IDM_BTN_RUNPARAM,
+    IDM_BTN_MOVETO1, IDM_BTN_MOVETO2, IDM_BTN_MOVETO3, IDM_BTN_MOVETO4, IDM_BTN_COPYTO1,
+    IDM_BTN_COPYTO2, IDM_BTN_COPYTO3, IDM_BTN_COPYTO4, IDM_TASK_ACTIVATE, IDM_TASK_CLOSE,
+    IDM_ADDIN_PROPERTIES,
+};
+
+bool Greyed(const SeenMenu& m, UINT cmd) { return m.states.at(cmd) != (UINT)-1 && (m.states.at(cmd) & MF_GRAYED); }
+bool Has(const SeenMenu& m, UINT cmd) { return m.states.at(cmd) != (UINT)-1; }
+
+TEST_F(ButtonTest, EachSectionAndItemHasItsMenu)
+{
+    ITEMDEF spacer = SpacerDef(), addIn = AddInDef("C:\\addins\\clock.kpx");
+    Fill(2, 1);
+    ASSERT_EQ(ZV_OK, AddItem(2, &spacer));
+    ASSERT_EQ(ZV_OK, AddItem(2, &addIn));
+    Fill(ZV_HISTORY_SECTION, 1);
+    Fill(ZV_TASK_SECTION, 1);
+
+    Show(2);
+    SeenMenu program = Menu(0, kButtonCommands);
+    ASSERT_TRUE(program.shown);
+    EXPECT_TRUE(Has(program, IDM_BTN_DELETE) && Has(program, IDM_BTN_PROPERTIES)) << "IconPopupMNU";
+    EXPECT_FALSE(Greyed(program, IDM_BTN_RUN));
+    EXPECT_TRUE(Greyed(program, IDM_BTN_MOVETO3)) << "its own section";
+    EXPECT_TRUE(Greyed(program, IDM_BTN_COPYTO3));
+    for (UINT cmd : { IDM_BTN_MOVETO1, IDM_BTN_MOVETO2, IDM_BTN_MOVETO4, IDM_BTN_COPYTO1 })
+        EXPECT_FALSE(Greyed(program, cmd)) << cmd;
+
+    SeenMenu gap = Menu(1, kButtonCommands);
+    for (UINT cmd : { IDM_BTN_RUN, IDM_BTN_PROPERTIES, IDM_BTN_RUNPARAM })
+        EXPECT_TRUE(Greyed(gap, cmd)) << "a spacer: " << cmd;
+    EXPECT_FALSE(Greyed(gap, IDM_BTN_DELETE));
+
+    SeenMenu addin = Menu(2, kButtonCommands);
+    ASSERT_TRUE(addin.shown);
+    EXPECT_TRUE(Has(addin, IDM_BTN_MOVE)) << "AddInPopupMNU";
+    EXPECT_FALSE(Has(addin, IDM_ADDIN_PROPERTIES)) << "no properties: its entry goes";
+
+    Show(ZV_HISTORY_SECTION);
+    SeenMenu history = Menu(GetItemIndex(GetFirstItem(ZV_HISTORY_SECTION)), kButtonCommands);
+    ASSERT_TRUE(history.shown);
+    EXPECT_FALSE(Has(history, IDM_BTN_DELETE) && Has(history, IDM_TASK_CLOSE));
+    EXPECT_TRUE(Has(history, IDM_BTN_RUN)) << "HistIconPopupMNU";
+
+    Show(ZV_TASK_SECTION);
+    SeenMenu task = Menu(GetItemIndex(GetFirstItem(ZV_TASK_SECTION)), kButtonCommands);
+    ASSERT_TRUE(task.shown);
+    EXPECT_TRUE(Has(task, IDM_TASK_ACTIVATE) && Has(task, IDM_TASK_CLOSE)) << "TaskIconPopupMNU";
+
+    // Without the right button flag: no menu.
+    HWND hwnd = Button(GetItemIndex(GetFirstItem(ZV_TASK_SECTION)));
+    EXPECT_FALSE(ReadPopupMenu([hwnd] { SendMessageA(hwnd, WM_RBUTTONDOWN, 0, 0); }, {}).shown);
+}
+
+// An active add-in's own entries go before 2114, in order, an empty text as a line; 2114
+// stays when the add-in has properties.
+WORD WINAPI ThreeEntries(void) { return 3; }
+void WINAPI EntryText(DWORD dwEntry, LPSTR lpBuffer)
+{
+    const char* texts[] = { "One", "", "Three" };
+    lstrcpynA(lpBuffer, dwEntry < 3 ? texts[dwEntry] : "?", 128);
+}
+LONG WINAPI NoInit(void) { return 0; }
+template <typename F> ADDINPROC EntryPoint(F* lpfn) { return (ADDINPROC)(void*)lpfn; }
+
+TEST_F(ButtonTest, AnAddInsMenuHasItsEntries)
+{
+    ITEMDEF addIn = AddInDef("C:\\addins\\clock.kpx");
+    ASSERT_EQ(ZV_OK, AddItem(0, &addIn));
+    ITEM* p = GetFirstItem(0);
+    p->addin.hModule = LoadLibraryA("ZORUVUSB.001");     // stands in for the add-in's module
+    p->addin.lpfnInit = EntryPoint(NoInit);
+    p->addin.lpfnGetMenuCount = EntryPoint(ThreeEntries);
+    p->addin.lpfnGetMenuString = EntryPoint(EntryText);
+    p->addin.dwFlags = 1;
+    Show(0);
+    SeenMenu menu = Menu(0, kButtonCommands);
+    ASSERT_TRUE(menu.shown);
+    std::vector<std::pair<UINT, std::string>> tail(menu.entries.end() - 4, menu.entries.end());
+    EXPECT_EQ((std::vector<std::pair<UINT, std::string>>{
+                  { IDM_ADDIN_FIRST, "One" }, { 0, "" }, { IDM_ADDIN_FIRST + 2, "Three" },
+                  { IDM_ADDIN_PROPERTIES, tail[3].second } }),
+              tail);
+}
+
+TEST_F(ButtonTest, AltDragMovesAButtonAndSavesTheOrder)
+{
+    Fill(0, 4);
+    Show(0);
+    Drag(0, 2, true, false);
+    EXPECT_EQ((HWND)NULL, GetCapture());
+    EXPECT_EQ("1 2 0 3", Comments(0));
+    EXPECT_EQ("1 2 0 3", SavedComments(0)) << "written at once";
+    EXPECT_EQ(0, g_nCreates) << "a drag starts nothing";
+}
+
+TEST_F(ButtonTest, CtrlDragCopiesWhereItIsDropped)
+{
+    Fill(1, 3);
+    Show(1);
+    Drag(2, 0, false, true, -4);
+    EXPECT_EQ("2 0 1 2", Comments(1)) << "the copy went above the first";
+    EXPECT_EQ("2 0 1 2", SavedComments(1));
+    EXPECT_EQ(0, g_nCreates);
+}
+
+TEST_F(ButtonTest, AltAndCtrlDoNothingInTheHistoryAndTasksAndARefusedCopyNeither)
+{
+    for (WORD s : { (WORD)ZV_HISTORY_SECTION, (WORD)ZV_TASK_SECTION }) {
+        SCOPED_TRACE(s);
+        ResetItemStore();
+        Fill(s, 3);
+        Show(s);
+        for (bool alt : { true, false }) {
+            Drag(0, 2, alt, !alt);
+            EXPECT_EQ((HWND)NULL, GetCapture());
+            EXPECT_EQ("0 1 2", Comments(s));
+        }
+    }
+    ResetItemStore();
+    Fill(3, 64);
+    Show(3);
+    std::string before = Comments(3);
+    BeepCounter beeps;
+    Drag(5, 0, false, true);
+    EXPECT_EQ(1, beeps.Count()) << "a full section";
+    EXPECT_EQ((HWND)NULL, GetCapture()) << "no drag";
+    EXPECT_EQ(before, Comments(3));
+    EXPECT_FALSE(IniExists());
+    EXPECT_EQ(0, g_nCreates);
+}
+
+// Escape, or another window taking the capture, puts the button back and writes nothing; a
+// copy made for the drag goes again.
+TEST_F(ButtonTest, ADragCanBeCancelled)
+{
+    Fill(0, 3);
+    Show(0);
+    RECT rcBefore = GetButtonRects()[0];
+    struct Case { const char* how; bool ctrl; bool escape; } cases[] = {
+        { "Alt, Escape", false, true }, { "Ctrl, Escape", true, true },
+        { "Alt, capture lost", false, false }, { "Ctrl, capture lost", true, false },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.how);
+        SetCursorPos(ScreenPoint(0).x, ScreenPoint(0).y);
+        SetKeys(!c.ctrl, c.ctrl);
+        Press(Button(0), WM_LBUTTONDOWN, MK_LBUTTON);
+        SetKeys(false, false);
+        HWND hwndCaptured = GetCapture();
+        ASSERT_NE((HWND)NULL, hwndCaptured);
+        MoveTo(hwndCaptured, ScreenPoint(2, 4));
+        if (c.escape) {
+            SendMessageA(hwndCaptured, WM_KEYDOWN, VK_ESCAPE, 0);
+        } else {
+            SetCapture(App.hwndBar);
+            ReleaseCapture();
+        }
+        EXPECT_FALSE(IsButtonDragging());
+        EXPECT_EQ("0 1 2", Comments(0));
+        EXPECT_FALSE(IniExists()) << "nothing written";
+        RECT rc;
+        GetWindowRect(Button(0), &rc);
+        MapWindowPoints(NULL, App.hwndBar, (POINT*)&rc, 2);
+        EXPECT_TRUE(EqualRect(&rc, &rcBefore)) << "back in its place";
+        // A later press is a press again, not a drop.
+        EXPECT_EQ((HWND)NULL, GetCapture());
+    }
+}
+
+TEST_F(ButtonTest, TheMoveCommandDragsFromWhereTheMenuOpened)
+{
+    Fill(0, 3);
+    Show(0);
+    SetCursorPos(ScreenPoint(0).x, ScreenPoint(0).y);
+    HWND hwnd = Button(0);
+    ReadPopupMenu([hwnd] { SendMessageA(hwnd, WM_RBUTTONDOWN, MK_RBUTTON, MAKELPARAM(18, 18)); }, {});
+    SendMessageA(hwnd, WM_COMMAND, IDM_BTN_MOVE, 0);
+    ASSERT_EQ(hwnd, GetCapture());
+    MoveTo(hwnd, ScreenPoint(2, 4));
+    Press(hwnd, WM_LBUTTONDOWN, MK_LBUTTON);     // the next press drops it
+    EXPECT_EQ((HWND)NULL, GetCapture());
+    EXPECT_EQ("1 2 0", Comments(0));
+    EXPECT_EQ("1 2 0", SavedComments(0));
+}
+
+TEST_F(ButtonTest, MenuCommandsChangeTheSectionsAndTheFile)
+{
+    Fill(0, 3);
+    Show(0);
+    SendMessageA(Button(1), WM_COMMAND, IDM_BTN_COPY, 0);
+    EXPECT_EQ("0 1 2 1", Comments(0));
+    EXPECT_EQ("0 1 2 1", SavedComments(0));
+
+    HWND hwndGone = Button(1);
+    SendMessageA(hwndGone, WM_COMMAND, IDM_BTN_DELETE, 0);
+    EXPECT_FALSE(IsWindow(hwndGone)) << "its button went with it";
+    EXPECT_EQ("0 2 1", Comments(0));
+    EXPECT_EQ("0 2 1", SavedComments(0));
+
+    SendMessageA(Button(0), WM_COMMAND, IDM_BTN_MOVETO2, 0);
+    EXPECT_EQ("2 1", Comments(0));
+    EXPECT_EQ("0", Comments(1));
+    EXPECT_EQ("2 1", SavedComments(0));
+    EXPECT_EQ("0", SavedComments(1));
+    EXPECT_EQ((HWND)NULL, Button(0)) << "not shown here any more";
+
+    WORD wFirst = GetItemIndex(GetFirstItem(0));
+    SendMessageA(Button(wFirst), WM_COMMAND, IDM_BTN_COPYTO4, 0);
+    EXPECT_EQ("2 1", Comments(0));
+    EXPECT_EQ("2", Comments(3));
+    EXPECT_EQ("2", SavedComments(3));
+
+    SendMessageA(Button(wFirst), WM_COMMAND, IDM_BTN_RUN, 0);
+    EXPECT_EQ(1, g_nCreates);
+}
+
+TEST_F(ButtonTest, AnAddInMovesOnlyWhereItsNameIsFree)
+{
+    ITEMDEF here = AddInDef("C:\\a\\clock.kpx"), there = AddInDef("D:\\b\\CLOCK.KPX");
+    ASSERT_EQ(ZV_OK, AddItem(0, &here));
+    ASSERT_EQ(ZV_OK, AddItem(1, &there));
+    Show(0);
+    char szText[256] = "";
+    LoadStringA(App.hModule, IDS_ADDIN_DUPLICATE, szText, sizeof(szText));
+    for (UINT cmd : { IDM_BTN_MOVETO2, IDM_BTN_COPYTO2 }) {
+        SCOPED_TRACE(cmd);
+        WatchMessageBoxes();
+        SendMessageA(Button(0), WM_COMMAND, cmd, 0);
+        SeenBox seen = TakeSeenMessageBoxes();
+        EXPECT_EQ(1, seen.count);
+        EXPECT_EQ(szText, seen.text);
+        EXPECT_EQ(1, CountItems(0));
+        EXPECT_EQ(1, CountItems(1));
+    }
+    EXPECT_FALSE(IniExists());
+}
+
+// A task becomes an item of the program its window belongs to; nothing is written yet.
+TEST_F(ButtonTest, ATaskCopiedIsItsProgram)
+{
+    HWND hwndTask = CreateWindowA("STATIC", "a task", WS_POPUP, 0, 0, 10, 10, NULL, NULL,
+                                  App.hInstance, NULL);
+    ITEMDEF task = ProgramDef(" ", "a task");
+    task.hwndTarget = hwndTask;
+    task.texts.szIconFile = exe.c_str();
+    ASSERT_EQ(ZV_OK, AddItem(ZV_TASK_SECTION, &task));
+    Show(ZV_TASK_SECTION);
+    SendMessageA(Button(0), WM_COMMAND, IDM_BTN_COPYTO3, 0);
+    ASSERT_EQ(1, CountItems(2));
+    char szSelf[MAX_PATH];
+    GetModuleFileNameA(NULL, szSelf, sizeof(szSelf));
+    EXPECT_TRUE(SamePath(szSelf, ItemText(GetFirstItem(2)->texts.szFile))) << GetFirstItem(2)->texts.szFile;
+    EXPECT_STREQ(GetFirstItem(2)->texts.szFile, GetFirstItem(2)->texts.szCom);
+    EXPECT_FALSE(IniExists()) << "written with the next save";
+    DestroyWindow(hwndTask);
+}
+
+TEST_F(ButtonTest, DoubleClickModeSwallowsASinglePress)
+{
+    Fill(0, 1);
+    Show(0);
+    Settings.fDoubleClickStart = TRUE;
+    HWND hwnd = Button(0);
+    SetCursorPos(ScreenPoint(0).x, ScreenPoint(0).y);
+    Press(hwnd, WM_LBUTTONDOWN, MK_LBUTTON);
+    EXPECT_FALSE(SendMessageA(hwnd, BM_GETSTATE, 0, 0) & BST_PUSHED) << "no pressed look";
+    Press(hwnd, WM_LBUTTONUP);
+    PumpFor(50);
+    EXPECT_EQ(0, g_nCreates) << "a single click starts nothing";
+    Press(hwnd, WM_LBUTTONDBLCLK, MK_LBUTTON);
+    Press(hwnd, WM_LBUTTONUP);
+    PumpFor(50);
+    EXPECT_EQ(1, g_nCreates) << "a double click starts it";
+    g_nCreates = 0;
+
+    Settings.fDoubleClickStart = FALSE;
+    Press(hwnd, WM_LBUTTONDOWN, MK_LBUTTON);
+    EXPECT_TRUE(SendMessageA(hwnd, BM_GETSTATE, 0, 0) & BST_PUSHED) << "without the mode: pressed";
+    Press(hwnd, WM_LBUTTONUP);
+    PumpFor(50);
+    EXPECT_EQ(1, g_nCreates) << "and a click starts it";
+}
+
+} // namespace
