@@ -72,7 +72,8 @@ struct BARGEOMETRY {
 extern BARGEOMETRY Geometry;
 
 // startup.cpp
-// The allocation of the two shared buffers; GlobalAlloc unless a test puts a failing one here.
+// The allocation of the locked buffers (the two shared ones, the status bar's text);
+// GlobalAlloc unless a test puts a failing one here.
 typedef HGLOBAL (WINAPI *GLOBALALLOCPROC)(UINT uFlags, SIZE_T cb);
 extern GLOBALALLOCPROC g_lpfnBufferAlloc;
 // The warning sound of every refusal; MessageBeep unless a test puts a counter here.

@@ -123,6 +123,7 @@ static void ShutDown(void)
         DeleteObject(App.hbmLogoSmall);
     App.hbmIconFace = App.hbmLogoSmall = NULL;
     DestroyStatusBar();
+    UnregisterStatusBarClass();
     if (Settings.fUse3DControl)
         FreeCtl3d();
     UnregisterClassA(ZV_BAR_CLASS, App.hInstance);

@@ -6,6 +6,7 @@
 #include "core/core.h"
 #include "items/items.h"
 #include "launch/launch.h"
+#include "ui/ui.h"
 #include "resource.h"
 #include "testutil.h"
 #include <string>
@@ -398,6 +399,34 @@ TEST_F(ButtonTest, ATaskCopiedIsItsProgram)
     EXPECT_STREQ(GetFirstItem(2)->texts.szFile, GetFirstItem(2)->texts.szCom);
     EXPECT_FALSE(IniExists()) << "written with the next save";
     DestroyWindow(hwndTask);
+}
+
+// Resting on a button asks the status line for its description; on a spacer an armed status
+// line goes; with FloatStatus off a button asks for nothing.
+TEST_F(ButtonTest, HitTestAsksForTheStatusLine)
+{
+    ResetStatusBar();
+    ASSERT_TRUE(RegisterStatusBarClass());
+    ASSERT_TRUE(CreateStatusBar());
+    Fill(0, 1);
+    ITEMDEF spacer = SpacerDef();
+    ASSERT_EQ(ZV_OK, AddItem(0, &spacer));
+    Show(0);
+    auto hitTest = [](WORD i) {
+        POINT pt = ScreenPoint(i);
+        SetCursorPos(pt.x, pt.y);
+        return SendMessageA(Button(i), WM_NCHITTEST, 0, MAKELPARAM(pt.x, pt.y));
+    };
+    EXPECT_EQ(HTCLIENT, hitTest(0)) << "the standard answer stays";
+    EXPECT_FALSE(IsStatusBarHidden()) << "armed";
+    EXPECT_STREQ("0", StatusBar.lpText) << "the item's description";
+    hitTest(1);
+    EXPECT_TRUE(IsStatusBarHidden()) << "a spacer";
+    Settings.fFloatStatus = FALSE;
+    hitTest(0);
+    EXPECT_TRUE(IsStatusBarHidden()) << "FloatStatus off";
+    DestroyStatusBar();
+    UnregisterStatusBarClass();
 }
 
 TEST_F(ButtonTest, DoubleClickModeSwallowsASinglePress)

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include "core/core.h"
 #include "dialogs/dialogs.h"
+#include "ui/ui.h"
 #include "resource.h"
 #include "testutil.h"
 #include <functional>
@@ -112,6 +113,10 @@ TEST_F(StartupTest, RunsAndWritesEverySettingOnlyAfterTheLoop)
     EXPECT_EQ(NULL, App.hModule);
     EXPECT_EQ(NULL, App.hScratch);
     EXPECT_EQ(NULL, App.hbmIconFace);
+    EXPECT_EQ((HGLOBAL)NULL, StatusBar.hText);
+    WNDCLASSA wc;
+    EXPECT_FALSE(GetClassInfoA(GetModuleHandleA(NULL), "DizevStatusBarClass", &wc))
+        << "the next run registers it again";
 }
 
 TEST_F(StartupTest, StartUpStateWhileRunning)
@@ -120,7 +125,15 @@ TEST_F(StartupTest, StartUpStateWhileRunning)
     bool visibleLogo = true, buffersLocked = false, bitmaps = false;
     LONG style = 0;
     char szTitle[32] = "";
+    bool statusBarReady = false;
     RunBarWith({}, [&] {
+        // The status bar: hidden, owned by the bar, its text buffer empty.
+        char szClass[32] = "";
+        GetClassNameA(StatusBar.hwnd, szClass, sizeof(szClass));
+        statusBarReady = lstrcmpA(szClass, "DizevStatusBarClass") == 0 &&
+                         GetWindow(StatusBar.hwnd, GW_OWNER) == App.hwndBar &&
+                         !IsWindowVisible(StatusBar.hwnd) && IsStatusBarHidden() &&
+                         StatusBar.lpText != NULL && StatusBar.lpText[0] == '\0';
         GetModuleFileNameA(App.hModule, szModule, MAX_PATH);
         visibleLogo = App.hwndLogo != NULL;
         buffersLocked = App.lpScratch != NULL && App.lpRunDir != NULL &&
@@ -142,6 +155,7 @@ TEST_F(StartupTest, StartUpStateWhileRunning)
     EXPECT_TRUE(bitmaps);
     EXPECT_TRUE(style & WS_POPUP);
     EXPECT_STREQ("Pellik", szTitle);
+    EXPECT_TRUE(statusBarReady);
 }
 
 TEST_F(StartupTest, SecondInstanceOnlyFocusesTheFirst)
