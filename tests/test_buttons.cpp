@@ -14,16 +14,6 @@
 
 namespace {
 
-int g_nCreates;
-BOOL WINAPI CountingCreateProcess(LPCSTR, LPSTR, LPSECURITY_ATTRIBUTES, LPSECURITY_ATTRIBUTES,
-                                  BOOL, DWORD, LPVOID, LPCSTR, LPSTARTUPINFOA,
-                                  LPPROCESS_INFORMATION ppi)
-{
-    g_nCreates++;
-    ZeroMemory(ppi, sizeof(*ppi));
-    return TRUE;
-}
-
 class ButtonTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -36,12 +26,9 @@ protected:
         App.fStartingUp = FALSE;
         exe = BinDir() + "\\ZORUVU.EXE";
         notepad = "C:\\windows\\notepad.exe";
-        g_nCreates = 0;
-        g_lpfnLaunchCreateProcess = CountingCreateProcess;
     }
     void TearDown() override
     {
-        g_lpfnLaunchCreateProcess = CreateProcessA;
         SetKeys(false, false);
         if (GetCapture() != NULL)
             ReleaseCapture();
@@ -139,6 +126,7 @@ protected:
         return ReadPopupMenu([hwnd] { SendMessageA(hwnd, WM_RBUTTONDOWN, MK_RBUTTON, MAKELPARAM(5, 5)); },
                              commands);
     }
+    CreateCounter creates;
     std::string exe, notepad;
 };
 
@@ -236,7 +224,7 @@ TEST_F(ButtonTest, AltDragMovesAButtonAndSavesTheOrder)
     EXPECT_EQ((HWND)NULL, GetCapture());
     EXPECT_EQ("1 2 0 3", Comments(0));
     EXPECT_EQ("1 2 0 3", SavedComments(0)) << "written at once";
-    EXPECT_EQ(0, g_nCreates) << "a drag starts nothing";
+    EXPECT_EQ(0, creates.Count()) << "a drag starts nothing";
 }
 
 TEST_F(ButtonTest, CtrlDragCopiesWhereItIsDropped)
@@ -246,7 +234,7 @@ TEST_F(ButtonTest, CtrlDragCopiesWhereItIsDropped)
     Drag(2, 0, false, true, -4);
     EXPECT_EQ("2 0 1 2", Comments(1)) << "the copy went above the first";
     EXPECT_EQ("2 0 1 2", SavedComments(1));
-    EXPECT_EQ(0, g_nCreates);
+    EXPECT_EQ(0, creates.Count());
 }
 
 TEST_F(ButtonTest, AltAndCtrlDoNothingInTheHistoryAndTasksAndARefusedCopyNeither)
@@ -272,7 +260,7 @@ TEST_F(ButtonTest, AltAndCtrlDoNothingInTheHistoryAndTasksAndARefusedCopyNeither
     EXPECT_EQ((HWND)NULL, GetCapture()) << "no drag";
     EXPECT_EQ(before, Comments(3));
     EXPECT_FALSE(IniExists());
-    EXPECT_EQ(0, g_nCreates);
+    EXPECT_EQ(0, creates.Count());
 }
 
 // Escape, or another window taking the capture, puts the button back and writes nothing; a
@@ -357,7 +345,7 @@ TEST_F(ButtonTest, MenuCommandsChangeTheSectionsAndTheFile)
     EXPECT_EQ("2", SavedComments(3));
 
     SendMessageA(Button(wFirst), WM_COMMAND, IDM_BTN_RUN, 0);
-    EXPECT_EQ(1, g_nCreates);
+    EXPECT_EQ(1, creates.Count());
 }
 
 TEST_F(ButtonTest, AnAddInMovesOnlyWhereItsNameIsFree)
@@ -440,19 +428,19 @@ TEST_F(ButtonTest, DoubleClickModeSwallowsASinglePress)
     EXPECT_FALSE(SendMessageA(hwnd, BM_GETSTATE, 0, 0) & BST_PUSHED) << "no pressed look";
     Press(hwnd, WM_LBUTTONUP);
     PumpFor(50);
-    EXPECT_EQ(0, g_nCreates) << "a single click starts nothing";
+    EXPECT_EQ(0, creates.Count()) << "a single click starts nothing";
     Press(hwnd, WM_LBUTTONDBLCLK, MK_LBUTTON);
     Press(hwnd, WM_LBUTTONUP);
     PumpFor(50);
-    EXPECT_EQ(1, g_nCreates) << "a double click starts it";
-    g_nCreates = 0;
+    EXPECT_EQ(1, creates.Count()) << "a double click starts it";
+    creates.Clear();
 
     Settings.fDoubleClickStart = FALSE;
     Press(hwnd, WM_LBUTTONDOWN, MK_LBUTTON);
     EXPECT_TRUE(SendMessageA(hwnd, BM_GETSTATE, 0, 0) & BST_PUSHED) << "without the mode: pressed";
     Press(hwnd, WM_LBUTTONUP);
     PumpFor(50);
-    EXPECT_EQ(1, g_nCreates) << "and a click starts it";
+    EXPECT_EQ(1, creates.Count()) << "and a click starts it";
 }
 
 } // namespace

@@ -127,17 +127,6 @@ TEST_F(MainWndTest, DropsAreRefusedInTheHistoryAndTaskSections)
     }
 }
 
-// Process creations the launcher asked for; none really starts.
-int g_nCreates;
-BOOL WINAPI CountingCreateProcess(LPCSTR, LPSTR, LPSECURITY_ATTRIBUTES, LPSECURITY_ATTRIBUTES,
-                                  BOOL, DWORD, LPVOID, LPCSTR, LPSTARTUPINFOA,
-                                  LPPROCESS_INFORMATION ppi)
-{
-    g_nCreates++;
-    ZeroMemory(ppi, sizeof(*ppi));
-    return TRUE;
-}
-
 // A button's click: started; with Alt its properties open instead, in a user section only.
 TEST_F(MainWndTest, ButtonCommandWithAlt)
 {
@@ -150,7 +139,7 @@ TEST_F(MainWndTest, ButtonCommandWithAlt)
         { ZV_HISTORY_SECTION, false, 1, false },
         { 0, false, 1, false },
     };
-    g_lpfnLaunchCreateProcess = CountingCreateProcess;
+    CreateCounter creates;
     DialogCanceller cancel;     // the properties dialog, where it opens
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "section " << c.section << (c.alt ? " with Alt" : ""));
@@ -159,16 +148,15 @@ TEST_F(MainWndTest, ButtonCommandWithAlt)
         ITEMDEF def = ProgramDef(exe.c_str());
         ASSERT_EQ(ZV_OK, AddItem(c.section, &def));
         SetAlt(c.alt);
-        g_nCreates = 0;
+        creates.Clear();
         PropContext.wIndex = 0xEEEE;
         PropContext.fNewItem = TRUE;
         SendMessageA(App.hwndBar, WM_COMMAND, GetItemIndex(GetFirstItem(c.section)), 0);
-        EXPECT_EQ(c.starts, g_nCreates);
+        EXPECT_EQ(c.starts, creates.Count());
         EXPECT_EQ(c.properties, PropContext.wIndex == GetItemIndex(GetFirstItem(c.section)));
         EXPECT_EQ(c.properties, !PropContext.fNewItem);
         EXPECT_EQ(1, CountItems(c.section));
     }
-    g_lpfnLaunchCreateProcess = CreateProcessA;
 }
 
 // The history the module's hook feeds: its buttons are rebuilt from the queue while it is

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include "core/core.h"
 #include "items/items.h"
+#include "launch/launch.h"
 #include <vector>
 #include <string.h>
 #include <shellapi.h>
@@ -377,6 +378,37 @@ std::vector<int> ItemOrder(WORD wSection)
         prev = p;
     }
     return order;
+}
+
+static int g_nCreates;
+
+static BOOL WINAPI CountCreate(LPCSTR, LPSTR, LPSECURITY_ATTRIBUTES, LPSECURITY_ATTRIBUTES, BOOL,
+                               DWORD, LPVOID, LPCSTR, LPSTARTUPINFOA, LPPROCESS_INFORMATION ppi)
+{
+    g_nCreates++;
+    ZeroMemory(ppi, sizeof(*ppi));
+    return TRUE;
+}
+
+CreateCounter::CreateCounter()
+{
+    g_nCreates = 0;
+    g_lpfnLaunchCreateProcess = CountCreate;
+}
+
+CreateCounter::~CreateCounter()
+{
+    g_lpfnLaunchCreateProcess = CreateProcessA;
+}
+
+int CreateCounter::Count() const
+{
+    return g_nCreates;
+}
+
+void CreateCounter::Clear()
+{
+    g_nCreates = 0;
 }
 
 static int g_nBeeps;

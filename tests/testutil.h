@@ -46,6 +46,18 @@ ITEMDEF AddInDef(const char* lpFile, int nIconSize = 24);
 // The array positions of a section's list in order, checking the back links on the way.
 std::vector<int> ItemOrder(WORD wSection);
 
+// Counts, for its lifetime, the processes the launcher asks to create, creating none (the
+// launch then goes on as if one had started).
+class CreateCounter {
+public:
+    CreateCounter();
+    ~CreateCounter();
+    CreateCounter(const CreateCounter&) = delete;
+    CreateCounter& operator=(const CreateCounter&) = delete;
+    int Count() const;
+    void Clear();
+};
+
 // Counts the warning beeps for its lifetime instead of sounding them.
 class BeepCounter {
 public:
