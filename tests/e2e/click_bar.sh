@@ -65,9 +65,7 @@ if [ -z "${PROBE_W:-}" ] || [ -z "${RECORD_W:-}" ] || [ -z "${STARTLOG_W:-}" ]; 
 fi
 
 # record_value KEY: a value of the probe's start record.
-record_value() {
-    tr -d '\r' <"$RECORD" 2>/dev/null | sed -n "s/^$1=//p"
-}
+record_value() { kv "$RECORD" "$1"; }
 
 # starts: how many probe starts the start log holds.
 starts() {
@@ -76,45 +74,14 @@ starts() {
     echo "$n"
 }
 
-# The Linux processes of probes this test's bar started: zvprobe.exe with the start log's
-# name in their environment (the bar and the helpers run here have it too).
-probe_pids() {
-    local p
-    for p in /proc/[0-9]*; do
-        tr '\0' '\n' 2>/dev/null <"$p/cmdline" | grep -qi 'zvprobe\.exe$' &&
-            tr '\0' '\n' 2>/dev/null <"$p/environ" | grep -qxF "ZVPROBE_LOG=$STARTLOG_W" &&
-            echo "${p#/proc/}"
-    done
-    return 0
-}
-
+probe_pids() { program_pids 'zvprobe\.exe$'; }
 no_probe_runs() { [ -z "$(probe_pids)" ]; }
-
-# close_probes: WM_CLOSE to every probe window (zvclose waits for each process to end),
-# then whatever this test started that still runs is killed by its process id.
-close_probes() {
-    local n p
-    for n in 1 2 3 4 5; do
-        wine "$ZV_BIN/zvclose.exe" 3 "$PROBE_CLASS" >/dev/null 2>&1 </dev/null || break
-    done
-    for p in $(probe_pids); do kill "$p" 2>/dev/null || true; done
-}
 
 cleanup() {
     local rc=$?
     xdotool keyup alt mouseup 1 >/dev/null 2>&1 || true
-    close_probes
-    if [ -n "$BAR_PID" ] && kill -0 "$BAR_PID" 2>/dev/null; then
-        kill "$BAR_PID" 2>/dev/null || true
-        for _ in $(seq 1 20); do kill -0 "$BAR_PID" 2>/dev/null || break; sleep 0.1; done
-        kill -9 "$BAR_PID" 2>/dev/null || true
-    fi
-    # Leave the prefix's settings file as it was found.
-    if [ -f "$OUT/ZORUVU.INI.before" ]; then
-        mv -f "$OUT/ZORUVU.INI.before" "$INI"
-    else
-        rm -f "$INI"
-    fi
+    close_programs 'zvprobe\.exe$'
+    end_bar_and_restore
     exit "$rc"
 }
 trap cleanup EXIT
@@ -122,47 +89,12 @@ trap 'exit 2' INT TERM
 
 # ---- screenshots and pixels ----------------------------------------------------------
 
-# probe_blue FILE X0 Y0 X1 Y1: how many pixels of the rectangle have the blue of the probe
-# icon's title bar (a gradient from 0,0,128 to 16,132,208; nothing else on the bar is as
-# blue: its logo is 16,40,104 and 24,132,150 at the most).
-probe_blue() {
-    pixels "$@" | awk '$1 <= 40 && $3 >= 120 && $3 - $2 >= 50 { n++ } END { print n + 0 }'
-}
+probe_blue() { probe_blue_in "$@"; }
 
-# other_than FILE X0 Y0 X1 Y1 RGB: how many pixels of the rectangle are not RGB ("r,g,b").
-other_than() {
-    pixels "$1" "$2" "$3" "$4" "$5" | awk -v c="$6" '($1 "," $2 "," $3) != c { n++ } END { print n + 0 }'
-}
 
 # ---- waiting ----------------------------------------------------------------------------
 
-# wait_for SECONDS DESCRIPTION COMMAND...: runs COMMAND every 0.1 s until it succeeds.
-# Fails the check (status 1) when SECONDS pass first, or at once when the bar has ended.
-wait_for() {
-    local seconds=$1 what=$2 start=$SECONDS rc
-    shift 2
-    while :; do
-        "$@" && return 0
-        if [ -n "$BAR_PID" ] && ! kill -0 "$BAR_PID" 2>/dev/null; then
-            wait "$BAR_PID"; rc=$?
-            BAR_PID=
-            fail "$what: the bar ended (status $rc) while this was awaited"
-            return 1
-        fi
-        if [ $((SECONDS - start)) -ge "$seconds" ]; then
-            fail "$what: not within $seconds s"
-            return 1
-        fi
-        sleep 0.1
-    done
-}
 
-# give_up: the remaining steps build on one that failed.
-give_up() {
-    log "---- bar output:"; sed 's/^/    /' "$OUT/bar.log" 2>/dev/null
-    log "$FAILS check(s) failed, the rest were not run; screenshots in $OUT"
-    exit 1
-}
 
 # The bar is mapped and shows Section1: the spacer, then the probe's button with its icon.
 # Leaves the screenshot in SHOT.
@@ -297,7 +229,7 @@ wait_for 5 "the history section with the probe as its only button" bar_shows_his
 
 # ---- 6. close; the history is the section stored ------------------------------------------
 
-close_probes
+close_programs 'zvprobe\.exe$'
 if wine "$ZV_BIN/zvclose.exe" 10 >>"$OUT/bar.log" 2>&1 </dev/null; then
     pass "zvclose closed the bar"
 else

@@ -45,6 +45,94 @@ ini_value() {
         in_s && index($0, k "=") == 1 { print substr($0, length(k) + 2); exit }'
 }
 
+# ---- waiting --------------------------------------------------------------------------------
+
+# wait_for SECONDS DESCRIPTION COMMAND...: runs COMMAND every 0.1 s until it succeeds.
+# Fails the check (status 1) when SECONDS pass first, or at once when the bar (BAR_PID) has
+# ended.
+wait_for() {
+    local seconds=$1 what=$2 start=$SECONDS rc
+    shift 2
+    while :; do
+        "$@" && return 0
+        if [ -n "${BAR_PID:-}" ] && ! kill -0 "$BAR_PID" 2>/dev/null; then
+            wait "$BAR_PID"; rc=$?
+            BAR_PID=
+            fail "$what: the bar ended (status $rc) while this was awaited"
+            return 1
+        fi
+        if [ $((SECONDS - start)) -ge "$seconds" ]; then
+            fail "$what: not within $seconds s"
+            return 1
+        fi
+        sleep 0.1
+    done
+}
+
+# give_up: the remaining steps build on one that failed.
+give_up() {
+    log "---- bar output:"; sed 's/^/    /' "$OUT/bar.log" 2>/dev/null
+    log "$FAILS check(s) failed, the rest were not run; screenshots in $OUT"
+    exit 1
+}
+
+# other_than FILE X0 Y0 X1 Y1 RGB: how many pixels of the rectangle are not RGB ("r,g,b").
+other_than() {
+    pixels "$1" "$2" "$3" "$4" "$5" | awk -v c="$6" '($1 "," $2 "," $3) != c { n++ } END { print n + 0 }'
+}
+
+# probe_blue_in FILE X0 Y0 X1 Y1: how many pixels of the rectangle have the blue of the probe
+# icon's title bar (a gradient from 0,0,128 to 16,132,208; nothing else on the bar is as blue:
+# its logo is 16,40,104 and 24,132,150 at the most).
+probe_blue_in() {
+    pixels "$@" | awk '$1 <= 40 && $3 >= 120 && $3 - $2 >= 50 { n++ } END { print n + 0 }'
+}
+
+# ---- programs the bar starts ----------------------------------------------------------------
+
+# kv FILE KEY: a value of a file of "key=value" lines (a probe's start record, say).
+kv() {
+    tr -d '\r' <"$1" 2>/dev/null | sed -n "s/^$2=//p"
+}
+
+# program_pids REGEX: the Linux processes of programs whose command line ends in REGEX and
+# that have this test's start log (STARTLOG_W) in their environment: the programs this test's
+# bar started (the bar and the helpers run here have it too, but not their names).
+program_pids() {
+    local p
+    for p in /proc/[0-9]*; do
+        tr '\0' '\n' 2>/dev/null <"$p/cmdline" | grep -qiE "$1" &&
+            tr '\0' '\n' 2>/dev/null <"$p/environ" | grep -qxF "ZVPROBE_LOG=$STARTLOG_W" &&
+            echo "${p#/proc/}"
+    done
+    return 0
+}
+
+# close_programs REGEX: WM_CLOSE to every probe window, hidden ones included (zvclose waits
+# for each process to end), then whatever program_pids REGEX still finds is killed.
+close_programs() {
+    local n p
+    for n in 1 2 3 4 5; do
+        wine "$ZV_BIN/zvclose.exe" 3 ZvProbeClass >/dev/null 2>&1 </dev/null || break
+    done
+    for p in $(program_pids "$1"); do kill "$p" 2>/dev/null || true; done
+}
+
+# end_bar_and_restore: the bar (BAR_PID) ended by force when it still runs, and the prefix's
+# settings file put back as it was found ($OUT/ZORUVU.INI.before, or none).
+end_bar_and_restore() {
+    if [ -n "${BAR_PID:-}" ] && kill -0 "$BAR_PID" 2>/dev/null; then
+        kill "$BAR_PID" 2>/dev/null || true
+        for _ in $(seq 1 20); do kill -0 "$BAR_PID" 2>/dev/null || break; sleep 0.1; done
+        kill -9 "$BAR_PID" 2>/dev/null || true
+    fi
+    if [ -f "$OUT/ZORUVU.INI.before" ]; then
+        mv -f "$OUT/ZORUVU.INI.before" "$INI"
+    else
+        rm -f "$INI"
+    fi
+}
+
 # The verdict: with failures, the INI file and the bar's output follow, and the status is 1.
 finish() {
     if [ "$FAILS" -ne 0 ]; then

@@ -91,55 +91,15 @@ for f in zvprobe.exe zvplain.exe zvddeclient.exe; do
     fi
 done
 
-# record_value KEY: a value of the probe's start record.
-record_value() {
-    tr -d '\r' <"$RECORD" 2>/dev/null | sed -n "s/^$1=//p"
-}
+record_value() { kv "$RECORD" "$1"; }       # a value of the probe's start record
+dde_value()    { kv "$DDE_OUT" "$1"; }      # a value the DDE client wrote
 
-# dde_value KEY: a value the DDE client wrote.
-dde_value() {
-    tr -d '\r' <"$DDE_OUT" 2>/dev/null | sed -n "s/^$1=//p"
-}
-
-# The Linux processes of programs this test's bar started: the probes and the DDE client,
-# with the start log's name in their environment (the bar and the helpers run here have it
-# too).
-program_pids() {
-    local p
-    for p in /proc/[0-9]*; do
-        tr '\0' '\n' 2>/dev/null <"$p/cmdline" | grep -qiE 'zv(probe|plain|ddeclient)\.exe$' &&
-            tr '\0' '\n' 2>/dev/null <"$p/environ" | grep -qxF "ZVPROBE_LOG=$STARTLOG_W" &&
-            echo "${p#/proc/}"
-    done
-    return 0
-}
-
-# close_programs: WM_CLOSE to every probe window, hidden ones included (zvclose waits for
-# each process to end), then whatever this test started that still runs is killed by its
-# process id.
-close_programs() {
-    local n p
-    for n in 1 2 3 4 5; do
-        wine "$ZV_BIN/zvclose.exe" 3 "$PROBE_CLASS" >/dev/null 2>&1 </dev/null || break
-    done
-    for p in $(program_pids); do kill "$p" 2>/dev/null || true; done
-}
-
+PROGRAMS='zv(probe|plain|ddeclient)\.exe$'     # what this test's bar starts
 cleanup() {
     local rc=$?
     xdotool mouseup 1 >/dev/null 2>&1 || true
-    close_programs
-    if [ -n "$BAR_PID" ] && kill -0 "$BAR_PID" 2>/dev/null; then
-        kill "$BAR_PID" 2>/dev/null || true
-        for _ in $(seq 1 20); do kill -0 "$BAR_PID" 2>/dev/null || break; sleep 0.1; done
-        kill -9 "$BAR_PID" 2>/dev/null || true
-    fi
-    # Leave the prefix's settings file as it was found.
-    if [ -f "$OUT/ZORUVU.INI.before" ]; then
-        mv -f "$OUT/ZORUVU.INI.before" "$INI"
-    else
-        rm -f "$INI"
-    fi
+    close_programs "$PROGRAMS"
+    end_bar_and_restore
     exit "$rc"
 }
 trap cleanup EXIT
@@ -174,17 +134,9 @@ area_diff() {
         awk 'NF != 6 || $1 != $4 || $2 != $5 || $3 != $6 { n++ } END { print n + 0 }'
 }
 
-# probe_blue FILE N: how many pixels of button N have the blue of the probe icon's title bar
-# (a gradient from 0,0,128 to 16,132,208; nothing else on the bar is as blue).
-probe_blue() {
-    pixels "$1" $BTN_LEFT "$(btn_top "$2")" $BTN_RIGHT "$(btn_bottom "$2")" |
-        awk '$1 <= 40 && $3 >= 120 && $3 - $2 >= 50 { n++ } END { print n + 0 }'
-}
+# probe_blue FILE N: how many pixels of button N have the blue of the probe icon.
+probe_blue() { probe_blue_in "$1" $BTN_LEFT "$(btn_top "$2")" $BTN_RIGHT "$(btn_bottom "$2")"; }
 
-# other_than FILE X0 Y0 X1 Y1 RGB: how many pixels of the rectangle are not RGB ("r,g,b").
-other_than() {
-    pixels "$1" "$2" "$3" "$4" "$5" | awk -v c="$6" '($1 "," $2 "," $3) != c { n++ } END { print n + 0 }'
-}
 
 # not_face FILE N: how many pixels of button N's icon are not the bar's face colour.
 not_face() {
@@ -210,33 +162,7 @@ hex_text() {
 
 # ---- waiting ----------------------------------------------------------------------------
 
-# wait_for SECONDS DESCRIPTION COMMAND...: runs COMMAND every 0.1 s until it succeeds.
-# Fails the check (status 1) when SECONDS pass first, or at once when the bar has ended.
-wait_for() {
-    local seconds=$1 what=$2 start=$SECONDS rc
-    shift 2
-    while :; do
-        "$@" && return 0
-        if [ -n "$BAR_PID" ] && ! kill -0 "$BAR_PID" 2>/dev/null; then
-            wait "$BAR_PID"; rc=$?
-            BAR_PID=
-            fail "$what: the bar ended (status $rc) while this was awaited"
-            return 1
-        fi
-        if [ $((SECONDS - start)) -ge "$seconds" ]; then
-            fail "$what: not within $seconds s"
-            return 1
-        fi
-        sleep 0.1
-    done
-}
 
-# give_up: the remaining steps build on one that failed.
-give_up() {
-    log "---- bar output:"; sed 's/^/    /' "$OUT/bar.log" 2>/dev/null
-    log "$FAILS check(s) failed, the rest were not run; screenshots in $OUT"
-    exit 1
-}
 
 # The bar is mapped and shows Section1: the probe's icon on the middle button, icons on the
 # other two. Leaves the screenshot in SHOT.
@@ -408,7 +334,7 @@ got=$(tr -d '\r' <"$STARTLOG" 2>/dev/null | sed -n 's/^pid=\([0-9]*\) .*/\1/p' |
 [ "$got" = "$HIDDEN_PID $PLAIN_PID" ] && pass "two probe starts logged, the hidden one first" ||
     fail "probe starts logged (pids): [$got], expected [$HIDDEN_PID $PLAIN_PID] (the hidden probe, then the plain one)"
 # Both probes run; only one window with their title is on the screen.
-n=$(program_pids | wc -l)
+n=$(program_pids "$PROGRAMS" | wc -l)
 [ "$n" = 2 ] && pass "both probes still run" || fail "$n of this test's programs run, expected the 2 probes"
 # The plain probe's window on the screen shows that a window the hidden probe had shown
 # before it would be there too.
@@ -457,7 +383,7 @@ fi
 
 # ---- 8. close ------------------------------------------------------------------------------
 
-close_programs
+close_programs "$PROGRAMS"
 if wine "$ZV_BIN/zvclose.exe" 10 >>"$OUT/bar.log" 2>&1 </dev/null; then
     pass "zvclose closed the bar"
 else
