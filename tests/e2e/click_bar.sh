@@ -113,7 +113,6 @@ bar_shows_history() {
 }
 
 record_written() { [ -s "$RECORD" ]; }
-bar_ended()      { ! kill -0 "$BAR_PID" 2>/dev/null; }
 
 # ---- 1. settings: Section1 holds a spacer, then the probe -----------------------------
 
@@ -230,16 +229,7 @@ wait_for 5 "the history section with the probe as its only button" bar_shows_his
 # ---- 6. close; the history is the section stored ------------------------------------------
 
 close_programs 'zvprobe\.exe$'
-if wine "$ZV_BIN/zvclose.exe" 10 >>"$OUT/bar.log" 2>&1 </dev/null; then
-    pass "zvclose closed the bar"
-else
-    fail "zvclose.exe could not close the bar (status $?)"
-fi
-if wait_for 5 "the bar's process ended after WM_CLOSE" bar_ended; then
-    wait "$BAR_PID"; rc=$?
-    BAR_PID=
-    [ "$rc" = 0 ] && pass "the bar ended with status 0" || fail "the bar ended with status $rc"
-fi
+close_bar
 cp -f "$INI" "$OUT/ZORUVU.INI.after" 2>/dev/null
 got=$(ini_value Startup CurrentSection)
 [ "$got" = 4 ] && pass "ZORUVU.INI [Startup] CurrentSection=4 (the history)" ||

@@ -118,6 +118,24 @@ close_programs() {
     for p in $(program_pids "$1"); do kill "$p" 2>/dev/null || true; done
 }
 
+bar_ended() { ! kill -0 "$BAR_PID" 2>/dev/null; }
+
+# close_bar: WM_CLOSE to the bar as another program would send it (zvclose.exe); the bar
+# (BAR_PID) must then end, with status 0.
+close_bar() {
+    local rc
+    if wine "$ZV_BIN/zvclose.exe" 10 >>"$OUT/bar.log" 2>&1 </dev/null; then
+        pass "zvclose closed the bar"
+    else
+        fail "zvclose.exe could not close the bar (status $?)"
+    fi
+    if wait_for 5 "the bar's process ended after WM_CLOSE" bar_ended; then
+        wait "$BAR_PID"; rc=$?
+        BAR_PID=
+        [ "$rc" = 0 ] && pass "the bar ended with status 0" || fail "the bar ended with status $rc"
+    fi
+}
+
 # end_bar_and_restore: the bar (BAR_PID) ended by force when it still runs, and the prefix's
 # settings file put back as it was found ($OUT/ZORUVU.INI.before, or none).
 end_bar_and_restore() {

@@ -186,7 +186,6 @@ bar_shows_history() {
 # conversation, or the failed connect alone.
 dde_done()       { tr -d '\r' <"$DDE_OUT" 2>/dev/null | grep -qE '^(disconnect_ms=|connect=fail)'; }
 record_written() { [ -s "$RECORD" ]; }
-bar_ended()      { ! kill -0 "$BAR_PID" 2>/dev/null; }
 
 # A window shows where the probes put theirs: the screen there is no longer as it was
 # before any program was started.
@@ -384,16 +383,7 @@ fi
 # ---- 8. close ------------------------------------------------------------------------------
 
 close_programs "$PROGRAMS"
-if wine "$ZV_BIN/zvclose.exe" 10 >>"$OUT/bar.log" 2>&1 </dev/null; then
-    pass "zvclose closed the bar"
-else
-    fail "zvclose.exe could not close the bar (status $?)"
-fi
-if wait_for 5 "the bar's process ended after WM_CLOSE" bar_ended; then
-    wait "$BAR_PID"; rc=$?
-    BAR_PID=
-    [ "$rc" = 0 ] && pass "the bar ended with status 0" || fail "the bar ended with status $rc"
-fi
+close_bar
 
 log "time taken: $((SECONDS - T0)) s"
 finish
