@@ -24,6 +24,7 @@
 typedef struct ZVMENUQUERY {
     HWND  hwndMenu;   /* in: the popup menu window asked about */
     UINT  wId;        /* in: the command id looked for */
+    LONG  fOpener;    /* in: nonzero to look for the entry that opens a submenu holding wId */
     LONG  nResult;    /* out: ZVMENU_... */
     int   nCount;     /* out: entries in the menu */
     int   nPos;       /* out: position of the entry, -1 if none */

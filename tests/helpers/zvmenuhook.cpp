@@ -10,7 +10,37 @@
 #define MN_GETHMENU 0x01E1
 #endif
 
+#define ZV_MENU_DEPTH 8    // submenus within submenus looked into, at the most
+
 static UINT g_msgQuery;
+
+// TRUE when hMenu or one of its submenus has an entry with command id wId.
+static BOOL MenuHolds(HMENU hMenu, UINT wId, int nDepth)
+{
+    int nCount = GetMenuItemCount(hMenu);
+    for (int i = 0; i < nCount; i++) {
+        HMENU hSub = GetSubMenu(hMenu, i);
+        if (hSub != NULL) {
+            if (nDepth > 0 && MenuHolds(hSub, wId, nDepth - 1))
+                return TRUE;
+        } else if (GetMenuItemID(hMenu, i) == wId) {
+            return TRUE;
+        }
+    }
+    return FALSE;
+}
+
+// The position of the entry asked for: the command itself, or the entry whose submenu holds it.
+static int FindEntry(HMENU hMenu, int nCount, UINT wId, BOOL fOpener)
+{
+    for (int i = 0; i < nCount; i++) {
+        HMENU hSub = GetSubMenu(hMenu, i);
+        if (fOpener ? hSub != NULL && MenuHolds(hSub, wId, ZV_MENU_DEPTH)
+                    : hSub == NULL && GetMenuItemID(hMenu, i) == wId)
+            return i;
+    }
+    return -1;
+}
 
 static void AnswerQuery(HWND hwnd, DWORD dwAskerPid)
 {
@@ -33,12 +63,7 @@ static void AnswerQuery(HWND hwnd, DWORD dwAskerPid)
         if (hMenu != NULL) {
             nResult = ZVMENU_NO_ENTRY;
             pq->nCount = GetMenuItemCount(hMenu);
-            for (int i = 0; i < pq->nCount; i++) {
-                if (GetMenuItemID(hMenu, i) == pq->wId) {
-                    pq->nPos = i;
-                    break;
-                }
-            }
+            pq->nPos = FindEntry(hMenu, pq->nCount, pq->wId, pq->fOpener != 0);
         }
         // For a popup menu the window may be NULL: the menu's own window is found.
         if (pq->nPos >= 0) {
