@@ -390,6 +390,8 @@ LRESULT CALLBACK ButtonSubProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam
         }
         break;
     case WM_KEYDOWN:
+    case WM_SYSKEYDOWN:
+        // With Alt still held from an Alt drag, Escape comes as a system key.
         if (Drag.fDragging && wParam == VK_ESCAPE) {
             CancelDrag();
             return 0;

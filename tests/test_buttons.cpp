@@ -270,9 +270,10 @@ TEST_F(ButtonTest, ADragCanBeCancelled)
     Fill(0, 3);
     Show(0);
     RECT rcBefore = GetButtonRects()[0];
-    struct Case { const char* how; bool ctrl; bool escape; } cases[] = {
-        { "Alt, Escape", false, true }, { "Ctrl, Escape", true, true },
-        { "Alt, capture lost", false, false }, { "Ctrl, capture lost", true, false },
+    struct Case { const char* how; bool ctrl; bool escape; UINT key; } cases[] = {
+        { "Alt, Escape", false, true, WM_KEYDOWN }, { "Ctrl, Escape", true, true, WM_KEYDOWN },
+        { "Alt still held, Escape", false, true, WM_SYSKEYDOWN },
+        { "Alt, capture lost", false, false, 0 }, { "Ctrl, capture lost", true, false, 0 },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.how);
@@ -284,7 +285,7 @@ TEST_F(ButtonTest, ADragCanBeCancelled)
         ASSERT_NE((HWND)NULL, hwndCaptured);
         MoveTo(hwndCaptured, ScreenPoint(2, 4));
         if (c.escape) {
-            SendMessageA(hwndCaptured, WM_KEYDOWN, VK_ESCAPE, 0);
+            SendMessageA(hwndCaptured, c.key, VK_ESCAPE, 0);
         } else {
             SetCapture(App.hwndBar);
             ReleaseCapture();

@@ -16,16 +16,8 @@
 # passed, 1 otherwise. Screenshots, the probe's records and the bar's output are kept in
 # the build folder (next to $ZV_BIN) under e2e_buttons/.
 set -uo pipefail
-
-: "${DISPLAY:?DISPLAY must name the test screen}"
-: "${WINEPREFIX:?WINEPREFIX must be set}"
-: "${ZV_BIN:?ZV_BIN must name the folder with ZORUVU.EXE}"
-export WINEARCH=${WINEARCH:-win32} WINEDEBUG=${WINEDEBUG:--all}
-
-INI="$WINEPREFIX/drive_c/windows/ZORUVU.INI"
-OUT="$(cd "$ZV_BIN/.." && pwd)/e2e_buttons"
-rm -rf "$OUT"
-mkdir -p "$OUT" || OUT=$(mktemp -d /tmp/e2e_buttons.XXXXXX)
+source "$(dirname "$0")/lib.sh"
+e2e_setup e2e_buttons
 
 # The bar with default settings on the 1024x768 screen: docked at x 983, top at -1, so
 # screen y = client y - 1. Its buttons, 37 by 37 for 32-pixel icons, follow each other down
@@ -62,7 +54,6 @@ PROBE_CLASS=ZvProbeClass
 BAR_PID=
 FACE=               # the bar's face colour, read from the first screenshot that shows it
 
-source "$(dirname "$0")/lib.sh"
 
 # ---- the probe and its traces ------------------------------------------------------------
 
@@ -83,55 +74,14 @@ if [[ "$PROBE_W" == *,* ]]; then
     exit 1
 fi
 
-# record_value KEY: a value of the probe's start record.
-record_value() {
-    tr -d '\r' <"$RECORD" 2>/dev/null | sed -n "s/^$1=//p"
-}
-
-# starts: how many probe starts the start log holds.
-starts() {
-    local n=0
-    [ -f "$STARTLOG" ] && n=$(tr -d '\r' <"$STARTLOG" | grep -c '^pid=')
-    echo "$n"
-}
-
-# The Linux processes of probes this test's bar started: zvprobe.exe with the start log's
-# name in their environment (the bar and the helpers run here have it too).
-probe_pids() {
-    local p
-    for p in /proc/[0-9]*; do
-        tr '\0' '\n' 2>/dev/null <"$p/cmdline" | grep -qi 'zvprobe\.exe$' &&
-            tr '\0' '\n' 2>/dev/null <"$p/environ" | grep -qxF "ZVPROBE_LOG=$STARTLOG_W" &&
-            echo "${p#/proc/}"
-    done
-    return 0
-}
-
-# close_probes: WM_CLOSE to every probe window (zvclose waits for each process to end),
-# then whatever this test started that still runs is killed by its process id.
-close_probes() {
-    local n p
-    for n in 1 2 3 4 5; do
-        wine "$ZV_BIN/zvclose.exe" 3 "$PROBE_CLASS" >/dev/null 2>&1 </dev/null || break
-    done
-    for p in $(probe_pids); do kill "$p" 2>/dev/null || true; done
-}
+record_value() { kv "$RECORD" "$1"; }      # a value of the probe's start record
+probe_pids() { program_pids 'zvprobe\.exe$'; }
 
 cleanup() {
     local rc=$?
     xdotool mouseup 1 keyup alt keyup ctrl >/dev/null 2>&1 || true
-    close_probes
-    if [ -n "$BAR_PID" ] && kill -0 "$BAR_PID" 2>/dev/null; then
-        kill "$BAR_PID" 2>/dev/null || true
-        for _ in $(seq 1 20); do kill -0 "$BAR_PID" 2>/dev/null || break; sleep 0.1; done
-        kill -9 "$BAR_PID" 2>/dev/null || true
-    fi
-    # Leave the prefix's settings file as it was found.
-    if [ -f "$OUT/ZORUVU.INI.before" ]; then
-        mv -f "$OUT/ZORUVU.INI.before" "$INI"
-    else
-        rm -f "$INI"
-    fi
+    close_programs 'zvprobe\.exe$'
+    end_bar_and_restore
     exit "$rc"
 }
 trap cleanup EXIT
@@ -169,11 +119,6 @@ ini_set() {
 }
 
 # ---- screenshots and pixels ----------------------------------------------------------
-
-# other_than FILE X0 Y0 X1 Y1 RGB: how many pixels of the rectangle are not RGB ("r,g,b").
-other_than() {
-    pixels "$1" "$2" "$3" "$4" "$5" | awk -v c="$6" '($1 "," $2 "," $3) != c { n++ } END { print n + 0 }'
-}
 
 btn_top() { echo $((BTN_TOP + $1 * BTN_STEP)); }
 btn_mid() { echo $((BTN_TOP + $1 * BTN_STEP + BTN_H / 2)); }
@@ -266,8 +211,6 @@ status_gone() {
     [ -z "$(status_box "$SHOT" 0 $(( $(btn_top $SLOTS) + STATUS_BELOW )))" ]
 }
 
-now_ms() { echo $(( ${EPOCHREALTIME/./} / 1000 )); }
-
 # check_status_place WHAT CX CY: the status window in BOX (in the screenshot SHOT) has a
 # one-pixel frame of one colour around its caption-coloured inside and text drawn in it, and
 # lies where it belongs for the cursor at (CX, CY) on the right-docked bar: its top row 12
@@ -318,38 +261,7 @@ rest_on() {
     check_status_place "$2" $CLICK_X "$y"
 }
 
-# wait_for SECONDS DESCRIPTION COMMAND...: runs COMMAND every 0.1 s until it succeeds.
-# Fails the check (status 1) when SECONDS pass first, or at once when the bar has ended.
-wait_for() {
-    local seconds=$1 what=$2 start rc
-    shift 2
-    start=$(now_ms)
-    while :; do
-        "$@" && return 0
-        if [ -n "$BAR_PID" ] && ! kill -0 "$BAR_PID" 2>/dev/null; then
-            wait "$BAR_PID"; rc=$?
-            BAR_PID=
-            fail "$what: the bar ended (status $rc) while this was awaited"
-            return 1
-        fi
-        if [ $(( $(now_ms) - start )) -ge $((seconds * 1000)) ]; then
-            fail "$what: not within $seconds s"
-            return 1
-        fi
-        sleep 0.1
-    done
-}
-
-# give_up: the remaining steps build on one that failed.
-give_up() {
-    log "---- ZORUVU.INI now:"; tr -d '\r' <"$INI" 2>/dev/null | sed 's/^/    /'
-    log "---- bar output:"; sed 's/^/    /' "$OUT/bar.log" 2>/dev/null
-    log "$FAILS check(s) failed, the rest were not run; screenshots in $OUT"
-    exit 1
-}
-
 record_written() { [ -s "$RECORD" ]; }
-bar_ended()      { ! kill -0 "$BAR_PID" 2>/dev/null; }
 
 # start_bar WHAT: starts ZORUVU.EXE with the mouse away from the bar.
 start_bar() {
@@ -357,20 +269,6 @@ start_bar() {
     (cd "$ZV_BIN" && exec wine "$ZV_BIN/ZORUVU.EXE") >>"$OUT/bar.log" 2>&1 </dev/null &
     BAR_PID=$!
     log "started ZORUVU.EXE (pid $BAR_PID) $1"
-}
-
-# close_bar: WM_CLOSE through zvclose; the bar must end with status 0.
-close_bar() {
-    if wine "$ZV_BIN/zvclose.exe" 10 >>"$OUT/bar.log" 2>&1 </dev/null; then
-        pass "zvclose closed the bar"
-    else
-        fail "zvclose.exe could not close the bar (status $?)"
-    fi
-    if wait_for 5 "the bar's process ended after WM_CLOSE" bar_ended; then
-        wait "$BAR_PID"; rc=$?
-        BAR_PID=
-        [ "$rc" = 0 ] && pass "the bar ended with status 0" || fail "the bar ended with status $rc"
-    fi
 }
 
 # menu_place ARGS...: zvmenu.exe with ARGS; the entry's place in MENU_X and MENU_Y.
@@ -622,7 +520,7 @@ cp -f "$STARTLOG" "$OUT/starts-after-clicks.txt" 2>/dev/null
 
 # ---- 11. close ---------------------------------------------------------------------------------
 
-close_probes
+close_programs 'zvprobe\.exe$'
 close_bar
 
 log "time taken: $((SECONDS - T0)) s"

@@ -10,16 +10,8 @@
 # passed, 1 otherwise. Screenshots, the probe's records and the bar's output are kept in
 # the build folder (next to $ZV_BIN) under e2e_click_bar/.
 set -uo pipefail
-
-: "${DISPLAY:?DISPLAY must name the test screen}"
-: "${WINEPREFIX:?WINEPREFIX must be set}"
-: "${ZV_BIN:?ZV_BIN must name the folder with ZORUVU.EXE}"
-export WINEARCH=${WINEARCH:-win32} WINEDEBUG=${WINEDEBUG:--all}
-
-INI="$WINEPREFIX/drive_c/windows/ZORUVU.INI"
-OUT="$(cd "$ZV_BIN/.." && pwd)/e2e_click_bar"
-rm -rf "$OUT"
-mkdir -p "$OUT" || OUT=$(mktemp -d /tmp/e2e_click_bar.XXXXXX)
+source "$(dirname "$0")/lib.sh"
+e2e_setup e2e_click_bar
 
 # The bar with default settings on the 1024x768 screen: docked at x 983, top at -1, so
 # screen y = client y - 1. Its button column starts at client y 35; a spacer takes 16 rows
@@ -47,7 +39,6 @@ PROBE_CLASS=ZvProbeClass
 
 BAR_PID=
 
-source "$(dirname "$0")/lib.sh"
 
 # ---- the probe's traces ------------------------------------------------------------
 
@@ -67,13 +58,6 @@ fi
 # record_value KEY: a value of the probe's start record.
 record_value() { kv "$RECORD" "$1"; }
 
-# starts: how many probe starts the start log holds.
-starts() {
-    local n=0
-    [ -f "$STARTLOG" ] && n=$(tr -d '\r' <"$STARTLOG" | grep -c '^pid=')
-    echo "$n"
-}
-
 probe_pids() { program_pids 'zvprobe\.exe$'; }
 no_probe_runs() { [ -z "$(probe_pids)" ]; }
 
@@ -91,10 +75,7 @@ trap 'exit 2' INT TERM
 
 probe_blue() { probe_blue_in "$@"; }
 
-
 # ---- waiting ----------------------------------------------------------------------------
-
-
 
 # The bar is mapped and shows Section1: the spacer, then the probe's button with its icon.
 # Leaves the screenshot in SHOT.

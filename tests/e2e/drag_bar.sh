@@ -8,16 +8,8 @@
 # passed, 1 otherwise. Screenshots and the bar's output are kept in the build folder
 # (next to $ZV_BIN) under e2e_drag_bar/.
 set -uo pipefail
-
-: "${DISPLAY:?DISPLAY must name the test screen}"
-: "${WINEPREFIX:?WINEPREFIX must be set}"
-: "${ZV_BIN:?ZV_BIN must name the folder with ZORUVU.EXE}"
-export WINEARCH=${WINEARCH:-win32} WINEDEBUG=${WINEDEBUG:--all}
-
-INI="$WINEPREFIX/drive_c/windows/ZORUVU.INI"
-OUT="$(cd "$ZV_BIN/.." && pwd)/e2e_drag_bar"
-rm -rf "$OUT"
-mkdir -p "$OUT" || OUT=$(mktemp -d /tmp/e2e_drag_bar.XXXXXX)
+source "$(dirname "$0")/lib.sh"
+e2e_setup e2e_drag_bar
 
 # The screen this test is written for and the bar's place on it with default settings.
 SCREEN_W=1024
@@ -35,7 +27,6 @@ BLACK=0,0,0
 BAR_PID=
 INI_BACKUP=
 
-source "$(dirname "$0")/lib.sh"
 
 cleanup() {
     local rc=$?

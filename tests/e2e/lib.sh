@@ -1,8 +1,22 @@
-# Shared by the end-to-end scripts: reporting, screenshots and pixels, the bar's X window, the
-# INI file. Sourced, not run. The script sets OUT (its output folder), INI and BAR_PID's log
-# "$OUT/bar.log" before it calls finish.
+# Shared by the end-to-end scripts: set-up, reporting, screenshots and pixels, waiting, the
+# bar's X window and its end, the programs it starts, the INI file. Sourced, not run, right
+# after `set -uo pipefail`; the script then calls e2e_setup with its name. The bar's output
+# goes to "$OUT/bar.log".
 
 FAILS=0
+
+# e2e_setup NAME: what every script needs from tools/test (DISPLAY, WINEPREFIX, ZV_BIN), the
+# prefix's settings file in INI, and a fresh output folder in OUT (build/NAME).
+e2e_setup() {
+    : "${DISPLAY:?DISPLAY must name the test screen}"
+    : "${WINEPREFIX:?WINEPREFIX must be set}"
+    : "${ZV_BIN:?ZV_BIN must name the folder with ZORUVU.EXE}"
+    export WINEARCH=${WINEARCH:-win32} WINEDEBUG=${WINEDEBUG:--all}
+    INI="$WINEPREFIX/drive_c/windows/ZORUVU.INI"
+    OUT="$(cd "$ZV_BIN/.." && pwd)/$1"
+    rm -rf "$OUT"
+    mkdir -p "$OUT" || OUT=$(mktemp -d "/tmp/$1.XXXXXX")
+}
 
 log()  { printf '%s\n' "$*"; }
 fail() { printf 'FAIL: %s\n' "$*"; FAILS=$((FAILS + 1)); }
@@ -47,12 +61,16 @@ ini_value() {
 
 # ---- waiting --------------------------------------------------------------------------------
 
+# now_ms: the clock in milliseconds.
+now_ms() { echo $(( ${EPOCHREALTIME/./} / 1000 )); }
+
 # wait_for SECONDS DESCRIPTION COMMAND...: runs COMMAND every 0.1 s until it succeeds.
 # Fails the check (status 1) when SECONDS pass first, or at once when the bar (BAR_PID) has
 # ended.
 wait_for() {
-    local seconds=$1 what=$2 start=$SECONDS rc
+    local seconds=$1 what=$2 start rc
     shift 2
+    start=$(now_ms)
     while :; do
         "$@" && return 0
         if [ -n "${BAR_PID:-}" ] && ! kill -0 "$BAR_PID" 2>/dev/null; then
@@ -61,7 +79,7 @@ wait_for() {
             fail "$what: the bar ended (status $rc) while this was awaited"
             return 1
         fi
-        if [ $((SECONDS - start)) -ge "$seconds" ]; then
+        if [ $(( $(now_ms) - start )) -ge $((seconds * 1000)) ]; then
             fail "$what: not within $seconds s"
             return 1
         fi
@@ -71,6 +89,7 @@ wait_for() {
 
 # give_up: the remaining steps build on one that failed.
 give_up() {
+    log "---- ZORUVU.INI now:"; tr -d '\r' <"$INI" 2>/dev/null | sed 's/^/    /'
     log "---- bar output:"; sed 's/^/    /' "$OUT/bar.log" 2>/dev/null
     log "$FAILS check(s) failed, the rest were not run; screenshots in $OUT"
     exit 1
@@ -93,6 +112,13 @@ probe_blue_in() {
 # kv FILE KEY: a value of a file of "key=value" lines (a probe's start record, say).
 kv() {
     tr -d '\r' <"$1" 2>/dev/null | sed -n "s/^$2=//p"
+}
+
+# starts: how many probe starts the start log (STARTLOG, ZVPROBE_LOG) holds.
+starts() {
+    local n=0
+    [ -f "$STARTLOG" ] && n=$(tr -d '\r' <"$STARTLOG" | grep -c '^pid=')
+    echo "$n"
 }
 
 # program_pids REGEX: the Linux processes of programs whose command line ends in REGEX and

@@ -14,16 +14,8 @@
 # passed, 1 otherwise. Screenshots, the programs' records and the bar's output are kept in
 # the build folder (next to $ZV_BIN) under e2e_programs/.
 set -uo pipefail
-
-: "${DISPLAY:?DISPLAY must name the test screen}"
-: "${WINEPREFIX:?WINEPREFIX must be set}"
-: "${ZV_BIN:?ZV_BIN must name the folder with ZORUVU.EXE}"
-export WINEARCH=${WINEARCH:-win32} WINEDEBUG=${WINEDEBUG:--all}
-
-INI="$WINEPREFIX/drive_c/windows/ZORUVU.INI"
-OUT="$(cd "$ZV_BIN/.." && pwd)/e2e_programs"
-rm -rf "$OUT"
-mkdir -p "$OUT" || OUT=$(mktemp -d /tmp/e2e_programs.XXXXXX)
+source "$(dirname "$0")/lib.sh"
+e2e_setup e2e_programs
 
 # The bar with default settings on the 1024x768 screen: docked at x 983, top at -1, so
 # screen y = client y - 1. Its buttons, 37 by 37 for 32-pixel icons, follow each other down
@@ -58,7 +50,6 @@ PROBE_TITLE=zvprobe
 BAR_PID=
 FACE=               # the bar's face colour, read from the first screenshot that shows it
 
-source "$(dirname "$0")/lib.sh"
 
 # ---- the programs and their traces -----------------------------------------------------
 
