@@ -16,8 +16,6 @@
 #define ZV_DOSBOX_PROGRAM   "COMMAND.COM"
 #define ZV_DRAG_MOVE_FLAGS  (SWP_NOSIZE | SWP_NOSENDCHANGING)
 
-typedef BOOL (WINAPI *QUERYFULLPROCESSIMAGENAMEA)(HANDLE, DWORD, LPSTR, PDWORD);
-
 namespace {
 
 // One drag at a time: only one button can hold the capture.
@@ -206,22 +204,6 @@ void OnRightButtonDown(HWND hwnd, WORD wIndex, ITEM* lpItem, WPARAM wParam, LPAR
     }
     TrackPopupMenu(GetSubMenu(hMenu, 0), 0, ptPopup.x, ptPopup.y, 0, hwnd, NULL);
     DestroyMenu(hMenu);
-}
-
-// The program a task's window belongs to, full path, or an empty text.
-void GetTaskProgram(HWND hwndTarget, LPSTR lpName, DWORD cchName)
-{
-    lpName[0] = '\0';
-    DWORD dwPid = 0;
-    if (hwndTarget == NULL || !GetWindowThreadProcessId(hwndTarget, &dwPid))
-        return;
-    QUERYFULLPROCESSIMAGENAMEA lpfnQuery = (QUERYFULLPROCESSIMAGENAMEA)(void*)GetProcAddress(
-        GetModuleHandleA("kernel32.dll"), "QueryFullProcessImageNameA");
-    HANDLE hProcess = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, dwPid);
-    if (hProcess == NULL || lpfnQuery == NULL || !lpfnQuery(hProcess, 0, lpName, &cchName))
-        lpName[0] = '\0';
-    if (hProcess != NULL)
-        CloseHandle(hProcess);
 }
 
 // A task becomes an item of the program its window belongs to; a window running MS-DOS

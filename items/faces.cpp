@@ -5,11 +5,13 @@
 #include "resource.h"
 #include "core/core.h"
 #include "dialogs/dialogs.h"
+#include "tasks/tasks.h"
 
 #include <shellapi.h>
 
 #define ZV_FACE_SIZE    32          // the face bitmap and DrawIcon's size
 #define ZV_DOSAPP_ICON  "DOSAPPICON"
+#define ZV_ICON_TIMEOUT 1000        // ms a task's window may take to hand over an icon
 
 // ExtractIconA answers 0 (nothing) or 1 (not an executable or icon file) besides real icons;
 // like the 16-bit results they stand for, they are told apart by the low word.
@@ -128,6 +130,44 @@ static BOOL AllocFaceBits(FACE* lpFace, DWORD cbBits)
     return TRUE;
 }
 
+// Asks a window for an icon; FALSE when it did not answer in time (a hung program).
+static BOOL AskWindowIcon(HWND hwnd, UINT msg, WPARAM wParam, HICON* phIcon)
+{
+    DWORD_PTR dwResult = 0;
+    if (!SendMessageTimeoutA(hwnd, msg, wParam, 0, SMTO_ABORTIFHUNG | SMTO_BLOCK,
+                             ZV_ICON_TIMEOUT, &dwResult))
+        return FALSE;
+    *phIcon = (HICON)dwResult;
+    return TRUE;
+}
+
+// A task's face: the class icon, the drag icon, the window's own icon (big, then small), and
+// last the first icon of its program's file. Every window with a title deserves a button,
+// and many set their icon with WM_SETICON only. Once a window lets a question time out it is
+// asked nothing more. The window's icons stay the window's; one from the file is destroyed.
+static ZVSTATUS LoadTaskFace(HWND hwndTarget, FACE* lpFace)
+{
+    HICON hIcon = (HICON)GetClassLongPtrA(hwndTarget, GCLP_HICON);
+    if (hIcon == NULL)
+        hIcon = (HICON)GetClassLongPtrA(hwndTarget, GCLP_HICONSM);
+    if (hIcon == NULL && AskWindowIcon(hwndTarget, WM_QUERYDRAGICON, 0, &hIcon) &&
+        hIcon == NULL && AskWindowIcon(hwndTarget, WM_GETICON, ICON_BIG, &hIcon) && hIcon == NULL)
+        AskWindowIcon(hwndTarget, WM_GETICON, ICON_SMALL, &hIcon);
+    if (hIcon != NULL)
+        return CaptureFace(hIcon, lpFace);
+
+    char szProgram[MAX_PATH];
+    GetTaskProgram(hwndTarget, szProgram, sizeof(szProgram));
+    if (szProgram[0] == '\0')
+        return ZV_NO_ICON;
+    hIcon = ExtractIconA(App.hInstance, szProgram, 0);
+    if (!IsRealIcon(hIcon))
+        return ZV_NO_ICON;
+    ZVSTATUS status = CaptureFace(hIcon, lpFace);
+    DestroyIcon(hIcon);
+    return status;
+}
+
 // The face of an item: -1 (a spacer, also in its 16-bit spelling) has none. A window's icon
 // (task items) stays the window's; an icon loaded from a file is destroyed once captured.
 ZVSTATUS LoadItemFace(LPCSTR lpIconFile, LPCSTR lpFile, LPCSTR lpDir, int nIndex, FACE* lpFace,
@@ -136,19 +176,8 @@ ZVSTATUS LoadItemFace(LPCSTR lpIconFile, LPCSTR lpFile, LPCSTR lpDir, int nIndex
     if (nIndex == -1 || nIndex == 0xFFFF)
         return ZV_NO_ICON;
 
-    if (hwndTarget != NULL) {
-        HICON hIcon = (HICON)GetClassLongPtrA(hwndTarget, GCLP_HICON);
-        if (hIcon == NULL) {
-            // The window may belong to a program that has stopped answering.
-            DWORD_PTR dwResult = 0;
-            if (SendMessageTimeoutA(hwndTarget, WM_QUERYDRAGICON, 0, 0,
-                                    SMTO_ABORTIFHUNG | SMTO_BLOCK, 1000, &dwResult))
-                hIcon = (HICON)dwResult;
-        }
-        if (hIcon == NULL)
-            return ZV_NO_ICON;
-        return CaptureFace(hIcon, lpFace);
-    }
+    if (hwndTarget != NULL)
+        return LoadTaskFace(hwndTarget, lpFace);
 
     LPCSTR lpName = (lpIconFile != NULL && *lpIconFile) ? lpIconFile : lpFile;
     if (lpName == NULL || *lpName == '\0')

@@ -1,19 +1,159 @@
-// The task section: one button per running top-level window.
+// The task section: one button per running top-level window, rebuilt from the desktop's
+// windows each time it is shown or refreshed, and bringing a task's window forward.
 #include "tasks/tasks.h"
 #include "items/items.h"
+#include "core/core.h"
 
-// FIXME: the window-class masks and the task list are not built yet; the task section
-// shows no buttons so far.
+typedef int (WINAPI *INTERNALGETWINDOWTEXT)(HWND, LPWSTR, int);
+typedef BOOL (WINAPI *QUERYFULLPROCESSIMAGENAMEA)(HANDLE, DWORD, LPSTR, PDWORD);
+
+#define ZV_TITLE_TIMEOUT  500   // ms a window may take to give its title (no lookup found)
+#define ZV_CLASS_MAX      256
+
+namespace {
+
+// The class name of the window IsExcludedWindow tested last.
+char szClassName[ZV_CLASS_MAX];
+
+struct TASKWALK {
+    WORD wSection;
+};
+
+// Whether a top-level window becomes a task, and its title.
+BOOL IsTaskWindow(HWND hwnd, LPSTR lpTitle, int cchTitle)
+{
+    return hwnd != App.hwndBar && GetWindow(hwnd, GW_OWNER) == NULL && IsWindowVisible(hwnd) &&
+           GetParent(hwnd) == NULL && !IsExcludedWindow(hwnd) &&
+           (GetTaskTitle(hwnd, lpTitle, cchTitle), lpTitle[0] != '\0');
+}
+
+BOOL CALLBACK AddTaskWindow(HWND hwnd, LPARAM lParam)
+{
+    const TASKWALK* lpWalk = (const TASKWALK*)lParam;
+    char szTitle[ZV_TASK_TITLE_MAX + 1];
+    if (!IsTaskWindow(hwnd, szTitle, sizeof(szTitle)))
+        return TRUE;
+    ITEMDEF def;
+    ZeroMemory(&def, sizeof(def));
+    def.texts.szFile = " ";         // an empty file would make a spacer
+    def.texts.szParam = "";
+    def.texts.szCom = szTitle;
+    def.texts.szDir = "";
+    def.texts.szIconFile = "";
+    def.nIconSize = Settings.nDxpIcon;
+    def.hwndTarget = hwnd;
+    // A full section or a window without any icon: a beep, and the walk goes on.
+    ReportItemRefusal(AddItem(lpWalk->wSection, &def));
+    return TRUE;
+}
+
+} // namespace
+
 void LoadTaskMasks(void)
 {
+    ClearTaskMasks();
+    char szValue[ZV_TASK_MASK_VALUE + 1];
+    GetPrivateProfileStringA(ZV_TASK_INI_SECTION, ZV_TASK_INI_KEY, "", szValue, sizeof(szValue),
+                             ZV_TASK_INI);
+    ParseTaskMasks(szValue);
 }
 
-void ActivateTask(WORD)
+BOOL IsExcludedWindow(HWND hwnd)
 {
+    szClassName[0] = '\0';
+    GetClassNameA(hwnd, szClassName, sizeof(szClassName));
+    return (CountTaskMasks() != 0 && IsMaskedClass(szClassName)) ||
+           IsFixedExclusion(szClassName);
 }
 
+// GetWindowText sends WM_GETTEXT to another thread's window and waits for as long as that
+// thread does not answer: one hung program would freeze the bar. InternalGetWindowText reads
+// the title the system keeps and sends nothing; it is looked up at run time as not every
+// import library has it.
+void GetTaskTitle(HWND hwnd, LPSTR lpTitle, int cchTitle)
+{
+    if (cchTitle <= 0)
+        return;
+    lpTitle[0] = '\0';
+    static INTERNALGETWINDOWTEXT lpfnInternal = (INTERNALGETWINDOWTEXT)(void*)GetProcAddress(
+        GetModuleHandleA("user32.dll"), "InternalGetWindowText");
+    if (lpfnInternal != NULL) {
+        WCHAR szWide[ZV_TASK_TITLE_MAX + 1];
+        int cchWide = lpfnInternal(hwnd, szWide, ZV_TASK_TITLE_MAX + 1);
+        if (cchWide <= 0)
+            return;
+        szWide[ZV_TASK_TITLE_MAX] = L'\0';
+        // Room for a double-byte code page, then cut to the caller's buffer.
+        char szAnsi[2 * ZV_TASK_TITLE_MAX + 1];
+        int cb = WideCharToMultiByte(CP_ACP, 0, szWide, -1, szAnsi, sizeof(szAnsi), NULL, NULL);
+        if (cb <= 0)
+            return;
+        szAnsi[sizeof(szAnsi) - 1] = '\0';
+        lstrcpynA(lpTitle, szAnsi, cchTitle);
+        return;
+    }
+    DWORD_PTR dwResult = 0;
+    if (!SendMessageTimeoutA(hwnd, WM_GETTEXT, (WPARAM)cchTitle, (LPARAM)lpTitle,
+                             SMTO_ABORTIFHUNG | SMTO_BLOCK, ZV_TITLE_TIMEOUT, &dwResult))
+        lpTitle[0] = '\0';
+    lpTitle[cchTitle - 1] = '\0';
+}
+
+void GetTaskProgram(HWND hwndTarget, LPSTR lpName, DWORD cchName)
+{
+    if (cchName == 0)
+        return;
+    lpName[0] = '\0';
+    DWORD dwPid = 0;
+    if (hwndTarget == NULL || !GetWindowThreadProcessId(hwndTarget, &dwPid))
+        return;
+    QUERYFULLPROCESSIMAGENAMEA lpfnQuery = (QUERYFULLPROCESSIMAGENAMEA)(void*)GetProcAddress(
+        GetModuleHandleA("kernel32.dll"), "QueryFullProcessImageNameA");
+    HANDLE hProcess = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, dwPid);
+    if (hProcess == NULL || lpfnQuery == NULL || !lpfnQuery(hProcess, 0, lpName, &cchName))
+        lpName[0] = '\0';
+    if (hProcess != NULL)
+        CloseHandle(hProcess);
+}
+
+// EnumWindows goes through the top-level windows in z-order, topmost first, from a list
+// taken when it starts: a window closing during the walk cannot cut it short.
 void BuildTaskList(void)
 {
+    if (Settings.wCurrentSection != ZV_TASK_SECTION)
+        return;
+    SetCursor(LoadCursorA(NULL, (LPCSTR)IDC_WAIT));
     DeleteAllItems(ZV_TASK_SECTION);
+    TASKWALK walk = { ZV_TASK_SECTION };
+    EnumWindows(AddTaskWindow, (LPARAM)&walk);
     RebuildButtons();
+    SetCursor(LoadCursorA(NULL, (LPCSTR)IDC_ARROW));
+}
+
+void ActivateTask(WORD wIndex)
+{
+    ITEM* lpItem = GetUsedItem(Settings.wCurrentSection, wIndex);
+    if (lpItem != NULL)
+        BringWindowForward(lpItem->hwndTarget);
+}
+
+// A stale handle (the window closed since the rebuild) is ignored by every call here.
+void BringWindowForward(HWND hwnd)
+{
+    if (hwnd == NULL)
+        return;
+    HDWP hdwp = BeginDeferWindowPos(4);
+    if (hdwp != NULL) {
+        hdwp = DeferWindowPos(hdwp, hwnd, HWND_TOP, 0, 0, 0, 0,
+                              SWP_NOMOVE | SWP_NOSIZE);
+        if (hdwp != NULL)
+            EndDeferWindowPos(hdwp);
+    }
+    HWND hwndPopup = GetLastActivePopup(hwnd);
+    if (hwndPopup == NULL)
+        hwndPopup = hwnd;
+    if (!IsZoomed(hwndPopup)) {
+        // Posted: a window that has stopped answering must not stop the bar with it.
+        PostMessageA(hwndPopup, WM_SYSCOMMAND, SC_RESTORE, 0);
+    }
 }
