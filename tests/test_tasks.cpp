@@ -449,7 +449,7 @@ DWORD WINAPI HungThreadProc(LPVOID lpParam)
     if (lpHung->hwnd != NULL)
         ShowWindow(lpHung->hwnd, SW_SHOWNOACTIVATE);
     SetEvent(lpHung->hReady);
-    WaitForSingleObject(lpHung->hRelease, 60000);      // no messages taken meanwhile
+    WaitForSingleObject(lpHung->hRelease, 20000);      // no messages taken meanwhile
     if (lpHung->hwnd != NULL)
         DestroyWindow(lpHung->hwnd);
     return 0;
