@@ -19,12 +19,16 @@ struct TASKWALK {
     WORD wSection;
 };
 
-// Whether a top-level window becomes a task, and its title.
+// Whether a top-level window becomes a task, and its title. The title is read last: the
+// cheaper tests leave out most windows first.
 BOOL IsTaskWindow(HWND hwnd, LPSTR lpTitle, int cchTitle)
 {
-    return hwnd != App.hwndBar && GetWindow(hwnd, GW_OWNER) == NULL && IsWindowVisible(hwnd) &&
-           GetParent(hwnd) == NULL && !IsExcludedWindow(hwnd) &&
-           (GetTaskTitle(hwnd, lpTitle, cchTitle), lpTitle[0] != '\0');
+    lpTitle[0] = '\0';
+    if (hwnd == App.hwndBar || GetWindow(hwnd, GW_OWNER) != NULL || !IsWindowVisible(hwnd) ||
+        GetParent(hwnd) != NULL || IsExcludedWindow(hwnd))
+        return FALSE;
+    GetTaskTitle(hwnd, lpTitle, cchTitle);
+    return lpTitle[0] != '\0';
 }
 
 BOOL CALLBACK AddTaskWindow(HWND hwnd, LPARAM lParam)
