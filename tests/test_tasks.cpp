@@ -45,6 +45,18 @@ std::vector<std::string> Masks()
     return out;
 }
 
+// This test program's file has an icon of its own.
+bool SelfHasIcon()
+{
+    char szSelf[MAX_PATH];
+    GetModuleFileNameA(NULL, szSelf, sizeof(szSelf));
+    HICON hIcon = ExtractIconA(GetModuleHandleA(NULL), szSelf, 0);
+    if (LOWORD((UINT_PTR)hIcon) <= 1)
+        return false;
+    DestroyIcon(hIcon);
+    return true;
+}
+
 std::string TaskIniPath()
 {
     char sz[MAX_PATH];
@@ -407,17 +419,11 @@ TEST_F(TaskTest, MenuCommandsOfATaskButton)
 TEST_F(TaskTest, IconFallbacks)
 {
     HICON hIcon = LoadIconA(NULL, (LPCSTR)IDI_APPLICATION);
-    char szSelf[MAX_PATH];
-    GetModuleFileNameA(NULL, szSelf, sizeof(szSelf));
-    HICON hFileIcon = ExtractIconA(GetModuleHandleA(NULL), szSelf, 0);
-    bool fSelfHasIcon = LOWORD((UINT_PTR)hFileIcon) > 1;
-    if (fSelfHasIcon)
-        DestroyIcon(hFileIcon);
-    struct Case { const char* name; BAREICONS icons; bool listed; } cases[] = {
-        { "big window icon", { hIcon, NULL }, true },
-        { "small window icon", { NULL, hIcon }, true },
-        // Last the program's file: this test program, which may have no icon at all.
-        { "no window icon", { NULL, NULL }, fSelfHasIcon },
+    ASSERT_TRUE(SelfHasIcon()) << "test_tasks.rc gives this program an icon";
+    struct Case { const char* name; BAREICONS icons; } cases[] = {
+        { "big window icon", { hIcon, NULL } },
+        { "small window icon", { NULL, hIcon } },
+        { "no window icon: the program file's", { NULL, NULL } },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -425,8 +431,8 @@ TEST_F(TaskTest, IconFallbacks)
         SetWindowLongPtrA(hwnd, GWLP_USERDATA, (LONG_PTR)&c.icons);
         BeepCounter beeps;
         BuildTaskList();
-        EXPECT_EQ(c.listed, FindTask(hwnd) != NULL);
-        EXPECT_EQ(c.listed ? 0 : 1, beeps.Count());
+        EXPECT_TRUE(FindTask(hwnd) != NULL) << "no button";
+        EXPECT_EQ(0, beeps.Count());
         SetWindowLongPtrA(hwnd, GWLP_USERDATA, 0);
         DestroyWindow(hwnd);
     }
@@ -457,18 +463,14 @@ DWORD WINAPI HungThreadProc(LPVOID lpParam)
 
 TEST_F(TaskTest, HungWindowDoesNotStopTheWalk)
 {
-    // With a class icon it is listed by the title the system keeps; without one it is asked
-    // for an icon once, gives none in time, and is skipped after that single time-out.
-    struct Case { const char* lpClass; bool listed; DWORD dwMaxMs; } cases[] = {
-        { kIconClass, true, 1000 },
-        { kBareClass, false, 3000 },
+    // With a class icon it is listed by the title the system keeps and asked nothing. Without
+    // one it is asked for a drag icon once, gives none in time, is asked nothing more, and is
+    // listed with its program file's icon.
+    struct Case { const char* lpClass; DWORD dwMaxMs; } cases[] = {
+        { kIconClass, 1000 },
+        { kBareClass, 3000 },
     };
-    char szSelf[MAX_PATH];
-    GetModuleFileNameA(NULL, szSelf, sizeof(szSelf));
-    HICON hFileIcon = ExtractIconA(GetModuleHandleA(NULL), szSelf, 0);
-    bool fSelfHasIcon = LOWORD((UINT_PTR)hFileIcon) > 1;
-    if (fSelfHasIcon)
-        DestroyIcon(hFileIcon);
+    ASSERT_TRUE(SelfHasIcon()) << "test_tasks.rc gives this program an icon";
     for (const Case& c : cases) {
         SCOPED_TRACE(c.lpClass);
         HUNGTHREAD hung = { c.lpClass, NULL, CreateEventA(NULL, TRUE, FALSE, NULL),
@@ -482,7 +484,7 @@ TEST_F(TaskTest, HungWindowDoesNotStopTheWalk)
         BuildTaskList();
         DWORD dwTook = GetTickCount() - dwStart;
         EXPECT_LT(dwTook, c.dwMaxMs);
-        EXPECT_EQ(c.listed || fSelfHasIcon, FindTask(hung.hwnd) != NULL);
+        EXPECT_TRUE(FindTask(hung.hwnd) != NULL) << "the hung window has no button";
         ITEM* p = FindTask(hung.hwnd);
         if (p != NULL) {
             EXPECT_STREQ("zv hung", ItemText(p->texts.szCom));
