@@ -468,7 +468,7 @@ TEST_F(TaskTest, HungWindowDoesNotStopTheWalk)
     // listed with its program file's icon.
     struct Case { const char* lpClass; DWORD dwMaxMs; } cases[] = {
         { kIconClass, 1000 },
-        { kBareClass, 3000 },
+        { kBareClass, 2000 },     // one time-out of 1000 ms, not three
     };
     ASSERT_TRUE(SelfHasIcon()) << "test_tasks.rc gives this program an icon";
     for (const Case& c : cases) {
