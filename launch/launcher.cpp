@@ -111,7 +111,9 @@ ITEM* DroppedOnButton(HWND hwnd, POINT pt)
 {
     if (pt.y <= ZV_TOP_AREA)
         return NULL;
-    HWND hwndChild = ChildWindowFromPoint(hwnd, pt);
+    // Hidden windows count for ChildWindowFromPoint: a hidden tab over the column would
+    // take the drop from the button under it.
+    HWND hwndChild = ChildWindowFromPointEx(hwnd, pt, CWP_SKIPINVISIBLE);
     if (hwndChild == NULL || hwndChild == hwnd)
         return NULL;
     return GetButtonItem(hwndChild);

@@ -36,12 +36,18 @@ TEST_F(EndToEnd, StartSecondStartAndClose)
     EXPECT_EQ(-1, bar.Wait(0)) << "the first bar must still run";
     EXPECT_EQ("", ReadIniText());
 
-    // Docked at the right edge; this process cannot move or size it.
+    // Docked at the right edge, with the tab area pinned open by default: the column and
+    // the tabs, as wide as the screen font is high + 4. This process cannot move or size it.
+    TEXTMETRICA tm;
+    HDC hdc = GetDC(NULL);
+    GetTextMetricsA(hdc, &tm);
+    ReleaseDC(NULL, hdc);
+    const int cxBar = 41 + tm.tmHeight + 4;
     RECT docked;
     GetWindowRect(hwnd, &docked);
-    EXPECT_EQ(GetSystemMetrics(SM_CXSCREEN) - 41, docked.left);
+    EXPECT_EQ(GetSystemMetrics(SM_CXSCREEN) - cxBar, docked.left);
     EXPECT_EQ(-1, docked.top);
-    EXPECT_EQ(41, docked.right - docked.left);
+    EXPECT_EQ(cxBar, docked.right - docked.left);
     SetWindowPos(hwnd, NULL, 100, 100, 300, 300, SWP_NOZORDER | SWP_NOACTIVATE);
     MoveWindow(hwnd, 0, 0, 10, 10, TRUE);
     PumpFor(100);
@@ -52,7 +58,7 @@ TEST_F(EndToEnd, StartSecondStartAndClose)
     PostMessageA(hwnd, WM_CLOSE, 0, 0);
     EXPECT_EQ(0, bar.Wait(10000));
     EXPECT_EQ("1.7", IniValue("Startup", "CurrentVersion"));
-    EXPECT_EQ(std::to_string(GetSystemMetrics(SM_CXSCREEN) - 41), IniValue("Startup", "WindowPos_X"))
+    EXPECT_EQ(std::to_string(GetSystemMetrics(SM_CXSCREEN) - cxBar), IniValue("Startup", "WindowPos_X"))
         << "docked at the right edge";
     EXPECT_EQ("-1", IniValue("Startup", "WindowPos_Y"));
     EXPECT_EQ("FALSE", IniValue("Startup", "Use3DControl"));

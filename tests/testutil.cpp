@@ -4,6 +4,7 @@
 #include "core/core.h"
 #include "items/items.h"
 #include "launch/launch.h"
+#include "ui/ui.h"
 #include <vector>
 #include <string.h>
 #include <shellapi.h>
@@ -454,6 +455,8 @@ void CloseBarForTests()
     while (PeekMessageA(&msg, NULL, WM_QUIT, WM_QUIT, PM_REMOVE)) {
     }
     UnregisterClassA(ZV_BAR_CLASS, App.hInstance);
+    DeleteTabObjects();
+    ResetTabs();
     ResetGeometry();
 }
 

@@ -1,34 +1,335 @@
 // The tab area beside the buttons: one tab per section and the clip that pins it.
-// FIXME: not built yet; start-up and shutdown call these entry points in their places.
 #include "ui/ui.h"
+#include "items/items.h"
+#include "launch/launch.h"
+#include "resource.h"
+#include <stdio.h>
+#include <string.h>
+
+#define ZV_CLIP_HEIGHT ZV_TOP_AREA   // the clip fills the top of the bar beside the logo
+#define ZV_TAB_BACK    RGB(192, 192, 192)
+
+TABAREA Tabs;
+
+// Chip colours, one row per tab: not selected, selected.
+static const COLORREF kChipColours[ZV_TABS][2] = {
+    { RGB(128, 0, 0),   RGB(192, 0, 0) },
+    { RGB(0, 128, 0),   RGB(0, 192, 0) },
+    { RGB(0, 0, 128),   RGB(0, 0, 192) },
+    { RGB(128, 128, 0), RGB(192, 192, 0) },
+    { RGB(0, 128, 128), RGB(0, 192, 192) },
+    { RGB(128, 0, 128), RGB(192, 0, 192) },
+};
+
+void ResetTabs(void)
+{
+    ZeroMemory(&Tabs, sizeof(Tabs));
+}
+
+// Both label fonts take the screen font's size and character set; escapement 2700 makes the
+// text run downwards.
+static void CreateTabFonts(const TEXTMETRICA* lptm)
+{
+    char szFace[ZV_TAB_FACE_SIZE];
+    szFace[0] = '\0';
+    LoadStringA(App.hModule, IDS_TAB_FONT, szFace, sizeof(szFace));
+    Tabs.hfontNormal = CreateFontA(lptm->tmHeight, lptm->tmAveCharWidth, 2700, 0, 0, FALSE,
+                                   FALSE, FALSE, lptm->tmCharSet, OUT_DEFAULT_PRECIS,
+                                   CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH, szFace);
+    Tabs.hfontBold = CreateFontA(lptm->tmHeight, lptm->tmAveCharWidth, 2700, 0, FW_BOLD, FALSE,
+                                 FALSE, FALSE, lptm->tmCharSet, OUT_DEFAULT_PRECIS,
+                                 CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH, szFace);
+}
+
+static void RegisterTabClass(LPCSTR lpClass, WNDPROC lpfnProc)
+{
+    WNDCLASSA wc;
+    ZeroMemory(&wc, sizeof(wc));
+    wc.style = CS_HREDRAW | CS_VREDRAW | CS_DBLCLKS;
+    wc.lpfnWndProc = lpfnProc;
+    wc.cbClsExtra = 16;
+    wc.cbWndExtra = 16;
+    wc.hInstance = App.hInstance;
+    wc.hCursor = LoadCursorA(NULL, (LPCSTR)IDC_ARROW);
+    wc.hbrBackground = (HBRUSH)(COLOR_BTNFACE + 1);
+    wc.lpszClassName = lpClass;
+    RegisterClassA(&wc);    // already registered (a second bar in tests) is no failure
+}
 
 BOOL CreateTabs(void)
 {
+    TEXTMETRICA tm;
+    ZeroMemory(&tm, sizeof(tm));
+    HDC hdc = GetDC(NULL);
+    GetTextMetricsA(hdc, &tm);
+    ReleaseDC(NULL, hdc);
+
+    CreateTabFonts(&tm);
+    for (WORD w = 0; w < ZV_TABS; w++) {
+        Tabs.aszNames[w][0] = '\0';
+        LoadStringA(App.hModule, IDS_TAB_SECTION1 + w, Tabs.aszNames[w], ZV_TAB_NAME_SIZE);
+    }
+    Tabs.wTabWidth = (WORD)(tm.tmHeight + 4);
+
+    Tabs.hbmClip = LoadBitmapA(App.hModule, "CLIPBMP");
+    Tabs.hbmClipped = LoadBitmapA(App.hModule, "CLIPPEDBMP");
+    Tabs.hbmClippedLeft = LoadBitmapA(App.hModule, "CLIPPEDLBMP");
+    Tabs.hbmFill = LoadBitmapA(App.hModule, "FILLBMP");
+    Tabs.hbmDot = LoadBitmapA(App.hModule, "DOTBMP");
+
+    RegisterTabClass(ZV_TAB_CLASS, TabWndProc);
+    RegisterTabClass(ZV_TAB_CLIP_CLASS, TabClipWndProc);
+
+    for (WORD w = 0; w < ZV_TABS; w++) {
+        char szTitle[32];
+        snprintf(szTitle, sizeof(szTitle), "Tab Window %d", (int)w);
+        Tabs.ahwndTab[w] = CreateWindowExA(WS_EX_ACCEPTFILES, ZV_TAB_CLASS, szTitle, WS_CHILD,
+                                           0, 0, 20, 0, App.hwndBar, (HMENU)(UINT_PTR)w,
+                                           App.hInstance, NULL);
+    }
+    Tabs.hwndClip = CreateWindowExA(WS_EX_ACCEPTFILES, ZV_TAB_CLIP_CLASS, "", WS_CHILD, 0, 0,
+                                    Tabs.wTabWidth, ZV_CLIP_HEIGHT, App.hwndBar,
+                                    (HMENU)(UINT_PTR)ZV_TAB_CLIP_ID, App.hInstance, NULL);
+    Tabs.fShown = FALSE;
+    if (Settings.fAlwaysShowTab)
+        ShowTabArea();
     return TRUE;
 }
 
 void DeleteTabObjects(void)
 {
-}
-
-void PlaceTabs(void)
-{
+    HGDIOBJ ahObjects[] = { Tabs.hfontNormal, Tabs.hfontBold, Tabs.hbmClip, Tabs.hbmClipped,
+                            Tabs.hbmClippedLeft, Tabs.hbmFill, Tabs.hbmDot };
+    for (HGDIOBJ h : ahObjects)
+        if (h != NULL)
+            DeleteObject(h);
+    Tabs.hfontNormal = Tabs.hfontBold = NULL;
+    Tabs.hbmClip = Tabs.hbmClipped = Tabs.hbmClippedLeft = Tabs.hbmFill = Tabs.hbmDot = NULL;
 }
 
 BOOL IsTabAreaShown(void)
 {
-    return FALSE;
-}
-
-void ShowTabArea(void)
-{
-}
-
-void HideTabArea(void)
-{
+    return Tabs.fShown;
 }
 
 WORD GetTabWidth(void)
 {
+    return Tabs.wTabWidth;
+}
+
+static void ShowTabWindows(int nShow)
+{
+    for (HWND hwnd : Tabs.ahwndTab)
+        if (hwnd != NULL)
+            ShowWindow(hwnd, nShow);
+    if (Tabs.hwndClip != NULL)
+        ShowWindow(Tabs.hwndClip, nShow);
+}
+
+// Docks the bar at its edge with the width given, keeping its top and height. X and W are
+// set first and the move is marked as the program's own, so the position filter lets it
+// through.
+static void ResizeBar(WORD wWidth, UINT uFlags)
+{
+    HDC hdc = GetDC(App.hwndBar);
+    int cxScreen = GetDeviceCaps(hdc, HORZRES);
+    ReleaseDC(App.hwndBar, hdc);
+    RECT rc;
+    GetWindowRect(App.hwndBar, &rc);
+
+    Settings.nWindowPosX = Settings.fPlaceLeftSide ? 0 : cxScreen - wWidth;
+    Geometry.nWidth = wWidth;
+    Geometry.nHeight = rc.bottom - rc.top;
+    LayoutItems();
+    Geometry.fPlacing = TRUE;
+    SetWindowPos(App.hwndBar, NULL, Settings.nWindowPosX, rc.top, wWidth, rc.bottom - rc.top,
+                 uFlags);
+    Geometry.fPlacing = FALSE;
+}
+
+void ShowTabArea(void)
+{
+    if (Tabs.fShown || App.hwndBar == NULL)
+        return;
+    Geometry.wButtonOffset = Settings.fPlaceLeftSide ? 0 : Tabs.wTabWidth;
+    ResizeBar((WORD)(Tabs.wTabWidth + ZV_COLUMN_WIDTH),
+              SWP_NOZORDER | SWP_NOREDRAW | SWP_NOACTIVATE);
+    ShowTabWindows(SW_SHOW);
+    Tabs.fShown = TRUE;
+    // The move drew nothing, and the buttons moved without drawing: the column and the logo
+    // are drawn at their new places.
+    InvalidateRect(App.hwndBar, NULL, TRUE);
+}
+
+void HideTabArea(void)
+{
+    if (!Tabs.fShown || App.hwndBar == NULL)
+        return;
+    Geometry.wButtonOffset = 0;
+    ResizeBar(ZV_COLUMN_WIDTH,
+              SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED | SWP_SHOWWINDOW);
+    ShowTabWindows(SW_HIDE);
+    Tabs.fShown = FALSE;
+}
+
+// The tabs share what the clip leaves of the bar's height equally. The height is worked
+// out in unsigned 16 bits, as the bar's other vertical limits are.
+void PlaceTabs(void)
+{
+    if (App.hwndBar == NULL)
+        return;
+    RECT rc;
+    GetWindowRect(App.hwndBar, &rc);
+    WORD h = (WORD)((WORD)(Geometry.nBarHeight - rc.top - ZV_CLIP_HEIGHT) / ZV_TABS);
+    int x = Settings.fPlaceLeftSide ? ZV_COLUMN_WIDTH : 0;
+    const UINT uFlags = SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED;
+    for (WORD w = 0; w < ZV_TABS; w++)
+        if (Tabs.ahwndTab[w] != NULL)
+            SetWindowPos(Tabs.ahwndTab[w], NULL, x, ZV_CLIP_HEIGHT + w * h, Tabs.wTabWidth + 1,
+                         h, uFlags);
+    if (Tabs.hwndClip != NULL)
+        SetWindowPos(Tabs.hwndClip, NULL, x, 0, Tabs.wTabWidth, ZV_CLIP_HEIGHT, uFlags);
+}
+
+void DrawTab(HDC hdc, WORD wTab, const RECT* lprc)
+{
+    if (lprc->bottom - lprc->top < ZV_TAB_PAINT_MIN || wTab >= ZV_TABS)
+        return;
+    BOOL fSelected = wTab == Settings.wCurrentSection;
+    DrawTabOutline(hdc, lprc, fSelected, Settings.fPlaceLeftSide);
+
+    RECT rc = { lprc->left + 2, lprc->top + 3, lprc->right - 2, lprc->bottom - 3 };
+    COLORREF crOldBack = SetBkColor(hdc, ZV_TAB_BACK);
+    WORD wWidth = Tabs.wTabWidth;
+    DrawColorChip(hdc, (WORD)(rc.left + 1), (WORD)(rc.top + 1), (WORD)(rc.left + wWidth - 4),
+                  (WORD)(rc.top + wWidth - 6), RGB(128, 128, 128), RGB(255, 255, 255),
+                  kChipColours[wTab][fSelected ? 1 : 0], fSelected ? Tabs.hbmFill : Tabs.hbmDot);
+
+    HFONT hfont = fSelected ? Tabs.hfontBold : Tabs.hfontNormal;
+    if (lprc->bottom - lprc->top >= ZV_TAB_NAME_MIN && hfont != NULL) {
+        // With the text turned, the reference point is the top right of its run.
+        HGDIOBJ hfontOld = SelectObject(hdc, hfont);
+        LPCSTR lpName = Tabs.aszNames[wTab];
+        ExtTextOutA(hdc, rc.right - 2, 20, ETO_CLIPPED, &rc, lpName, (UINT)strlen(lpName), NULL);
+        SelectObject(hdc, hfontOld);
+    }
+    SetBkColor(hdc, crOldBack);
+}
+
+void DrawTabClip(HDC hdc, const RECT* lprc)
+{
+    DrawRaisedFrame(hdc, lprc);
+    HBITMAP hbm = !Settings.fAlwaysShowTab ? Tabs.hbmClip
+                  : Settings.fPlaceLeftSide ? Tabs.hbmClippedLeft : Tabs.hbmClipped;
+    if (hbm == NULL)
+        return;
+    BITMAP bm;
+    GetObjectA(hbm, sizeof(bm), &bm);
+    HDC hdcMem = CreateCompatibleDC(hdc);
+    if (hdcMem == NULL)
+        return;
+    HGDIOBJ hbmOld = SelectObject(hdcMem, hbm);
+    BitBlt(hdc, Settings.fPlaceLeftSide ? 0 : 1, 1, bm.bmWidth, bm.bmHeight, hdcMem, 0, 0,
+           SRCCOPY);
+    SelectObject(hdcMem, hbmOld);
+    DeleteDC(hdcMem);
+}
+
+// The bar's section menu, at the click point of one of the tab area's windows; its commands
+// go to the bar.
+static void ShowTabMenu(HWND hwnd, LPARAM lParam)
+{
+    POINT pt = { (int)LOWORD(lParam), (int)HIWORD(lParam) };
+    MapWindowPoints(hwnd, App.hwndBar, &pt, 1);
+    ShowSectionMenu(App.hwndBar, pt.x, pt.y);
+}
+
+// Files dropped on a tab become items of its section; the history and the task list take
+// none, so their tabs give them to the first section.
+static void OnTabDrop(HWND hwnd, WORD wTab, HDROP hDrop)
+{
+    if (!IsDropBlock(hDrop))
+        return;
+    SwitchSection(wTab < ZV_USER_SECTIONS ? wTab : 0);
+    DropFilesOnBar(hwnd, hDrop, TRUE);
+}
+
+static LRESULT OnTabPaint(HWND hwnd, WORD wTab)
+{
+    RECT rc;
+    GetClientRect(hwnd, &rc);
+    if (rc.bottom - rc.top < ZV_TAB_PAINT_MIN)
+        return DefWindowProcA(hwnd, WM_PAINT, 0, 0);
+    PAINTSTRUCT ps;
+    HDC hdc = BeginPaint(hwnd, &ps);
+    DrawTab(hdc, wTab, &rc);
+    EndPaint(hwnd, &ps);
     return 0;
+}
+
+LRESULT CALLBACK TabWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
+{
+    WORD wTab = (WORD)GetDlgCtrlID(hwnd);
+    switch (msg) {
+    case WM_PAINT:
+        return OnTabPaint(hwnd, wTab);
+    case WM_LBUTTONDOWN:
+        SwitchSection(wTab);    // the task tab rebuilds the task list every time
+        return 0;
+    case WM_RBUTTONDOWN:
+        if (!(wParam & MK_RBUTTON))
+            break;
+        ShowTabMenu(hwnd, lParam);
+        return 0;
+    case WM_DROPFILES:
+        OnTabDrop(hwnd, wTab, (HDROP)wParam);
+        return 0;
+    case WM_NCHITTEST:
+        HideStatusBar();
+        break;
+    }
+    return DefWindowProcA(hwnd, msg, wParam, lParam);
+}
+
+static void OnClipPaint(HWND hwnd)
+{
+    PAINTSTRUCT ps;
+    HDC hdc = BeginPaint(hwnd, &ps);
+    RECT rc;
+    GetClientRect(hwnd, &rc);
+    DrawTabClip(hdc, &rc);
+    EndPaint(hwnd, &ps);
+}
+
+// The pin: the timer hides an unpinned tab area once the cursor has left the bar.
+static void ToggleTabPin(HWND hwnd)
+{
+    Settings.fAlwaysShowTab = Settings.fAlwaysShowTab ? FALSE : TRUE;
+    InvalidateRect(hwnd, NULL, FALSE);
+    WriteSettings();
+}
+
+LRESULT CALLBACK TabClipWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
+{
+    switch (msg) {
+    case WM_PAINT:
+        OnClipPaint(hwnd);
+        return 0;
+    case WM_LBUTTONDOWN:
+        ToggleTabPin(hwnd);
+        return 0;
+    case WM_RBUTTONDOWN:
+        if (!(wParam & MK_RBUTTON))
+            break;
+        ShowTabMenu(hwnd, lParam);
+        return 0;
+    case WM_DROPFILES:
+        if (IsDropBlock((HDROP)wParam))
+            DropFilesOnBar(hwnd, (HDROP)wParam, TRUE);
+        return 0;
+    case WM_NCHITTEST:
+        HideStatusBar();
+        break;
+    }
+    return DefWindowProcA(hwnd, msg, wParam, lParam);
 }

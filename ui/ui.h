@@ -49,13 +49,46 @@ BOOL IsStatusBarHidden(void);
 void DrawStatusText(HDC hdc);
 ZV_EXPORT LRESULT CALLBACK StatusBarWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
 
-// tabs.cpp
+// tabs.cpp: the tab area beside the button column, one tab per section (tab i shows
+// section i, its control id is i) and the clip above them that pins the area open.
+#define ZV_TAB_CLASS      "ZORUVUTabClass"
+#define ZV_TAB_CLIP_CLASS "ZORUVUTabClipClass"
+#define ZV_TABS           6
+#define ZV_TAB_CLIP_ID    ZV_TABS   // the clip's control id, after the tabs'
+#define ZV_TAB_NAME_SIZE  29        // bytes of a tab name, the final NUL included
+#define ZV_TAB_FACE_SIZE  20        // bytes of the label font's face name
+#define ZV_TAB_NAME_MIN   20        // a tab lower than this shows no name
+#define ZV_TAB_PAINT_MIN  10        // a tab lower than this shows nothing
+
+struct TABAREA {
+    HWND    ahwndTab[ZV_TABS];
+    HWND    hwndClip;
+    BOOL    fShown;          // always matches the visibility of the tabs and the clip
+    WORD    wTabWidth;       // text height of the screen font + 4
+    char    aszNames[ZV_TABS][ZV_TAB_NAME_SIZE];
+    HFONT   hfontNormal;     // the labels, running downwards
+    HFONT   hfontBold;       // the label of the selected tab
+    HBITMAP hbmClip;         // "CLIPBMP": not pinned
+    HBITMAP hbmClipped;      // "CLIPPEDBMP": pinned, bar at the right edge
+    HBITMAP hbmClippedLeft;  // "CLIPPEDLBMP": pinned, bar at the left edge
+    HBITMAP hbmFill;         // "FILLBMP": the chip of the selected tab
+    HBITMAP hbmDot;          // "DOTBMP": the chip of the others
+};
+extern TABAREA Tabs;
+
 BOOL CreateTabs(void);
 void DeleteTabObjects(void);
+// Forgets windows, fonts and bitmaps without releasing them: the state of a new process.
+void ResetTabs(void);
 void PlaceTabs(void);
 BOOL IsTabAreaShown(void);
 void ShowTabArea(void);
 void HideTabArea(void);
 WORD GetTabWidth(void);
+// What WM_PAINT draws, into any DC: tab wTab on the client rectangle lprc, and the clip.
+void DrawTab(HDC hdc, WORD wTab, const RECT* lprc);
+void DrawTabClip(HDC hdc, const RECT* lprc);
+ZV_EXPORT LRESULT CALLBACK TabWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
+ZV_EXPORT LRESULT CALLBACK TabClipWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
 
 #endif

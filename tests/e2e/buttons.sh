@@ -317,8 +317,11 @@ fi
 # of shell32's, tells its button apart on the screen.
 ICONS='C:\windows\system32\shell32.dll'
 item() { echo "$PROBE_W,$1,$1,C:\\windows,$ICONS,$2,0,0,0,32,0"; }
+# The tab area pinned open: unpinned, the bar widens as the pointer comes over it, and under
+# Wine a press that arrives while the X window is still being moved can miss the button. The
+# button column keeps its place on the screen either way.
 printf '%s\r\n' \
-    '[Startup]' 'AlwaysShowTab=FALSE' 'MaxHistory=10' 'CurrentSection=0' \
+    '[Startup]' 'AlwaysShowTab=TRUE' 'MaxHistory=10' 'CurrentSection=0' \
     '[Section1]' "ITEM0=$(item alpha 3)" "ITEM1=$(item bravo 4)" "ITEM2=$(item charlie 8)" \
     "ITEM3=$(item delta 15)" 'ITEM4=!' \
     '[Section2]' 'ITEM0=!' '[Section3]' 'ITEM0=!' '[Section4]' 'ITEM0=!' >"$INI"

@@ -201,7 +201,13 @@ drag() {
     sleep 0.2
     xdotool mousemove 500 700
     sleep 0.3
+    # The pointer over the bar brought its tab area; the timer takes it away again within
+    # two ticks now that the pointer has left.
+    wait_for 3 "the tab area gone after the drag" bar_column_only
 }
+
+# The bar is its button column alone: no tab area shown.
+bar_column_only() { xgeom && [ "$WIDTH" = "$BAR_W" ] && [ "$X" = "$BAR_X" ]; }
 
 # ---- 1. settings ------------------------------------------------------------------
 
