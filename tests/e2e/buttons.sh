@@ -54,7 +54,6 @@ PROBE_CLASS=ZvProbeClass
 BAR_PID=
 FACE=               # the bar's face colour, read from the first screenshot that shows it
 
-
 # ---- the probe and its traces ------------------------------------------------------------
 
 RECORD="$OUT/probe.txt"        # the latest probe's start record
@@ -263,24 +262,6 @@ rest_on() {
 
 record_written() { [ -s "$RECORD" ]; }
 
-# start_bar WHAT: starts ZORUVU.EXE with the mouse away from the bar.
-start_bar() {
-    xdotool mousemove $AWAY_X $AWAY_Y
-    (cd "$ZV_BIN" && exec wine "$ZV_BIN/ZORUVU.EXE") >>"$OUT/bar.log" 2>&1 </dev/null &
-    BAR_PID=$!
-    log "started ZORUVU.EXE (pid $BAR_PID) $1"
-}
-
-# menu_place ARGS...: zvmenu.exe with ARGS; the entry's place in MENU_X and MENU_Y.
-menu_place() {
-    local xy
-    if ! xy=$(wine "$ZV_BIN/zvmenu.exe" "$@" 2>"$OUT/zvmenu.err" </dev/null | tr -d '\r'); then
-        return 1
-    fi
-    read -r MENU_X MENU_Y <<<"$xy"
-    [[ "${MENU_X:-}" =~ ^[0-9]+$ && "${MENU_Y:-}" =~ ^[0-9]+$ ]]
-}
-
 # choose_from_menu N ID WHAT [submenu]: a right click on button N, then a click on the menu
 # entry with command ID; with "submenu" a click on the entry that opens the submenu holding
 # it comes first. Gives up when the menu or an entry does not show.
@@ -306,12 +287,7 @@ choose_from_menu() {
 
 # ---- 1. settings: Section1 holds four probe items with icons of their own -------------------
 
-log "screenshots and logs: $OUT"
-if [ -n "$(bar_xwindow)" ]; then
-    fail "a window named Pellik is already on the screen; another bar runs"
-    exit 1
-fi
-[ -f "$INI" ] && cp -p "$INI" "$OUT/ZORUVU.INI.before"
+no_bar_yet
 # Item lines: file,params,description,dir,iconfile,iconindex,show,autostart,addin,iconsize,
 # separate. Each item starts the probe with its description as the parameter; its icon, one
 # of shell32's, tells its button apart on the screen.
@@ -332,6 +308,7 @@ T0=$SECONDS
 # The probes inherit these through the bar. They live long enough that a probe started by
 # mistake is still running when it is looked for; the test closes each one itself.
 export ZVPROBE_OUT="$RECORD_W" ZVPROBE_LOG="$STARTLOG_W" ZVPROBE_MS=30000
+xdotool mousemove $AWAY_X $AWAY_Y
 start_bar "with four items in Section1"
 
 # Four buttons whose icons differ, bare bar below them.
@@ -497,6 +474,7 @@ bravo_gone && pass "after exit, ZORUVU.INI holds no item line of bravo" ||
 ini_set Startup DoubleClickStart TRUE
 got=$(ini_value Startup DoubleClickStart)
 [ "$got" = TRUE ] || { fail "could not set DoubleClickStart=TRUE in ZORUVU.INI (reads [$got])"; give_up; }
+xdotool mousemove $AWAY_X $AWAY_Y
 start_bar "again, with DoubleClickStart=TRUE"
 SHOT_TAG=restart
 wait_for 20 "the bar back on the screen with the stored buttons [D A D]" bar_shows "D A D - -" || give_up

@@ -39,7 +39,6 @@ PROBE_CLASS=ZvProbeClass
 
 BAR_PID=
 
-
 # ---- the probe's traces ------------------------------------------------------------
 
 RECORD="$OUT/probe.txt"        # the latest probe's start record
@@ -97,12 +96,7 @@ record_written() { [ -s "$RECORD" ]; }
 
 # ---- 1. settings: Section1 holds a spacer, then the probe -----------------------------
 
-log "screenshots and logs: $OUT"
-if [ -n "$(bar_xwindow)" ]; then
-    fail "a window named Pellik is already on the screen; another bar runs"
-    exit 1
-fi
-[ -f "$INI" ] && cp -p "$INI" "$OUT/ZORUVU.INI.before"
+no_bar_yet
 # The probe: parameters "one two", started in C:\windows, shown normally, a 32-pixel button.
 printf '%s\r\n' \
     '[Startup]' 'AlwaysShowTab=FALSE' 'MaxHistory=10' 'CurrentSection=0' \
@@ -116,9 +110,7 @@ xdotool mousemove 500 700
 # The probes inherit these through the bar. They live long enough that a probe started by
 # mistake is still running when it is looked for; the test closes each one itself.
 export ZVPROBE_OUT="$RECORD_W" ZVPROBE_LOG="$STARTLOG_W" ZVPROBE_MS=30000
-(cd "$ZV_BIN" && exec wine "$ZV_BIN/ZORUVU.EXE") >"$OUT/bar.log" 2>&1 </dev/null &
-BAR_PID=$!
-log "started ZORUVU.EXE (pid $BAR_PID)"
+start_bar ""
 wait_for 20 "the bar on the screen with a spacer and the probe's button below it" \
     bar_shows_user_section || give_up
 pass "the bar shows Section1 after $((SECONDS - T0)) s: a spacer, then the probe's icon  [$(basename "$SHOT")]"
@@ -185,17 +177,7 @@ cp -f "$STARTLOG" "$OUT/starts-after-clicks.txt" 2>/dev/null
 # ---- 5. the history, chosen from the bar's menu ----------------------------------------------
 
 xdotool mousemove $LOGO_X $LOGO_Y click 3
-# zvmenu waits for the menu to show and prints where its History entry is.
-if ! xy=$(wine "$ZV_BIN/zvmenu.exe" $IDM_HISTORY 5 2>"$OUT/zvmenu.err" </dev/null | tr -d '\r'); then
-    shot nomenu
-    fail "no History entry (command $IDM_HISTORY) on a shown menu: $(tr -d '\r' <"$OUT/zvmenu.err")  [$(basename "$SHOT")]"
-    give_up
-fi
-read -r MENU_X MENU_Y <<<"$xy"
-if ! [[ "${MENU_X:-}" =~ ^[0-9]+$ && "${MENU_Y:-}" =~ ^[0-9]+$ ]]; then
-    fail "zvmenu.exe printed [$xy], not the History entry's place as \"X Y\""
-    give_up
-fi
+history_entry
 shot menu
 pass "the bar's menu shows; its History entry is at ($MENU_X,$MENU_Y)  [$(basename "$SHOT")]"
 xdotool mousemove "$MENU_X" "$MENU_Y" click 1

@@ -144,6 +144,46 @@ close_programs() {
     for p in $(program_pids "$1"); do kill "$p" 2>/dev/null || true; done
 }
 
+# no_bar_yet: the screen must have no bar on it; the prefix's settings file is kept aside
+# for end_bar_and_restore. Ends the script when another bar runs.
+no_bar_yet() {
+    log "screenshots and logs: $OUT"
+    if [ -n "$(bar_xwindow)" ]; then
+        fail "a window named Pellik is already on the screen; another bar runs"
+        exit 1
+    fi
+    [ -f "$INI" ] && cp -p "$INI" "$OUT/ZORUVU.INI.before"
+    return 0
+}
+
+# start_bar WHAT: starts ZORUVU.EXE (its output to $OUT/bar.log) in BAR_PID.
+start_bar() {
+    (cd "$ZV_BIN" && exec wine "$ZV_BIN/ZORUVU.EXE") >>"$OUT/bar.log" 2>&1 </dev/null &
+    BAR_PID=$!
+    log "started ZORUVU.EXE (pid $BAR_PID) $1"
+}
+
+# menu_place ARGS...: zvmenu.exe with ARGS; the entry's place in MENU_X and MENU_Y, its
+# complaint in $OUT/zvmenu.err.
+menu_place() {
+    local xy
+    if ! xy=$(wine "$ZV_BIN/zvmenu.exe" "$@" 2>"$OUT/zvmenu.err" </dev/null | tr -d '\r'); then
+        return 1
+    fi
+    read -r MENU_X MENU_Y <<<"$xy"
+    [[ "${MENU_X:-}" =~ ^[0-9]+$ && "${MENU_Y:-}" =~ ^[0-9]+$ ]]
+}
+
+# history_entry: waits for the bar's menu and puts its History entry's place in MENU_X and
+# MENU_Y; gives up when there is none.
+history_entry() {
+    if ! menu_place "$IDM_HISTORY" 5; then
+        shot nomenu
+        fail "no History entry (command $IDM_HISTORY) on a shown menu: $(tr -d '\r' <"$OUT/zvmenu.err")  [$(basename "$SHOT")]"
+        give_up
+    fi
+}
+
 bar_ended() { ! kill -0 "$BAR_PID" 2>/dev/null; }
 
 # close_bar: WM_CLOSE to the bar as another program would send it (zvclose.exe); the bar

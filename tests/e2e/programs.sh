@@ -50,7 +50,6 @@ PROBE_TITLE=zvprobe
 BAR_PID=
 FACE=               # the bar's face colour, read from the first screenshot that shows it
 
-
 # ---- the programs and their traces -----------------------------------------------------
 
 RECORD="$OUT/probe.txt"        # the latest probe's start record
@@ -128,7 +127,6 @@ area_diff() {
 # probe_blue FILE N: how many pixels of button N have the blue of the probe icon.
 probe_blue() { probe_blue_in "$1" $BTN_LEFT "$(btn_top "$2")" $BTN_RIGHT "$(btn_bottom "$2")"; }
 
-
 # not_face FILE N: how many pixels of button N's icon are not the bar's face colour.
 not_face() {
     icon_pixels "$1" "$2" | awk -v c="$FACE" '($1 "," $2 "," $3) != c { n++ } END { print n + 0 }'
@@ -152,8 +150,6 @@ hex_text() {
 }
 
 # ---- waiting ----------------------------------------------------------------------------
-
-
 
 # The bar is mapped and shows Section1: the probe's icon on the middle button, icons on the
 # other two. Leaves the screenshot in SHOT.
@@ -206,12 +202,7 @@ click_button() {
 
 # ---- 1. settings: Section1 holds the DDE client, the hidden probe, the plain probe ---------
 
-log "screenshots and logs: $OUT"
-if [ -n "$(bar_xwindow)" ]; then
-    fail "a window named Pellik is already on the screen; another bar runs"
-    exit 1
-fi
-[ -f "$INI" ] && cp -p "$INI" "$OUT/ZORUVU.INI.before"
+no_bar_yet
 # Item lines: file,params,description,dir,iconfile,iconindex,show,autostart,addin,iconsize,
 # separate. Show state 1 starts a program hidden.
 DDE_PARAMS="\"$DDE_OUT_W\" SHELL APPPROPERTIES GETDESCRIPTION GETWORKINGDIR disconnect"
@@ -231,9 +222,7 @@ xdotool mousemove $AWAY_X $AWAY_Y
 # Programs started by the bar inherit these. The probes live long enough to be running
 # still when the history is looked at; the test closes each one itself.
 export ZVPROBE_OUT="$RECORD_W" ZVPROBE_LOG="$STARTLOG_W" ZVPROBE_MS=30000
-(cd "$ZV_BIN" && exec wine "$ZV_BIN/ZORUVU.EXE") >"$OUT/bar.log" 2>&1 </dev/null &
-BAR_PID=$!
-log "started ZORUVU.EXE (pid $BAR_PID)"
+start_bar ""
 wait_for 20 "the bar on the screen with three buttons, the probe's icon on the middle one" \
     bar_shows_user_section || give_up
 START_SHOT=$SHOT
@@ -338,17 +327,7 @@ got=$(shown_probe_programs | sort | paste -sd' ')
 # at every program it has seen on each pass: once the plain probe is in the history, the
 # other two had their chance to be.
 xdotool mousemove $LOGO_X $LOGO_Y click 3
-# zvmenu waits for the menu to show and prints where its History entry is.
-if ! xy=$(wine "$ZV_BIN/zvmenu.exe" "$IDM_HISTORY" 5 2>"$OUT/zvmenu.err" </dev/null | tr -d '\r'); then
-    shot nomenu
-    fail "no History entry (command $IDM_HISTORY) on a shown menu: $(tr -d '\r' <"$OUT/zvmenu.err")  [$(basename "$SHOT")]"
-    give_up
-fi
-read -r MENU_X MENU_Y <<<"$xy"
-if ! [[ "${MENU_X:-}" =~ ^[0-9]+$ && "${MENU_Y:-}" =~ ^[0-9]+$ ]]; then
-    fail "zvmenu.exe printed [$xy], not the History entry's place as \"X Y\""
-    give_up
-fi
+history_entry
 xdotool mousemove "$MENU_X" "$MENU_Y" click 1 mousemove $AWAY_X $AWAY_Y
 if wait_for 5 "the history with one button, the plain probe's icon, and nothing below it" \
         bar_shows_history; then

@@ -61,20 +61,13 @@ widen() {
     wait_for 5 "the tab area with the pointer over the bar" bar_wide
 }
 
-log "screenshots and logs: $OUT"
-if [ -n "$(bar_xwindow)" ]; then
-    fail "a window named Pellik is already on the screen; another bar runs"
-    exit 1
-fi
-[ -f "$INI" ] && cp -p "$INI" "$OUT/ZORUVU.INI.before"
+no_bar_yet
 printf '%s\r\n' \
     '[Startup]' 'AlwaysShowTab=FALSE' 'CurrentSection=0' \
     '[Section1]' 'ITEM0=!' '[Section2]' 'ITEM0=!' '[Section3]' 'ITEM0=!' '[Section4]' 'ITEM0=!' >"$INI"
 
 xdotool mousemove $AWAY_X $AWAY_Y
-(cd "$ZV_BIN" && exec wine "$ZV_BIN/ZORUVU.EXE") >"$OUT/bar.log" 2>&1 </dev/null &
-BAR_PID=$!
-log "started ZORUVU.EXE (pid $BAR_PID)"
+start_bar ""
 wait_for 20 "the bar, 41 pixels wide at the right edge" bar_narrow || give_up
 pass "the bar starts without its tab area: x $X, width $WIDTH"
 
