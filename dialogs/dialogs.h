@@ -28,7 +28,16 @@ ZV_EXPORT INT_PTR CALLBACK AddInAboutDlgProc(HWND hDlg, UINT msg, WPARAM wParam,
 ZV_EXPORT INT_PTR CALLBACK ParamDlgProc(HWND hDlg, UINT msg, WPARAM wParam, LPARAM lParam);
 extern FACE g_ParamFace;
 
-// Hands an icon to a dialog's size preview list (the icon stays the caller's).
-void ShowIconSizePreview(HWND hDlg, HICON hIcon);
+// Picker lists (owner-drawn list boxes showing one entry; the value is the top index).
+// Resizes the list at its template position to one entry of cyEntry pixels.
+void ResizePickerList(HWND hList, int cyEntry);
+// Fills the list with nEntries empty entries and brings nValue into view (0 when out of range).
+void FillPickerList(HWND hList, int nEntries, int nValue);
+int GetPickerValue(HWND hList);
+// Sets the dialog's size label (control 2226) to "%d%s" of the size and string 2227.
+void ShowSizeLabel(HWND hDlg, int nSize);
+// Draws entry n of a size picker: the icon n pixels square at the entry's top-left corner,
+// then the size label. Whole-entry draws only; the icon stays the caller's.
+void DrawSizeEntry(HWND hDlg, const DRAWITEMSTRUCT* lpdis, HICON hIcon);
 
 #endif

@@ -350,8 +350,7 @@ void DrawIconPreview(HWND hDlg, LPCSTR lpFile, LPCSTR lpDir, LPCSTR lpIconFile,
 
     LRESULT lIndex = SendDlgItemMessageA(hDlg, IDC_PROP_ICONLIST, CB_GETCURSEL, 0, 0);
     HICON hIcon = lIndex != CB_ERR ? LoadItemIcon(lpName, lpDir, (WORD)lIndex) : NULL;
-    if ((lpdis->itemAction & ODA_SELECT) == 0)
-        ShowIconSizePreview(hDlg, hIcon);
+    DrawSizeEntry(hDlg, lpdis, hIcon);
     if (hIcon != NULL)
         DestroyIcon(hIcon);
 }

@@ -95,5 +95,8 @@
 #define IDC_LOGO_STATUS            2242
 /* "IDD_PREFDLG" */
 #define IDC_PROP_ICONLIST          2184
+/* Size pickers and their label ("IDD_PREFDLG", "IDD_DEFICON", "IDD_ADDINABOUTDLG") */
+#define IDC_SIZE_PICKER            2207
+#define IDC_SIZE_LABEL             2226
 
 #endif
