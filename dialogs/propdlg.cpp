@@ -212,6 +212,13 @@ void OnInitDialog(HWND hDlg)
 {
     HWND hPicker = GetDlgItem(hDlg, IDC_SIZE_PICKER);
     ResizePickerList(hPicker, 32);
+    // The selection field shows the chosen icon whole, like the entries (not every system
+    // asks the owner for the field's height).
+    HWND hIconList = GetDlgItem(hDlg, IDC_PROP_ICONLIST);
+    if (hIconList != NULL) {
+        SendMessageA(hIconList, CB_SETITEMHEIGHT, (WPARAM)-1, 32);
+        SendMessageA(hIconList, CB_SETITEMHEIGHT, 0, 32);
+    }
     ITEM* lpItem = PropContext.fNewItem ? NULL
                                         : GetUsedItem(Settings.wCurrentSection, PropContext.wIndex);
     if (lpItem == NULL) {

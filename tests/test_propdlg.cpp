@@ -251,6 +251,13 @@ TEST_F(PropDlgTest, NewItemTakesItsCommandAsDescription)
             EXPECT_EQ(28, (int)SendDlgItemMessageA(hDlg, IDC_SIZE_PICKER, LB_GETTOPINDEX, 0, 0));
             EXPECT_EQ(33, (int)SendDlgItemMessageA(hDlg, IDC_SIZE_PICKER, LB_GETCOUNT, 0, 0));
             EXPECT_EQ("28" + ModuleString(IDS_SIZE_UNIT), Text(hDlg, IDC_SIZE_LABEL));
+            EXPECT_LE(32, (int)SendDlgItemMessageA(hDlg, IDC_PROP_ICONLIST, CB_GETITEMHEIGHT, (WPARAM)-1, 0))
+                << "the selection field holds a whole icon";
+            EXPECT_EQ(32, (int)SendDlgItemMessageA(hDlg, IDC_PROP_ICONLIST, CB_GETITEMHEIGHT, 0, 0));
+            RECT rcPicker;
+            GetClientRect(GetDlgItem(hDlg, IDC_SIZE_PICKER), &rcPicker);
+            EXPECT_EQ(32, rcPicker.bottom) << "the picker shows one entry";
+            EXPECT_EQ(32, rcPicker.right) << "beside its scroll bar";
             Type(hDlg, IDC_PROP_COMMAND, probe);
             Type(hDlg, IDC_PROP_PARAMS, "one two");
             Type(hDlg, IDC_PROP_DIR, tmp.Path());
