@@ -422,6 +422,38 @@ std::string ClassOf(HWND hwnd)
     return sz;
 }
 
+// The width of a control's text in its font, without the mnemonic's '&'.
+int TextWidth(HWND h, const std::wstring& text)
+{
+    std::wstring shown;
+    for (size_t i = 0; i < text.size(); i++) {
+        if (text[i] == L'&' && i + 1 < text.size())
+            i++;
+        shown += text[i];
+    }
+    HDC hdc = GetDC(h);
+    HGDIOBJ hOld = SelectObject(hdc, (HFONT)SendMessageW(h, WM_GETFONT, 0, 0));
+    SIZE size = { 0, 0 };
+    GetTextExtentPoint32W(hdc, shown.c_str(), (int)shown.size(), &size);
+    SelectObject(hdc, hOld);
+    ReleaseDC(h, hdc);
+    return size.cx;
+}
+
+// Room a button takes besides its text: the check box or radio circle and its gap, or a
+// push button's frame.
+int BoxWidth(HWND h)
+{
+    if (ClassOf(h) != "Button")
+        return 0;
+    LONG type = GetWindowLongA(h, GWL_STYLE) & BS_TYPEMASK;
+    if (type == BS_GROUPBOX)
+        return 12;
+    if (type == BS_PUSHBUTTON || type == BS_DEFPUSHBUTTON)
+        return 6;
+    return GetSystemMetrics(SM_CXMENUCHECK) + 4;
+}
+
 // The letter after a single '&', lower case; 0 when there is none.
 wchar_t MnemonicOf(const std::wstring& text)
 {
@@ -493,8 +525,11 @@ TEST_P(ModuleResources, ItemPropertiesTemplatesHoldEveryControl)
                     << "mnemonic used twice: " << (char)ch;
                 mnemonics.push_back(ch);
             }
-            if (!text.empty() && id != IDOK && !fField)
+            if (!text.empty() && id != IDOK && !fField) {
                 ExpectTextFitsModule(text, GetParam().fJapanese, false);
+                EXPECT_LE(TextWidth(h, text) + BoxWidth(h), rc.right - rc.left)
+                    << "the whole text shows";
+            }
             hPrev = h;
         }
         DestroyWindow(hDlg);
