@@ -28,7 +28,7 @@ ZV_EXPORT INT_PTR CALLBACK AddInAboutDlgProc(HWND hDlg, UINT msg, WPARAM wParam,
 // command without icons gets a borrowed icon file. TRUE when the source has no icons.
 BOOL RefreshIconList(HWND hDlg);
 // The file-open dialog for the command (filter index 1, or the add-in filter) or the icon
-// file (index 2); lpFile holds the initial name and the chosen one. TRUE when one was chosen.
+// file (index 3, the icon filter); lpFile holds the initial name and the chosen one. TRUE when one was chosen.
 BOOL BrowseForItemFile(HWND hDlg, LPSTR lpFile, int cchFile, LPCSTR lpDir, LPCSTR lpDefExt,
                        DWORD dwFilterIndex, BOOL fAddIn);
 // The file whose program icon a command without icons borrows ("PROGMAN.EXE"); when it

@@ -461,6 +461,63 @@ TEST_F(PropDlgTest, BrowsingFillsAnEmptyWorkingFolder)
     }
 }
 
+// The other two browse buttons: the icon file's starts on the icon filter and refills the
+// list from the file chosen; the add-in dialog's offers the add-in filter alone.
+TEST_F(PropDlgTest, IconAndAddInBrowsingOfferTheirFilters)
+{
+    char szSystem[MAX_PATH];
+    GetSystemDirectoryA(szSystem, sizeof(szSystem));
+    std::string icons = tmp.Copy(std::string(szSystem) + "\\shell32.dll", "many icons.dll");
+    struct Case {
+        const char* lpName;
+        std::function<void()> open;
+        int nButton;
+        std::vector<std::string> filters;
+        int nFilter;
+        int nField;
+    } cases[] = {
+        { "icon file", NewItemCommand, IDC_PROP_BROWSEICON,
+          { ModuleString(IDS_FILTER_PROGRAMS), ModuleString(IDS_FILTER_DOCUMENTS),
+            ModuleString(IDS_FILTER_ICONS), ModuleString(IDS_FILTER_ALL) }, 2, IDC_PROP_ICONFILE },
+        { "add-in", [] { SendMessageA(App.hwndBar, WM_COMMAND, IDM_NEWADDIN, 0); }, IDC_PROP_BROWSE,
+          { ModuleString(IDS_FILTER_ADDINS) }, 0, IDC_PROP_COMMAND },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.lpName);
+        std::vector<std::string> filters;
+        int nFilter = -1, nListed = -1;
+        std::string chosen;
+        Drive(c.open, [&](HWND hDlg) {
+            if (c.nField == IDC_PROP_ICONFILE)
+                Type(hDlg, IDC_PROP_COMMAND, probe);
+            DialogDriver::Run([&] { Press(hDlg, c.nButton); }, IsFileOpenDialog, [&](HWND hOpen) {
+                HWND hTypes = GetDlgItem(hOpen, 0x470);
+                int n = (int)SendMessageA(hTypes, CB_GETCOUNT, 0, 0);
+                for (int i = 0; i < n; i++) {
+                    char sz[256] = "";
+                    SendMessageA(hTypes, CB_GETLBTEXT, i, (LPARAM)sz);
+                    filters.push_back(sz);
+                }
+                nFilter = (int)SendMessageA(hTypes, CB_GETCURSEL, 0, 0);
+                HWND hName = FileNameField(hOpen);
+                SetFocus(hName);
+                SetWindowTextA(hName, icons.c_str());
+                PostMessageA(GetFocus(), WM_KEYDOWN, VK_RETURN, 0x001C0001);
+            });
+            chosen = Text(hDlg, c.nField);
+            if (GetDlgItem(hDlg, IDC_PROP_ICONLIST) != NULL)
+                nListed = IconCount(hDlg);
+            Press(hDlg, IDCANCEL);
+        });
+        EXPECT_EQ(c.filters, filters);
+        EXPECT_EQ(c.nFilter, nFilter);
+        EXPECT_TRUE(SamePath(icons, chosen)) << chosen;
+        if (c.nField == IDC_PROP_ICONFILE) {
+            EXPECT_EQ(CountFileIcons(icons.c_str(), NULL), nListed) << "the list shows the file's icons";
+        }
+    }
+}
+
 // Texts an item line cannot hold are refused with the store's message, the dialog stays
 // open and nothing is stored; a long text is refused whole, never cut.
 TEST_F(PropDlgTest, TextsTheLineCannotHoldAreRefused)
