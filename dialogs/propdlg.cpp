@@ -202,7 +202,8 @@ void OnBrowseIconFile(HWND hDlg)
     ReadField(hDlg, IDC_PROP_ICONFILE, szIconFile, sizeof(szIconFile));
     ReadField(hDlg, IDC_PROP_DIR, szDir, sizeof(szDir));
     int nFileOffset = 0;
-    if (!ChooseFile(hDlg, szIconFile, sizeof(szIconFile), szDir, "ICO", 2, FALSE, &nFileOffset))
+    // The icon filter is the list's third (2194/2195).
+    if (!ChooseFile(hDlg, szIconFile, sizeof(szIconFile), szDir, "ICO", 3, FALSE, &nFileOffset))
         return;
     SetDlgItemTextA(hDlg, IDC_PROP_ICONFILE, szIconFile);
     RefreshIconList(hDlg);
