@@ -5,8 +5,10 @@
 #     dialog of the real ZORUVU.EXE, titled as string 2200 says and showing the description.
 #   - The description typed anew (its mnemonic Alt+D selects the field), Enter presses OK:
 #     the dialog goes, the button keeps its icon.
+#   - Alt with a double click on the bar's background opens the dialog for a new item
+#     (string 2201); a command typed (Alt+C selects its field) and Enter add a second button.
 #   - After the bar is closed ZORUVU.INI holds the new description, the other fields as they
-#     were.
+#     were, and the new item described by its command.
 #
 # Needs DISPLAY (a 1024x768 screen without a window manager), WINEPREFIX and ZV_BIN
 # (tools/test and tests/CMakeLists.txt provide them). Exit status 0 when every check passed,
@@ -18,7 +20,7 @@ e2e_setup e2e_properties
 
 # The bar with default settings on the 1024x768 screen: docked at x 983, top at -1; its first
 # button (37 by 37 for a 32-pixel icon) at screen y 34, the icon 2 pixels inside it.
-BTN_LEFT=984; BTN_TOP=34; BTN_H=37; ICON_INSET=2; ICON=32
+BTN_LEFT=984; BTN_TOP=34; BTN_H=37; BTN_STEP=36; ICON_INSET=2; ICON=32
 CLICK_X=1002; CLICK_Y=$((BTN_TOP + BTN_H / 2))
 AWAY_X=500;   AWAY_Y=700
 
@@ -29,8 +31,10 @@ if [ -z "$IDM_BTN_PROPERTIES" ]; then
     fail "no IDM_BTN_PROPERTIES in module/resource.h"
     exit 1
 fi
-# The English module's title of the dialog (string 2200, module/zoruvusb_en.rc).
+# The English module's titles of the dialog (strings 2200 and 2201, module/zoruvusb_en.rc).
 TITLE="Item Properties"
+NEW_TITLE="New Item"
+BACKGROUND_Y=400            # the bar's background, below its buttons
 NEW_TEXT="After e2e"
 
 BAR_PID=
@@ -52,10 +56,16 @@ trap 'exit 2' INT TERM
 # item_field N: field N of Section1's first item line (1: file, 3: description).
 item_field() { ini_value Section1 ITEM0 | cut -d, -f"$1"; }
 
-# icon_sig FILE: a checksum of the first button's 32 by 32 icon.
+# icon_sig FILE [N]: a checksum of the 32 by 32 icon of button N (0: the first).
 icon_sig() {
-    local x=$((BTN_LEFT + ICON_INSET)) y=$((BTN_TOP + ICON_INSET))
+    local x=$((BTN_LEFT + ICON_INSET)) y=$((BTN_TOP + ${2:-0} * BTN_STEP + ICON_INSET))
     pixels "$1" $x $y $((x + ICON - 1)) $((y + ICON - 1)) | md5sum | cut -c1-32
+}
+
+# icon_drawn FILE N: button N's icon square holds more than one colour (FACE: the bar's).
+icon_drawn() {
+    local x=$((BTN_LEFT + ICON_INSET)) y=$((BTN_TOP + $2 * BTN_STEP + ICON_INSET))
+    [ "$(other_than "$1" $x $y $((x + ICON - 1)) $((y + ICON - 1)) "$FACE")" -gt 50 ]
 }
 
 # ---- 1. one probe item in Section1 --------------------------------------------------------
@@ -72,14 +82,12 @@ printf '%s\r\n' \
 xdotool mousemove $AWAY_X $AWAY_Y
 start_bar "with one item in Section1"
 
-# The button shows an icon: its icon square holds more than one colour.
+# The button shows an icon, the place of a second one none.
 button_drawn() {
     shot start
     [ -n "$(bar_xwindow)" ] || return 1
-    local face
-    face=$(pix "$SHOT" $((BTN_LEFT + 1)) $((BTN_TOP + BTN_H + 20)))
-    [ "$(other_than "$SHOT" $((BTN_LEFT + ICON_INSET)) $((BTN_TOP + ICON_INSET)) \
-          $((BTN_LEFT + ICON_INSET + ICON - 1)) $((BTN_TOP + ICON_INSET + ICON - 1)) "$face")" -gt 50 ]
+    FACE=$(pix "$SHOT" $((BTN_LEFT + 1)) $BACKGROUND_Y)
+    icon_drawn "$SHOT" 0 && ! icon_drawn "$SHOT" 1
 }
 wait_for 20 "the bar on the screen with its button" button_drawn || give_up
 SIG_BEFORE=$(icon_sig "$SHOT")
@@ -129,7 +137,25 @@ if wait_for 3 "the button with its icon after OK" icon_kept; then
     pass "the button keeps its icon  [$(basename "$SHOT")]"
 fi
 
-# ---- 4. exit; the file holds the new description -------------------------------------------
+# ---- 4. Alt+double click on the background: a new item -------------------------------------
+
+TITLE=$NEW_TITLE
+xdotool mousemove $CLICK_X $BACKGROUND_Y keydown alt click --repeat 2 --delay 80 1 keyup alt
+wait_for 5 "the dialog titled \"$TITLE\" after Alt+double click" dialog_up || { shot nodialog; give_up; }
+eval "$(xdotool getwindowgeometry --shell "$DLG" 2>/dev/null)"
+shot newdialog
+pass "Alt+double click on the background opened \"$TITLE\"  [$(basename "$SHOT")]"
+xdotool mousemove $((X + WIDTH / 2)) $((Y + 5))
+xdotool key alt+c
+xdotool type --delay 20 "$PROBE_W"
+xdotool key Return
+wait_for 5 "the new item's dialog gone after Enter" dialog_gone || { shot stillopen; give_up; }
+xdotool mousemove $AWAY_X $AWAY_Y
+second_button() { shot second; icon_drawn "$SHOT" 1; }
+wait_for 3 "a second button with an icon" second_button &&
+    pass "the new item's button shows below the first  [$(basename "$SHOT")]"
+
+# ---- 5. exit; the file holds the new description and the new item --------------------------
 
 close_bar
 got=$(item_field 3)
@@ -142,5 +168,11 @@ expected_rest=$(cut -d, -f1-2,4- <<<"$LINE")
 rest=$(ini_value Section1 ITEM0 | cut -d, -f1-2,4-)
 [ "$rest" = "$expected_rest" ] && pass "the other fields are unchanged" ||
     fail "the other fields changed: [$rest], were [$expected_rest]"
+new_line=$(ini_value Section1 ITEM1)
+if [ "$(cut -d, -f1 <<<"$new_line")" = "$PROBE_W" ] && [ "$(cut -d, -f3 <<<"$new_line")" = "$PROBE_W" ]; then
+    pass "the new item is ITEM1, described by its command: [$new_line]"
+else
+    fail "ITEM1 is [$new_line], not the probe described by its command"
+fi
 
 finish
