@@ -150,3 +150,9 @@ void GetItemTitle(WORD wIndex, LPSTR lpBuffer)
     if (p != NULL && IsAddInItem(p) && IsActiveAddIn(p) && p->addin.lpfnGetTitle != NULL)
         ((KPXGETTITLEPROC)(void*)p->addin.lpfnGetTitle)(lpBuffer);
 }
+
+// FIXME: add-in modules are not loaded yet, so no module explains itself.
+void GetAddInExplanation(LPCSTR, LPSTR lpBuffer)
+{
+    lpBuffer[0] = '\0';
+}

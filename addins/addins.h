@@ -33,5 +33,8 @@ void MergeAddInMenu(WORD wIndex, HMENU hMenu);
 // The add-in's title for the status line into lpBuffer (the scratch buffer); empty when it
 // gives none.
 void GetItemTitle(WORD wIndex, LPSTR lpBuffer);
+// The explanation a module that is not loaded gives of itself (KPXGetExplainMsg), into
+// lpBuffer (the scratch buffer); empty when it gives none or cannot be loaded.
+void GetAddInExplanation(LPCSTR lpPath, LPSTR lpBuffer);
 
 #endif

@@ -23,6 +23,18 @@ ZV_EXPORT INT_PTR CALLBACK DefineDlgProc(HWND hDlg, UINT msg, WPARAM wParam, LPA
 ZV_EXPORT INT_PTR CALLBACK PropDlgProc(HWND hDlg, UINT msg, WPARAM wParam, LPARAM lParam);
 ZV_EXPORT INT_PTR CALLBACK AddInAboutDlgProc(HWND hDlg, UINT msg, WPARAM wParam, LPARAM lParam);
 
+// The item properties dialog (PropDlgProc, PropContext says which use).
+// Fills the icon list 2184 from the icon source (the icon file, else the command); a
+// command without icons gets a borrowed icon file. TRUE when the source has no icons.
+BOOL RefreshIconList(HWND hDlg);
+// The file-open dialog for the command (filter index 1, or the add-in filter) or the icon
+// file (index 3, the icon filter); lpFile holds the initial name and the chosen one. TRUE when one was chosen.
+BOOL BrowseForItemFile(HWND hDlg, LPSTR lpFile, int cchFile, LPCSTR lpDir, LPCSTR lpDefExt,
+                       DWORD dwFilterIndex, BOOL fAddIn);
+// The file whose program icon a command without icons borrows ("PROGMAN.EXE"); when it
+// cannot be found, the shell's generic program icon is taken.
+extern LPCSTR g_lpClassicIconFile;
+
 // The parameter dialog ("IDD_PARAMDLG"): the scratch buffer holds the file on entry and the
 // typed parameters after OK; g_ParamFace is the face of the item being started.
 ZV_EXPORT INT_PTR CALLBACK ParamDlgProc(HWND hDlg, UINT msg, WPARAM wParam, LPARAM lParam);

@@ -14,12 +14,13 @@ void ResizePickerList(HWND hList, int cyEntry)
     RECT rc;
     GetWindowRect(hList, &rc);
     MapWindowPoints(HWND_DESKTOP, hDlg, (POINT*)&rc, 2);
-    int cx = GetSystemMetrics(SM_CXVSCROLL) + 2 * GetSystemMetrics(SM_CXBORDER) + 32;
-    int cy = cyEntry;
-    // A bordered list loses its border from the client area: keep the one entry whole.
-    if (GetWindowLongA(hList, GWL_STYLE) & WS_BORDER)
-        cy += 2 * GetSystemMetrics(SM_CYBORDER);
-    SetWindowPos(hList, NULL, rc.left, rc.top, cx, cy, SWP_NOZORDER | SWP_NOACTIVATE);
+    // The entry and the scroll bar inside whatever frame the list has: a dialog gives a
+    // bordered control a sunken edge besides its border.
+    RECT rcFrame = { 0, 0, 32 + GetSystemMetrics(SM_CXVSCROLL), cyEntry };
+    AdjustWindowRectEx(&rcFrame, (DWORD)GetWindowLongA(hList, GWL_STYLE) & ~WS_VSCROLL, FALSE,
+                       (DWORD)GetWindowLongA(hList, GWL_EXSTYLE));
+    SetWindowPos(hList, NULL, rc.left, rc.top, rcFrame.right - rcFrame.left,
+                 rcFrame.bottom - rcFrame.top, SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 void FillPickerList(HWND hList, int nEntries, int nValue)

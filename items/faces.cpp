@@ -324,7 +324,7 @@ ZVSTATUS DrawIconSized(HDC hdc, int x, int y, int nSize, HICON hIcon)
 }
 
 // Owner drawing for the icon choice of the item dialogs. Mode 0: one entry of the icon list,
-// whose item id is the icon index. Mode 1: the size preview follows the index chosen in the
+// whose entry data is the icon number. Mode 1: the size preview follows the icon chosen in the
 // combo box; it is refreshed on a full redraw, not on a mere change of selection state.
 void DrawIconPreview(HWND hDlg, LPCSTR lpFile, LPCSTR lpDir, LPCSTR lpIconFile,
                      const DRAWITEMSTRUCT* lpdis, int nMode)
@@ -340,7 +340,7 @@ void DrawIconPreview(HWND hDlg, LPCSTR lpFile, LPCSTR lpDir, LPCSTR lpIconFile,
         // An empty list draws its focus entry with no item id.
         if (lpdis->itemID == (UINT)-1)
             return;
-        HICON hIcon = LoadItemIcon(lpName, lpDir, (WORD)lpdis->itemID);
+        HICON hIcon = LoadItemIcon(lpName, lpDir, (WORD)lpdis->itemData);
         if (hIcon != NULL) {
             DrawIcon(lpdis->hDC, rc.left + (rc.right - rc.left - ZV_FACE_SIZE) / 2, rc.top, hIcon);
             DestroyIcon(hIcon);
@@ -348,8 +348,13 @@ void DrawIconPreview(HWND hDlg, LPCSTR lpFile, LPCSTR lpDir, LPCSTR lpIconFile,
         return;
     }
 
+    if ((lpdis->itemAction & ODA_DRAWENTIRE) == 0)
+        return;
     LRESULT lIndex = SendDlgItemMessageA(hDlg, IDC_PROP_ICONLIST, CB_GETCURSEL, 0, 0);
-    HICON hIcon = lIndex != CB_ERR ? LoadItemIcon(lpName, lpDir, (WORD)lIndex) : NULL;
+    LRESULT lIcon = lIndex != CB_ERR
+                        ? SendDlgItemMessageA(hDlg, IDC_PROP_ICONLIST, CB_GETITEMDATA, (WPARAM)lIndex, 0)
+                        : CB_ERR;
+    HICON hIcon = lIcon != CB_ERR ? LoadItemIcon(lpName, lpDir, (WORD)lIcon) : NULL;
     DrawSizeEntry(hDlg, lpdis, hIcon);
     if (hIcon != NULL)
         DestroyIcon(hIcon);

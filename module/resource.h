@@ -93,8 +93,23 @@
 /* ---- Controls --------------------------------------------------------- */
 /* "IDD_LOGODLG" */
 #define IDC_LOGO_STATUS            2242
-/* "IDD_PREFDLG" */
+/* "IDD_PREFDLG" and "IDD_PREFADDINDLG" (the add-in template has 2179, 2180, 2181, 2185
+   and 2252) */
+#define IDC_PROP_DESCRIPTION       2179
+#define IDC_PROP_COMMAND           2180
+#define IDC_PROP_PARAMS            2181
+#define IDC_PROP_DIR               2182
+#define IDC_PROP_ICONFILE          2183
 #define IDC_PROP_ICONLIST          2184
+#define IDC_PROP_BROWSE            2185
+#define IDC_PROP_BROWSEICON        2186
+#define IDC_PROP_SHOWNORMAL        2187
+#define IDC_PROP_SHOWMAXIMIZED     2188
+#define IDC_PROP_SHOWMINIMIZED     2189
+#define IDC_PROP_SHOWHIDDEN        2190
+#define IDC_PROP_AUTOSTART         2241
+#define IDC_PROP_EXPLANATION       2252
+#define IDC_PROP_SEPARATE          2258
 /* Size pickers and their label ("IDD_PREFDLG", "IDD_DEFICON", "IDD_ADDINABOUTDLG") */
 #define IDC_SIZE_PICKER            2207
 #define IDC_SIZE_LABEL             2226

@@ -622,7 +622,8 @@ TEST_F(FaceTest, IconListEntry)
         DRAWITEMSTRUCT dis;
         ZeroMemory(&dis, sizeof(dis));
         dis.CtlType = ODT_LISTBOX;
-        dis.itemID = 0;
+        dis.itemID = 7;                         // the entry's data names the icon, not its place
+        dis.itemData = 0;
         dis.itemAction = pc.itemAction;
         dis.itemState = pc.itemState;
         dis.hDC = c.hdc;

@@ -397,4 +397,143 @@ TEST_P(ModuleResources, LogoDialogHoldsThePictureAndTheStatusLine)
     DestroyWindow(hDlg);
 }
 
+// ---- Item properties templates -----------------------------------------------------
+
+struct TemplateCase {
+    const char* lpName;
+    std::vector<int> controls;     // every control the program reads, fills or presses
+};
+
+const TemplateCase kTemplates[] = {
+    {"IDD_PREFDLG",
+     {IDC_PROP_DESCRIPTION, IDC_PROP_COMMAND, IDC_PROP_PARAMS, IDC_PROP_DIR, IDC_PROP_ICONFILE,
+      IDC_PROP_ICONLIST, IDC_PROP_BROWSE, IDC_PROP_BROWSEICON, IDC_SIZE_PICKER, IDC_SIZE_LABEL,
+      IDC_PROP_SHOWNORMAL, IDC_PROP_SHOWHIDDEN, IDC_PROP_SHOWMINIMIZED, IDC_PROP_SHOWMAXIMIZED,
+      IDC_PROP_AUTOSTART, IDC_PROP_SEPARATE, IDOK, IDCANCEL}},
+    {"IDD_PREFADDINDLG",
+     {IDC_PROP_DESCRIPTION, IDC_PROP_COMMAND, IDC_PROP_PARAMS, IDC_PROP_BROWSE,
+      IDC_PROP_EXPLANATION, IDOK, IDCANCEL}},
+};
+
+std::string ClassOf(HWND hwnd)
+{
+    char sz[32] = "";
+    GetClassNameA(hwnd, sz, sizeof(sz));
+    return sz;
+}
+
+// The width of a control's text in its font, without the mnemonic's '&'.
+int TextWidth(HWND h, const std::wstring& text)
+{
+    std::wstring shown;
+    for (size_t i = 0; i < text.size(); i++) {
+        if (text[i] == L'&' && i + 1 < text.size())
+            i++;
+        shown += text[i];
+    }
+    HDC hdc = GetDC(h);
+    HGDIOBJ hOld = SelectObject(hdc, (HFONT)SendMessageW(h, WM_GETFONT, 0, 0));
+    SIZE size = { 0, 0 };
+    GetTextExtentPoint32W(hdc, shown.c_str(), (int)shown.size(), &size);
+    SelectObject(hdc, hOld);
+    ReleaseDC(h, hdc);
+    return size.cx;
+}
+
+// Room a button takes besides its text: the check box or radio circle and its gap, or a
+// push button's frame.
+int BoxWidth(HWND h)
+{
+    if (ClassOf(h) != "Button")
+        return 0;
+    LONG type = GetWindowLongA(h, GWL_STYLE) & BS_TYPEMASK;
+    if (type == BS_GROUPBOX)
+        return 12;
+    if (type == BS_PUSHBUTTON || type == BS_DEFPUSHBUTTON)
+        return 6;
+    return GetSystemMetrics(SM_CXMENUCHECK) + 4;
+}
+
+// The letter after a single '&', lower case; 0 when there is none.
+wchar_t MnemonicOf(const std::wstring& text)
+{
+    for (size_t i = 0; i + 1 < text.size(); i++) {
+        if (text[i] != L'&')
+            continue;
+        if (text[i + 1] == L'&') {
+            i++;
+            continue;
+        }
+        return (wchar_t)std::towlower(text[i + 1]);
+    }
+    return 0;
+}
+
+// Both item properties templates: every control the program uses; OK the default button;
+// each field has a tab stop and a label before it in the tab order with its own mnemonic,
+// no mnemonic twice; everything inside a dialog that fits a 640 x 480 screen; the texts in
+// the module's language.
+TEST_P(ModuleResources, ItemPropertiesTemplatesHoldEveryControl)
+{
+    for (const TemplateCase& tc : kTemplates) {
+        SCOPED_TRACE(tc.lpName);
+        // Made as a Unicode dialog: the texts are read back as the template holds them, not
+        // through this process's code page.
+        std::wstring name(tc.lpName, tc.lpName + strlen(tc.lpName));
+        HWND hDlg = CreateDialogParamW(hModule, name.c_str(), NULL, PlainDlgProc, 0);
+        ASSERT_NE(hDlg, nullptr) << "error " << GetLastError();
+        for (int id : tc.controls)
+            EXPECT_NE(GetDlgItem(hDlg, id), nullptr) << "control " << id;
+        EXPECT_EQ(MAKELONG(IDOK, DC_HASDEFID), (LONG)SendMessageA(hDlg, DM_GETDEFID, 0, 0));
+
+        RECT rcWindow, rcClient;
+        GetWindowRect(hDlg, &rcWindow);
+        GetClientRect(hDlg, &rcClient);
+        EXPECT_LE(rcWindow.right - rcWindow.left, 640);
+        EXPECT_LE(rcWindow.bottom - rcWindow.top, 480);
+        EXPECT_GE(rcClient.right, 300) << "room for a full path";
+
+        std::vector<wchar_t> mnemonics;
+        HWND hPrev = NULL;
+        for (HWND h = GetWindow(hDlg, GW_CHILD); h != NULL; h = GetWindow(h, GW_HWNDNEXT)) {
+            int id = GetDlgCtrlID(h);
+            SCOPED_TRACE(testing::Message() << "control " << id);
+            RECT rc;
+            GetWindowRect(h, &rc);
+            MapWindowPoints(NULL, hDlg, (POINT*)&rc, 2);
+            EXPECT_GE(rc.left, 0);
+            EXPECT_GE(rc.top, 0);
+            EXPECT_LE(rc.right, rcClient.right);
+            if (ClassOf(h) != "ComboBox") {     // the template height holds the drop-down
+                EXPECT_LE(rc.bottom, rcClient.bottom);
+            }
+
+            WCHAR wsz[256] = L"";
+            GetWindowTextW(h, wsz, ARRAYSIZE(wsz));
+            std::wstring text = wsz;
+            std::string cls = ClassOf(h);
+            bool fField = cls == "Edit" || cls == "ComboBox" || cls == "ListBox";
+            if (fField) {
+                EXPECT_TRUE(GetWindowLongA(h, GWL_STYLE) & WS_TABSTOP) << "reached by Tab";
+                ASSERT_NE(hPrev, nullptr);
+                WCHAR wszLabel[256] = L"";
+                GetWindowTextW(hPrev, wszLabel, ARRAYSIZE(wszLabel));
+                EXPECT_EQ("Static", ClassOf(hPrev)) << "a label comes before it";
+                EXPECT_NE(0, MnemonicOf(wszLabel)) << "its label has a mnemonic";
+            } else if (wchar_t ch = MnemonicOf(text)) {
+                EXPECT_EQ(std::count(mnemonics.begin(), mnemonics.end(), ch), 0)
+                    << "mnemonic used twice: " << (char)ch;
+                mnemonics.push_back(ch);
+            }
+            if (!text.empty() && id != IDOK && !fField) {
+                ExpectTextFitsModule(text, GetParam().fJapanese, false);
+                EXPECT_LE(TextWidth(h, text) + BoxWidth(h), rc.right - rc.left)
+                    << "the whole text shows";
+            }
+            hPrev = h;
+        }
+        DestroyWindow(hDlg);
+    }
+}
+
 }  // namespace
