@@ -29,14 +29,6 @@ cleanup() {
 trap cleanup EXIT
 trap 'exit 2' INT TERM
 
-# The bar's X window geometry into X, Y, WIDTH, HEIGHT.
-bar_geometry() {
-    local wid
-    wid=$(bar_xwindow)
-    [ -n "$wid" ] || return 1
-    eval "$(xdotool getwindowgeometry --shell "$wid" 2>/dev/null)" || return 1
-    [ -n "${WIDTH:-}" ]
-}
 bar_narrow() { bar_geometry && [ "$WIDTH" -eq $COLUMN ] && [ "$X" -eq $((SCREEN_W - COLUMN)) ]; }
 # Wider, with its right edge still at the screen's: the tab area lies left of the column.
 bar_wide() { bar_geometry && [ "$WIDTH" -gt $COLUMN ] && [ $((X + WIDTH)) -eq $SCREEN_W ]; }
