@@ -124,6 +124,11 @@ other_than() {
     pixels "$1" "$2" "$3" "$4" "$5" | awk -v c="$6" '($1 "," $2 "," $3) != c { n++ } END { print n + 0 }'
 }
 
+# same_as FILE X0 Y0 X1 Y1 RGB: how many pixels of the rectangle are RGB ("r,g,b").
+same_as() {
+    pixels "$1" "$2" "$3" "$4" "$5" | awk -v c="$6" '($1 "," $2 "," $3) == c { n++ } END { print n + 0 }'
+}
+
 # colour_runs FILE X0 Y0 X1 Y1 RGB: "RUNS PIXELS": how many runs of rows of the rectangle,
 # top to bottom, have pixels of colour RGB ("r,g,b") (rows without it end a run), and how
 # many such pixels there are. Buttons down the column, each with an icon of that colour and
