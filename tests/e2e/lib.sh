@@ -98,6 +98,9 @@ wait_for() {
     while :; do
         "$@" && return 0
         if [ -n "${BAR_PID:-}" ] && ! kill -0 "$BAR_PID" 2>/dev/null; then
+            # The bar may have ended just after COMMAND was run: its end may be what was
+            # awaited (close_bar), so COMMAND has the last word.
+            "$@" && return 0
             wait "$BAR_PID"; rc=$?
             BAR_PID=
             fail "$what: the bar ended (status $rc) while this was awaited"
