@@ -130,21 +130,41 @@ static BOOL AllocFaceBits(FACE* lpFace, DWORD cbBits)
     return TRUE;
 }
 
-// Asks a window for an icon; FALSE when it did not answer in time (a hung program).
+// Asks a window for an icon; FALSE only when it did not answer in time (a hung program). A
+// question the window could not take (another process's window under some platforms) reads
+// as no icon.
 static BOOL AskWindowIcon(HWND hwnd, UINT msg, WPARAM wParam, HICON* phIcon)
 {
     DWORD_PTR dwResult = 0;
+    *phIcon = NULL;
+    SetLastError(ERROR_SUCCESS);
     if (!SendMessageTimeoutA(hwnd, msg, wParam, 0, SMTO_ABORTIFHUNG | SMTO_BLOCK,
                              ZV_ICON_TIMEOUT, &dwResult))
-        return FALSE;
+        return GetLastError() != ERROR_TIMEOUT;
     *phIcon = (HICON)dwResult;
     return TRUE;
 }
 
-// A task's face: the class icon, the drag icon, the window's own icon (big, then small), and
-// last the first icon of its program's file. Every window with a title deserves a button,
-// and many set their icon with WM_SETICON only. Once a window lets a question time out it is
-// asked nothing more. The window's icons stay the window's; one from the file is destroyed.
+// The first icon of the program file that made the window.
+static ZVSTATUS CaptureProgramFace(HWND hwndTarget, FACE* lpFace)
+{
+    char szProgram[MAX_PATH];
+    GetTaskProgram(hwndTarget, szProgram, sizeof(szProgram));
+    if (szProgram[0] == '\0')
+        return ZV_NO_ICON;
+    HICON hIcon = ExtractIconA(App.hInstance, szProgram, 0);
+    if (!IsRealIcon(hIcon))
+        return ZV_NO_ICON;
+    ZVSTATUS status = CaptureFace(hIcon, lpFace);
+    DestroyIcon(hIcon);
+    return status;
+}
+
+// A task's face: the class icon, the drag icon, the window's own icon (big, then small), the
+// first icon of its program's file, and last the system's generic program icon: every window
+// with a title deserves a button, and many set their icon with WM_SETICON only. Once a window
+// lets a question time out it is asked nothing more. The window's icons stay the window's;
+// one from the file is destroyed.
 static ZVSTATUS LoadTaskFace(HWND hwndTarget, FACE* lpFace)
 {
     HICON hIcon = (HICON)GetClassLongPtrA(hwndTarget, GCLP_HICON);
@@ -153,19 +173,11 @@ static ZVSTATUS LoadTaskFace(HWND hwndTarget, FACE* lpFace)
     if (hIcon == NULL && AskWindowIcon(hwndTarget, WM_QUERYDRAGICON, 0, &hIcon) &&
         hIcon == NULL && AskWindowIcon(hwndTarget, WM_GETICON, ICON_BIG, &hIcon) && hIcon == NULL)
         AskWindowIcon(hwndTarget, WM_GETICON, ICON_SMALL, &hIcon);
-    if (hIcon != NULL)
-        return CaptureFace(hIcon, lpFace);
-
-    char szProgram[MAX_PATH];
-    GetTaskProgram(hwndTarget, szProgram, sizeof(szProgram));
-    if (szProgram[0] == '\0')
-        return ZV_NO_ICON;
-    hIcon = ExtractIconA(App.hInstance, szProgram, 0);
-    if (!IsRealIcon(hIcon))
-        return ZV_NO_ICON;
-    ZVSTATUS status = CaptureFace(hIcon, lpFace);
-    DestroyIcon(hIcon);
-    return status;
+    if (hIcon != NULL && CaptureFace(hIcon, lpFace) == ZV_OK)
+        return ZV_OK;
+    if (CaptureProgramFace(hwndTarget, lpFace) == ZV_OK)
+        return ZV_OK;
+    return CaptureFace(LoadIconA(NULL, IDI_APPLICATION), lpFace);
 }
 
 // The face of an item: -1 (a spacer, also in its 16-bit spelling) has none. A window's icon

@@ -352,7 +352,7 @@ const WindowFaceCase kWindowFaces[] = {
     {"class icon", true, false, 0, ZV_OK},
     {"class icon before the drag icon", true, true, 0, ZV_OK},
     {"drag icon only", false, true, 0, ZV_OK},
-    {"neither", false, false, 0, ZV_NO_ICON},
+    {"neither: a fallback icon", false, false, 0, ZV_OK},
     {"spacer", true, true, -1, ZV_NO_ICON},
     {"spacer in 16 bits", true, true, 65535, ZV_NO_ICON},
 };
@@ -382,9 +382,11 @@ TEST_F(FaceTest, WindowFaces)
 
         OwnedFace f;
         EXPECT_EQ(c.nExpected, LoadItemFace(NULL, m_exe.c_str(), NULL, c.nIndex, &f.face, hwnd));
-        if (c.nExpected == ZV_OK)
+        if (c.nExpected == ZV_OK && (c.fClassIcon || c.fDragIcon))
             EXPECT_TRUE(SamePixels(IconOnGrey(c.fClassIcon ? hClassIcon : hDragIcon),
                                    FacePixels(f.face, 32), 32));
+        else if (c.nExpected == ZV_OK)
+            EXPECT_FALSE(IsEmptyFace(f.face));
         else
             EXPECT_TRUE(IsEmptyFace(f.face));
 

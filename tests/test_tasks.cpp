@@ -438,6 +438,35 @@ TEST_F(TaskTest, IconFallbacks)
     }
 }
 
+// A window of another program that has no icon anywhere (no class icon it lets be read, no
+// window icon, none in its file) still gets a button: the system's generic program icon.
+TEST_F(TaskTest, WindowOfAProgramWithoutIconsIsListed)
+{
+    SetEnvironmentVariableA("ZVPROBE_MS", "8000");
+    PROCESS_INFORMATION pi;
+    ASSERT_TRUE(StartProgram("\"" + BinDir() + "\\zvplain.exe\"", &pi));
+    HWND hwnd = NULL;
+    bool fShown = PumpUntil([&] {
+        hwnd = FindWindowA("ZvProbeClass", NULL);
+        return hwnd != NULL && IsWindowVisible(hwnd);
+    }, 5000);
+    SetEnvironmentVariableA("ZVPROBE_MS", NULL);
+    if (fShown) {
+        BuildTaskList();
+        ITEM* p = FindTask(hwnd);
+        EXPECT_TRUE(p != NULL) << "a titled window without icons has no button";
+        if (p != NULL)
+            EXPECT_TRUE(p->face.hBits != NULL) << "listed without a face";
+        else
+            ADD_FAILURE() << "no face to check";
+        PostMessageA(hwnd, WM_CLOSE, 0, 0);
+    }
+    WaitForSingleObject(pi.hProcess, 5000);
+    CloseHandle(pi.hProcess);
+    CloseHandle(pi.hThread);
+    ASSERT_TRUE(fShown) << "zvplain.exe showed no window";
+}
+
 // A window made by a thread that has stopped taking messages: reading its title must not
 // wait for it. A plain GetWindowText would wait here for as long as the thread sleeps.
 struct HUNGTHREAD {

@@ -44,8 +44,6 @@ DRAWN_MS=100                # allowed for the window to be drawn once shown (scr
 STATUS_LEFT=760; STATUS_RIGHT=1023; STATUS_BELOW=60
 
 # The button menu's commands, as the program's resource header has them.
-RESOURCE_H="$(dirname "$0")/../../module/resource.h"
-resource_id() { awk -v n="$1" '$1 == "#define" && $2 == n { print $3 }' "$RESOURCE_H" 2>/dev/null; }
 IDM_BTN_MOVETO2=$(resource_id IDM_BTN_MOVETO2)
 IDM_BTN_DELETE=$(resource_id IDM_BTN_DELETE)
 # The probe's window class (tests/helpers/zvprobe.h).

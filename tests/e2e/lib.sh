@@ -52,6 +52,30 @@ bar_xwindow() {
     xdotool search --onlyvisible --name '^Pellik$' 2>/dev/null | head -n 1
 }
 
+# The bar's X window geometry into X, Y, WIDTH, HEIGHT.
+bar_geometry() {
+    local wid
+    wid=$(bar_xwindow)
+    [ -n "$wid" ] || return 1
+    eval "$(xdotool getwindowgeometry --shell "$wid" 2>/dev/null)" || return 1
+    [ -n "${WIDTH:-}" ]
+}
+
+# tab_centre TAB: the screen centre of tab TAB (0..5) into TAB_CX and TAB_CY, for the bar as
+# bar_geometry last found it, with its tab area (TAB_W wide) shown at TAB_X. The tabs share
+# the bar's height below the 35-pixel clip: h = (height - top - 35) / 6.
+tab_centre() {
+    local h=$(( (HEIGHT - Y - 35) / 6 ))
+    TAB_CX=$((TAB_X + TAB_W / 2))
+    TAB_CY=$((Y + 35 + $1 * h + h / 2))
+}
+
+# resource_id NAME: a number of the program's resource header (module/resource.h).
+resource_id() {
+    awk -v n="$1" '$1 == "#define" && $2 == n { print $3 }' \
+        "$(dirname "${BASH_SOURCE[0]}")/../../module/resource.h" 2>/dev/null
+}
+
 # ini_value SECTION KEY: the value as the file holds it, or nothing.
 ini_value() {
     tr -d '\r' <"$INI" | awk -v s="[$1]" -v k="$2" '
@@ -74,6 +98,9 @@ wait_for() {
     while :; do
         "$@" && return 0
         if [ -n "${BAR_PID:-}" ] && ! kill -0 "$BAR_PID" 2>/dev/null; then
+            # The bar may have ended just after COMMAND was run: its end may be what was
+            # awaited (close_bar), so COMMAND has the last word.
+            "$@" && return 0
             wait "$BAR_PID"; rc=$?
             BAR_PID=
             fail "$what: the bar ended (status $rc) while this was awaited"
@@ -98,6 +125,27 @@ give_up() {
 # other_than FILE X0 Y0 X1 Y1 RGB: how many pixels of the rectangle are not RGB ("r,g,b").
 other_than() {
     pixels "$1" "$2" "$3" "$4" "$5" | awk -v c="$6" '($1 "," $2 "," $3) != c { n++ } END { print n + 0 }'
+}
+
+# same_as FILE X0 Y0 X1 Y1 RGB: how many pixels of the rectangle are RGB ("r,g,b").
+same_as() {
+    pixels "$1" "$2" "$3" "$4" "$5" | awk -v c="$6" '($1 "," $2 "," $3) == c { n++ } END { print n + 0 }'
+}
+
+# colour_runs FILE X0 Y0 X1 Y1 RGB: "RUNS PIXELS": how many runs of rows of the rectangle,
+# top to bottom, have pixels of colour RGB ("r,g,b") (rows without it end a run), and how
+# many such pixels there are. Buttons down the column, each with an icon of that colour and
+# a frame around it, give one run each.
+colour_runs() {
+    convert "$1" -crop "$(($4 - $2 + 1))x$(($5 - $3 + 1))+$2+$3" +repage -depth 8 txt:- |
+        sed -n 's/^[0-9]*,\([0-9]*\): *(\([0-9]*\),\([0-9]*\),\([0-9]*\)[,)].*/\1 \2,\3,\4/p' |
+        awk -v c="$6" '
+            $2 == c { hit[$1] = 1; n++ }
+            { if ($1 > last) last = $1 }
+            END {
+                for (y = 0; y <= last; y++) if ((y in hit) && !((y - 1) in hit)) runs++
+                print runs + 0, n + 0
+            }'
 }
 
 # probe_blue_in FILE X0 Y0 X1 Y1: how many pixels of the rectangle have the blue of the probe

@@ -1,11 +1,13 @@
 // zvmenu.exe: finds an entry of a popup menu shown on the desktop by its command id, so an
 // end-to-end test can move the real mouse there and click it as a person would. Usage:
-//   zvmenu [-opener] COMMAND_ID [SECONDS]
+//   zvmenu [-opener | -state] COMMAND_ID [SECONDS]
 // Waits up to SECONDS (default 5) until one of the visible popup menu windows (class
 // "#32768": the menu and any submenu it has opened) shows the entry with that command id, and
 // prints the screen centre of that entry as "X Y". With -opener it looks instead for the entry
 // that opens the submenu holding the command (at any depth): a test points there to open the
-// submenu, then asks again for the command itself.
+// submenu, then asks again for the command itself. With -state it prints
+// "X Y grayed|enabled LEFT TOP RIGHT BOTTOM": also whether the entry is greyed (or disabled)
+// and its rectangle on the screen.
 // Exit code 0 when printed; 1 for a bad command line; 2 when no menu was shown in time; 3 when
 // menus were shown but none had such an entry in time, or its place is unknown; 4 when a menu
 // could not be read.
@@ -97,13 +99,16 @@ static BOOL QueryEntry(HWND hwndMenu, UINT wId, BOOL fOpener, ZVMENUQUERY* pq)
 int main(int argc, char** argv)
 {
     int nArg = 1;
-    BOOL fOpener = FALSE;
+    BOOL fOpener = FALSE, fState = FALSE;
     if (nArg < argc && strcmp(argv[nArg], "-opener") == 0) {
         fOpener = TRUE;
         nArg++;
+    } else if (nArg < argc && strcmp(argv[nArg], "-state") == 0) {
+        fState = TRUE;
+        nArg++;
     }
     if (argc - nArg < 1 || argc - nArg > 2) {
-        fprintf(stderr, "usage: zvmenu [-opener] COMMAND_ID [SECONDS]\n");
+        fprintf(stderr, "usage: zvmenu [-opener | -state] COMMAND_ID [SECONDS]\n");
         return 1;
     }
     char* pEnd = NULL;
@@ -131,7 +136,12 @@ int main(int argc, char** argv)
             if (!QueryEntry(ahwnd[i], (UINT)wId, fOpener, &q))
                 return 4;
             if (q.nResult == ZVMENU_FOUND) {
-                printf("%ld %ld\n", (q.rc.left + q.rc.right) / 2, (q.rc.top + q.rc.bottom) / 2);
+                printf("%ld %ld", (q.rc.left + q.rc.right) / 2, (q.rc.top + q.rc.bottom) / 2);
+                if (fState)
+                    printf(" %s %ld %ld %ld %ld",
+                           (q.uState & (MF_GRAYED | MF_DISABLED)) ? "grayed" : "enabled",
+                           q.rc.left, q.rc.top, q.rc.right, q.rc.bottom);
+                printf("\n");
                 return 0;
             }
         }

@@ -29,6 +29,7 @@ typedef struct ZVMENUQUERY {
     int   nCount;     /* out: entries in the menu */
     int   nPos;       /* out: position of the entry, -1 if none */
     RECT  rc;         /* out: the entry's rectangle in screen coordinates */
+    UINT  uState;     /* out: the entry's GetMenuState flags (MF_GRAYED, MF_DISABLED, ...) */
 } ZVMENUQUERY;
 
 #endif

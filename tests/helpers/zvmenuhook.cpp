@@ -67,6 +67,7 @@ static void AnswerQuery(HWND hwnd, DWORD dwAskerPid)
         }
         // For a popup menu the window may be NULL: the menu's own window is found.
         if (pq->nPos >= 0) {
+            pq->uState = GetMenuState(hMenu, (UINT)pq->nPos, MF_BYPOSITION);
             nResult = ZVMENU_NO_RECT;
             if (GetMenuItemRect(NULL, hMenu, (UINT)pq->nPos, &pq->rc) && !IsRectEmpty(&pq->rc))
                 nResult = ZVMENU_FOUND;
