@@ -14,11 +14,16 @@ void ResizePickerList(HWND hList, int cyEntry)
     RECT rc;
     GetWindowRect(hList, &rc);
     MapWindowPoints(HWND_DESKTOP, hDlg, (POINT*)&rc, 2);
-    int cx = GetSystemMetrics(SM_CXVSCROLL) + 2 * GetSystemMetrics(SM_CXBORDER) + 32;
-    int cy = cyEntry;
-    // A bordered list loses its border from the client area: keep the one entry whole.
-    if (GetWindowLongA(hList, GWL_STYLE) & WS_BORDER)
-        cy += 2 * GetSystemMetrics(SM_CYBORDER);
+    // The list's own frame is left out of its client area: a plain border is one pixel, but
+    // a dialog gives its bordered controls the sunken edge, two pixels. Keep the one entry
+    // whole whichever it has.
+    RECT rcClient;
+    GetClientRect(hList, &rcClient);
+    int nFrame = ((rc.bottom - rc.top) - (rcClient.bottom - rcClient.top)) / 2;
+    if (nFrame < 0)
+        nFrame = 0;
+    int cx = GetSystemMetrics(SM_CXVSCROLL) + 2 * nFrame + 32;
+    int cy = cyEntry + 2 * nFrame;
     SetWindowPos(hList, NULL, rc.left, rc.top, cx, cy, SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
