@@ -531,6 +531,52 @@ TEST_F(SettingsDlgTest, DockingSwitchKeepsTheTabAreaBesideTheButtons)
     }
 }
 
+// The window page on its own (its template and procedure, modeless): its OK leaves the bar
+// whole on the new side before the hub does anything, and a shown status bar, placed for
+// the old side, goes.
+TEST_F(SettingsDlgTest, WindowPageOkDocksTheWholeBarAtOnce)
+{
+    const int cxScreen = GetSystemMetrics(SM_CXSCREEN);
+    ResetStatusBar();
+    RegisterStatusBarClass();
+    ASSERT_TRUE(CreateStatusBar());
+    ShowTabArea();
+    const int cxTab = GetTabWidth();
+    struct Case { bool fLeft; int xBar; int xTabs; int nOffset; } cases[] = {
+        { true,  0,                     41, 0 },
+        { false, cxScreen - cxTab - 41, 0,  cxTab },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.fLeft ? "to the left edge" : "back to the right edge");
+        ShowStatusText(500, 300, "program");
+        ASSERT_FALSE(IsStatusBarHidden());
+        HWND hPage = CreateDialogParamA(App.hModule, ZV_DEFWIN_TEMPLATE, App.hwndBar,
+                                        DefineWinDlgProc, 0);
+        ASSERT_NE((HWND)NULL, hPage);
+        CheckDlgButton(hPage, IDC_DEF_LEFTSIDE, c.fLeft ? BST_CHECKED : BST_UNCHECKED);
+        SendMessageA(hPage, WM_COMMAND, IDOK, 0);
+        EXPECT_FALSE(IsWindowVisible(hPage)) << "the page closed";
+        DestroyWindow(hPage);
+        RECT rc = BarRect();
+        EXPECT_EQ(c.xBar, rc.left);
+        EXPECT_EQ(cxTab + 41, rc.right - rc.left);
+        EXPECT_EQ(c.nOffset, Geometry.wButtonOffset);
+        EXPECT_EQ(c.xTabs, InBar(Tabs.hwndClip).left);
+        for (HWND hwnd : Tabs.ahwndTab)
+            EXPECT_EQ(c.xTabs, InBar(hwnd).left);
+        EXPECT_TRUE(IsStatusBarHidden()) << "the status bar placed for the old side went";
+    }
+    // A page left with the side unchanged leaves a shown status bar alone.
+    ShowStatusText(500, 300, "program");
+    HWND hPage = CreateDialogParamA(App.hModule, ZV_DEFWIN_TEMPLATE, App.hwndBar, DefineWinDlgProc, 0);
+    ASSERT_NE((HWND)NULL, hPage);
+    SendMessageA(hPage, WM_COMMAND, IDOK, 0);
+    DestroyWindow(hPage);
+    EXPECT_FALSE(IsStatusBarHidden());
+    DestroyStatusBar();
+    UnregisterStatusBarClass();
+}
+
 // The window page's check boxes take effect on the bar as the page closes.
 TEST_F(SettingsDlgTest, WindowPageChangesShowAtOnce)
 {
