@@ -99,11 +99,12 @@ void CALLBACK ScriptTimer(HWND, UINT, UINT_PTR, DWORD)
     if (s.fBusy)
         return;
     if (GetTickCount() - s.dwStart > s.dwLimit) {
-        // Stalled: close whatever is up, the top dialog first, so the test ends.
+        // Stalled: end whatever is up, the top dialog first, so the test ends even when a
+        // dialog ignores its buttons.
         s.fTimedOut = true;
         HWND hwnd = DialogWith(0);
         if (hwnd != NULL)
-            PostMessageA(hwnd, WM_COMMAND, IDCANCEL, 0);
+            EndDialog(hwnd, 0);
         return;
     }
     if (s.nNext >= s.steps.size())
