@@ -384,19 +384,33 @@ TEST_F(SettingsDlgTest, IconsPageAppliesTheSizeOnlyWithTheApplyBox)
     }
 }
 
-// Scrolling the spacer picker selects the entry it brings into view.
+// Scrolling the spacer picker selects the entry it brings into view; the bar's spacers take
+// the new size as the page closes.
 TEST_F(SettingsDlgTest, SpacerDesignIsTheEntryScrolledIntoView)
 {
+    ITEMDEF spacer = SpacerDef();
+    ASSERT_EQ(ZV_OK, AddItem(0, &spacer));
+    RebuildButtons();
+    HWND hwndSpacer = GetButtonView(GetItemIndex(GetFirstItem(0)))->hwnd;
+    ASSERT_NE((HWND)NULL, hwndSpacer);
+    int cySpacerAfterPage = 0;
     ASSERT_TRUE(RunDialogs(IDM_SETTINGS, {
         HubPress(IDC_DEF_SPACERS),
         { IDC_DEF_SPACERDESIGN, [](HWND h) {
+            SetDlgItemTextA(h, IDC_DEF_SPACESIZE, "21");
             ScrollPicker(h, IDC_DEF_SPACERDESIGN, 3);
             Press(h, IDOK);
         } },
-        HubClose(),
+        OnHub([&](HWND h) {
+            RECT rc = InBar(hwndSpacer);
+            cySpacerAfterPage = rc.bottom - rc.top;
+            Press(h, IDOK);
+        }),
     }));
     EXPECT_EQ(3, Settings.wSpacerDesign);
+    EXPECT_EQ(21, cySpacerAfterPage) << "the spacer's new size shows at once";
     EXPECT_EQ("3", IniValue(ZV_SETTINGS_SECT, "SpacerDesign"));
+    EXPECT_EQ("21", IniValue(ZV_SETTINGS_SECT, "DxpSpace"));
 }
 
 // Cancel on a page stores nothing; what an earlier page stored is written all the same,
