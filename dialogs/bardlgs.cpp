@@ -1,5 +1,5 @@
-// Dialogs the bar's menu opens: run, about and settings.
-// FIXME: not built yet, and their templates are not in the module yet, so they do not open.
+// Dialogs the bar's menu opens: run.
+// FIXME: not built yet, and its template is not in the module yet, so it does not open.
 #include "dialogs/dialogs.h"
 
 static INT_PTR EndOnButton(HWND hDlg, UINT msg, WPARAM wParam)
@@ -14,16 +14,6 @@ static INT_PTR EndOnButton(HWND hDlg, UINT msg, WPARAM wParam)
 }
 
 INT_PTR CALLBACK RunNewDlgProc(HWND hDlg, UINT msg, WPARAM wParam, LPARAM)
-{
-    return EndOnButton(hDlg, msg, wParam);
-}
-
-INT_PTR CALLBACK AboutDlgProc(HWND hDlg, UINT msg, WPARAM wParam, LPARAM)
-{
-    return EndOnButton(hDlg, msg, wParam);
-}
-
-INT_PTR CALLBACK DefineDlgProc(HWND hDlg, UINT msg, WPARAM wParam, LPARAM)
 {
     return EndOnButton(hDlg, msg, wParam);
 }

@@ -19,7 +19,22 @@ ZV_EXPORT INT_PTR CALLBACK LogoDlgProc(HWND hDlg, UINT msg, WPARAM wParam, LPARA
 #define ZV_SETTINGS_TEMPLATE   "IDD_DEFDLG"
 ZV_EXPORT INT_PTR CALLBACK RunNewDlgProc(HWND hDlg, UINT msg, WPARAM wParam, LPARAM lParam);
 ZV_EXPORT INT_PTR CALLBACK AboutDlgProc(HWND hDlg, UINT msg, WPARAM wParam, LPARAM lParam);
+
+// The settings dialog (settingsdlg.cpp): the hub, owned by the bar, opens each page modally.
+#define ZV_DEFWIN_TEMPLATE      "IDD_DEFWIN"
+#define ZV_DEFICON_TEMPLATE     "IDD_DEFICON"
+#define ZV_DEFSPACER_TEMPLATE   "IDD_DEFSPACER"
+#define ZV_DEFEXEC_TEMPLATE     "IDD_DEFEXEC"
+#define ZV_DEFHISTEXEC_TEMPLATE "IDD_DEFHISTEXEC"
 ZV_EXPORT INT_PTR CALLBACK DefineDlgProc(HWND hDlg, UINT msg, WPARAM wParam, LPARAM lParam);
+ZV_EXPORT INT_PTR CALLBACK DefineWinDlgProc(HWND hDlg, UINT msg, WPARAM wParam, LPARAM lParam);
+ZV_EXPORT INT_PTR CALLBACK DefineIconDlgProc(HWND hDlg, UINT msg, WPARAM wParam, LPARAM lParam);
+ZV_EXPORT INT_PTR CALLBACK DefineSpacerDlgProc(HWND hDlg, UINT msg, WPARAM wParam, LPARAM lParam);
+ZV_EXPORT INT_PTR CALLBACK DefineExecDlgProc(HWND hDlg, UINT msg, WPARAM wParam, LPARAM lParam);
+ZV_EXPORT INT_PTR CALLBACK DefineHistExecDlgProc(HWND hDlg, UINT msg, WPARAM wParam, LPARAM lParam);
+// A typed number as the pages take it: leading blanks and a sign allowed, the digits up to
+// the first other character (none: 0), clamped to nMin..nMax. Pure: no window calls.
+int ClampTypedNumber(LPCSTR lpText, int nMin, int nMax);
 ZV_EXPORT INT_PTR CALLBACK PropDlgProc(HWND hDlg, UINT msg, WPARAM wParam, LPARAM lParam);
 ZV_EXPORT INT_PTR CALLBACK AddInAboutDlgProc(HWND hDlg, UINT msg, WPARAM wParam, LPARAM lParam);
 

@@ -14,13 +14,17 @@ void ResizePickerList(HWND hList, int cyEntry)
     RECT rc;
     GetWindowRect(hList, &rc);
     MapWindowPoints(HWND_DESKTOP, hDlg, (POINT*)&rc, 2);
-    // The entry and the scroll bar inside whatever frame the list has: a dialog gives a
-    // bordered control a sunken edge besides its border.
-    RECT rcFrame = { 0, 0, 32 + GetSystemMetrics(SM_CXVSCROLL), cyEntry };
-    AdjustWindowRectEx(&rcFrame, (DWORD)GetWindowLongA(hList, GWL_STYLE) & ~WS_VSCROLL, FALSE,
-                       (DWORD)GetWindowLongA(hList, GWL_EXSTYLE));
-    SetWindowPos(hList, NULL, rc.left, rc.top, rcFrame.right - rcFrame.left,
-                 rcFrame.bottom - rcFrame.top, SWP_NOZORDER | SWP_NOACTIVATE);
+    // The list's own frame is left out of its client area: a plain border is one pixel, but
+    // a dialog gives its bordered controls the sunken edge, two pixels. Keep the one entry
+    // whole whichever it has.
+    RECT rcClient;
+    GetClientRect(hList, &rcClient);
+    int nFrame = ((rc.bottom - rc.top) - (rcClient.bottom - rcClient.top)) / 2;
+    if (nFrame < 0)
+        nFrame = 0;
+    int cx = GetSystemMetrics(SM_CXVSCROLL) + 2 * nFrame + 32;
+    int cy = cyEntry + 2 * nFrame;
+    SetWindowPos(hList, NULL, rc.left, rc.top, cx, cy, SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 void FillPickerList(HWND hList, int nEntries, int nValue)

@@ -139,6 +139,8 @@ BOOL  DropItem(WORD wSection, WORD wIndex, int y, const RECT* arcButtons);
 ZVSTATUS CopyItem(WORD wFrom, WORD wIndex, WORD wTo);
 void  SetIconSize(WORD wSize, BOOL fApply);
 ZVSTATUS AddHistoryItem(LPCSTR szFile, LPCSTR szParam);
+// The oldest history entries beyond MaxHistory go; TRUE when any went.
+BOOL  TrimHistory(void);
 WORD  CountHistory(void);
 void  GetHistoryTitle(WORD n, LPSTR lpBuffer, int cchBuffer);
 // Empties every section, releasing whatever a previous run left in them.

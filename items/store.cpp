@@ -390,10 +390,19 @@ ZVSTATUS AddHistoryItem(LPCSTR szFile, LPCSTR szParam)
     def.texts.szCom = szCom;
     def.nIconSize = Settings.nDxpIcon;
     ZVSTATUS status = AddItem(ZV_HISTORY_SECTION, &def);
-    int nMax = Settings.nMaxHistory < 0 ? 0 : Settings.nMaxHistory;
-    for (int n = 0; CountItems(ZV_HISTORY_SECTION) > nMax && n < ZV_SECTION_ITEMS; n++)
-        RemoveOldestItem(ZV_HISTORY_SECTION);
+    TrimHistory();
     return status;
+}
+
+BOOL TrimHistory(void)
+{
+    int nMax = Settings.nMaxHistory < 0 ? 0 : Settings.nMaxHistory;
+    BOOL fRemoved = FALSE;
+    for (int n = 0; CountItems(ZV_HISTORY_SECTION) > nMax && n < ZV_SECTION_ITEMS; n++) {
+        RemoveOldestItem(ZV_HISTORY_SECTION);
+        fRemoved = TRUE;
+    }
+    return fRemoved;
 }
 
 WORD CountHistory(void)

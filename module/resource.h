@@ -114,4 +114,41 @@
 #define IDC_SIZE_PICKER            2207
 #define IDC_SIZE_LABEL             2226
 
+/* ---- Settings dialog: the hub "IDD_DEFDLG" and its pages "IDD_DEFWIN", "IDD_DEFICON",
+        "IDD_DEFSPACER", "IDD_DEFEXEC", "IDD_DEFHISTEXEC" ----------------------------- */
+/* Hub: the page buttons; OK and Cancel close it. */
+#define IDC_DEF_WINDOW             2234
+#define IDC_DEF_ICONS              2235
+#define IDC_DEF_SPACERS            2236
+#define IDC_DEF_EXEC               2238
+#define IDC_DEF_HISTORY            2250
+/* Window page. */
+#define IDC_DEF_TOPMOST            2205
+#define IDC_DEF_LEFTSIDE           2206
+#define IDC_DEF_IMEUSED            2208
+#define IDC_DEF_IMENONE            2209
+#define IDC_DEF_KEEPIME            2211
+#define IDC_DEF_MINMAX             2228
+/* Icons page (the size picker and its label are IDC_SIZE_PICKER and IDC_SIZE_LABEL). */
+#define IDC_DEF_DESIGN             2229
+#define IDC_DEF_BLANK              2237
+#define IDC_DEF_FLOATSTATUS        2243
+#define IDC_DEF_AUTOSTART          2244
+#define IDC_DEF_APPLYSIZE          2254
+#define IDC_DEF_ALIGNLEFT          2255
+#define IDC_DEF_ALIGNCENTRE        2256
+#define IDC_DEF_ALIGNRIGHT         2257
+/* Spacers page. */
+#define IDC_DEF_SPACESIZE          2210
+#define IDC_DEF_SPACERDESIGN       2230
+/* Starting page. */
+#define IDC_DEF_DBLCLICK           2239
+/* History page. */
+#define IDC_DEF_MAXHISTORY         2251
+
+/* ---- About box "IDD_ABOUTDLG" ---------------------------------------------- */
+#define IDC_ABOUT_LOGO             2320
+#define IDC_ABOUT_NAME             2321
+#define IDC_ABOUT_VERSION          2322
+
 #endif

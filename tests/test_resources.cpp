@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <cwctype>
 #include <ostream>
 #include <string>
@@ -535,5 +536,161 @@ TEST_P(ModuleResources, ItemPropertiesTemplatesHoldEveryControl)
         DestroyWindow(hDlg);
     }
 }
+
+// ---- Settings and about dialogs -------------------------------------------------------
+
+struct SettingsTemplateCase {
+    const char* lpName;
+    std::vector<int> controls;    // every id the program uses in it
+};
+
+const SettingsTemplateCase kSettingsTemplates[] = {
+    {"IDD_DEFDLG", {IDC_DEF_WINDOW, IDC_DEF_ICONS, IDC_DEF_SPACERS, IDC_DEF_EXEC, IDC_DEF_HISTORY, IDOK}},
+    {"IDD_DEFWIN", {IDC_DEF_TOPMOST, IDC_DEF_LEFTSIDE, IDC_DEF_MINMAX, IDC_DEF_KEEPIME,
+                    IDC_DEF_IMEUSED, IDC_DEF_IMENONE, IDOK, IDCANCEL}},
+    {"IDD_DEFICON", {IDC_SIZE_PICKER, IDC_SIZE_LABEL, IDC_DEF_DESIGN, IDC_DEF_ALIGNLEFT,
+                     IDC_DEF_ALIGNCENTRE, IDC_DEF_ALIGNRIGHT, IDC_DEF_BLANK, IDC_DEF_FLOATSTATUS,
+                     IDC_DEF_AUTOSTART, IDC_DEF_APPLYSIZE, IDOK, IDCANCEL}},
+    {"IDD_DEFSPACER", {IDC_DEF_SPACESIZE, IDC_DEF_SPACERDESIGN, IDOK, IDCANCEL}},
+    {"IDD_DEFEXEC", {IDC_DEF_DBLCLICK, IDOK, IDCANCEL}},
+    {"IDD_DEFHISTEXEC", {IDC_DEF_MAXHISTORY, IDOK, IDCANCEL}},
+    {"IDD_ABOUTDLG", {IDC_ABOUT_LOGO, IDC_ABOUT_NAME, IDC_ABOUT_VERSION, IDOK}},
+};
+
+struct SettingsControlKind {
+    int nId;
+    const char* lpClass;
+    LONG lStyleMask;
+    LONG lStyle;
+};
+
+// What the pages do with a control needs it to be of its kind.
+const SettingsControlKind kSettingsKinds[] = {
+    {IDC_SIZE_PICKER, "ListBox", LBS_OWNERDRAWFIXED | LBS_HASSTRINGS | LBS_DISABLENOSCROLL, LBS_OWNERDRAWFIXED | LBS_DISABLENOSCROLL},
+    {IDC_DEF_DESIGN, "ListBox", LBS_OWNERDRAWFIXED | LBS_HASSTRINGS | LBS_DISABLENOSCROLL, LBS_OWNERDRAWFIXED | LBS_DISABLENOSCROLL},
+    {IDC_DEF_SPACERDESIGN, "ListBox", LBS_OWNERDRAWFIXED | LBS_HASSTRINGS | LBS_DISABLENOSCROLL, LBS_OWNERDRAWFIXED | LBS_DISABLENOSCROLL},
+    {IDC_DEF_BLANK, "ComboBox", 3, CBS_DROPDOWNLIST},
+    {IDC_DEF_SPACESIZE, "ComboBox", 3, CBS_DROPDOWN},
+    {IDC_DEF_MAXHISTORY, "ComboBox", 3, CBS_DROPDOWN},
+    {IDC_DEF_TOPMOST, "Button", BS_TYPEMASK, BS_AUTOCHECKBOX},
+    {IDC_DEF_LEFTSIDE, "Button", BS_TYPEMASK, BS_AUTOCHECKBOX},
+    {IDC_DEF_MINMAX, "Button", BS_TYPEMASK, BS_AUTOCHECKBOX},
+    {IDC_DEF_KEEPIME, "Button", BS_TYPEMASK, BS_AUTOCHECKBOX},
+    {IDC_DEF_IMEUSED, "Button", BS_TYPEMASK, BS_AUTORADIOBUTTON},
+    {IDC_DEF_IMENONE, "Button", BS_TYPEMASK, BS_AUTORADIOBUTTON},
+    {IDC_DEF_APPLYSIZE, "Button", BS_TYPEMASK, BS_AUTOCHECKBOX},
+    {IDC_DEF_FLOATSTATUS, "Button", BS_TYPEMASK, BS_AUTOCHECKBOX},
+    {IDC_DEF_AUTOSTART, "Button", BS_TYPEMASK, BS_AUTOCHECKBOX},
+    {IDC_DEF_ALIGNLEFT, "Button", BS_TYPEMASK, BS_AUTORADIOBUTTON},
+    {IDC_DEF_ALIGNCENTRE, "Button", BS_TYPEMASK, BS_AUTORADIOBUTTON},
+    {IDC_DEF_ALIGNRIGHT, "Button", BS_TYPEMASK, BS_AUTORADIOBUTTON},
+    {IDC_DEF_DBLCLICK, "Button", BS_TYPEMASK, BS_AUTOCHECKBOX},
+    {IDC_ABOUT_LOGO, "Static", SS_TYPEMASK, SS_BITMAP},
+};
+
+INT_PTR CALLBACK SettingsMeasuringDlgProc(HWND, UINT msg, WPARAM, LPARAM lParam)
+{
+    if (msg == WM_MEASUREITEM) {
+        ((MEASUREITEMSTRUCT*)lParam)->itemHeight = 32;
+        return TRUE;
+    }
+    return msg == WM_INITDIALOG;
+}
+
+// The mnemonic letter of a label ("&x"), or 0.
+wchar_t SettingsMnemonic(const std::wstring& text)
+{
+    for (size_t i = 0; i + 1 < text.size(); i++) {
+        if (text[i] != L'&')
+            continue;
+        if (text[i + 1] == L'&') {
+            i++;
+            continue;
+        }
+        return (wchar_t)std::towlower(text[i + 1]);
+    }
+    return 0;
+}
+
+// Every template loads, holds each control the program uses, of its kind, inside the
+// dialog; mnemonics are not shared; there is a default button; the texts suit the module.
+TEST_P(ModuleResources, SettingsAndAboutTemplatesHoldTheirControls)
+{
+    for (const SettingsTemplateCase& tc : kSettingsTemplates) {
+        SCOPED_TRACE(tc.lpName);
+        // A Unicode dialog: its texts reach the test without the thread's code page.
+        std::wstring name(tc.lpName, tc.lpName + strlen(tc.lpName));
+        HWND hDlg = CreateDialogParamW(hModule, name.c_str(), NULL, SettingsMeasuringDlgProc, 0);
+        ASSERT_NE(hDlg, nullptr) << "error " << GetLastError();
+        RECT rcClient;
+        GetClientRect(hDlg, &rcClient);
+        for (int nId : tc.controls) {
+            HWND hwnd = GetDlgItem(hDlg, nId);
+            ASSERT_NE(hwnd, nullptr) << "no control " << nId;
+            RECT rc;
+            GetWindowRect(hwnd, &rc);
+            MapWindowPoints(NULL, hDlg, (POINT*)&rc, 2);
+            EXPECT_TRUE(rc.left >= 0 && rc.top >= 0 && rc.right <= rcClient.right &&
+                        rc.bottom <= rcClient.bottom) << "control " << nId << " outside the dialog";
+            for (const SettingsControlKind& k : kSettingsKinds) {
+                if (k.nId != nId)
+                    continue;
+                char szClass[32] = "";
+                GetClassNameA(hwnd, szClass, sizeof(szClass));
+                EXPECT_EQ(0, lstrcmpiA(k.lpClass, szClass)) << "control " << nId;
+                EXPECT_EQ(k.lStyle, GetWindowLongA(hwnd, GWL_STYLE) & k.lStyleMask) << "control " << nId;
+            }
+        }
+        EXPECT_EQ(MAKELONG(IDOK, DC_HASDEFID), SendMessageA(hDlg, DM_GETDEFID, 0, 0))
+            << "OK is the default button";
+
+        std::vector<wchar_t> mnemonics;
+        WCHAR sz[256];
+        GetWindowTextW(hDlg, sz, ARRAYSIZE(sz));
+        {
+            SCOPED_TRACE("caption");
+            ExpectTextFitsModule(sz, GetParam().fJapanese, false);
+        }
+        for (HWND hwnd = GetWindow(hDlg, GW_CHILD); hwnd != NULL; hwnd = GetWindow(hwnd, GW_HWNDNEXT)) {
+            char szClass[32] = "";
+            GetClassNameA(hwnd, szClass, sizeof(szClass));
+            if (lstrcmpiA(szClass, "ComboBox") == 0 || lstrcmpiA(szClass, "ListBox") == 0 ||
+                (GetWindowLongA(hwnd, GWL_STYLE) & SS_TYPEMASK) == SS_BITMAP)
+                continue;
+            GetWindowTextW(hwnd, sz, ARRAYSIZE(sz));
+            std::wstring text = sz;
+            SCOPED_TRACE(GetDlgCtrlID(hwnd));
+            if (!text.empty())
+                ExpectTextFitsModule(text, GetParam().fJapanese, true);
+            wchar_t ch = SettingsMnemonic(text);
+            if (ch == 0)
+                continue;
+            EXPECT_EQ(mnemonics.end(), std::find(mnemonics.begin(), mnemonics.end(), ch))
+                << "mnemonic used twice";
+            mnemonics.push_back(ch);
+        }
+        if (std::string(tc.lpName) == "IDD_ABOUTDLG") {
+            HBITMAP hbm = (HBITMAP)SendDlgItemMessageA(hDlg, IDC_ABOUT_LOGO, STM_GETIMAGE, IMAGE_BITMAP, 0);
+            BITMAP bm = {};
+            ASSERT_NE(hbm, nullptr) << "the logo is shown";
+            GetObjectA(hbm, sizeof(bm), &bm);
+            EXPECT_EQ(280, bm.bmWidth);
+            EXPECT_EQ(96, bm.bmHeight);
+            RECT rc;
+            GetWindowRect(GetDlgItem(hDlg, IDC_ABOUT_LOGO), &rc);
+            MapWindowPoints(NULL, hDlg, (POINT*)&rc, 2);
+            RECT rcName;
+            GetWindowRect(GetDlgItem(hDlg, IDC_ABOUT_NAME), &rcName);
+            MapWindowPoints(NULL, hDlg, (POINT*)&rcName, 2);
+            EXPECT_LE(rc.left + 280, rcClient.right) << "the whole logo shows";
+            EXPECT_LE(rc.top + 96, rcName.top) << "the name below the logo";
+            WCHAR wsz[64] = L"";
+            GetDlgItemTextW(hDlg, IDC_ABOUT_VERSION, wsz, ARRAYSIZE(wsz));
+            EXPECT_NE(std::wstring::npos, std::wstring(wsz).find(L"1.7"));
+        }
+        DestroyWindow(hDlg);
+    }
+}
+
 
 }  // namespace
