@@ -13,11 +13,6 @@ static INT_PTR EndOnButton(HWND hDlg, UINT msg, WPARAM wParam)
     return FALSE;
 }
 
-INT_PTR CALLBACK RunNewDlgProc(HWND hDlg, UINT msg, WPARAM wParam, LPARAM)
-{
-    return EndOnButton(hDlg, msg, wParam);
-}
-
 INT_PTR CALLBACK AboutDlgProc(HWND hDlg, UINT msg, WPARAM wParam, LPARAM)
 {
     return EndOnButton(hDlg, msg, wParam);

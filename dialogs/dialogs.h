@@ -23,6 +23,11 @@ ZV_EXPORT INT_PTR CALLBACK DefineDlgProc(HWND hDlg, UINT msg, WPARAM wParam, LPA
 ZV_EXPORT INT_PTR CALLBACK PropDlgProc(HWND hDlg, UINT msg, WPARAM wParam, LPARAM lParam);
 ZV_EXPORT INT_PTR CALLBACK AddInAboutDlgProc(HWND hDlg, UINT msg, WPARAM wParam, LPARAM lParam);
 
+// The run dialog (ZV_RUN_TEMPLATE, rundlg.cpp): 0 after a start, 1 after Cancel.
+// The file-open box for a program, owned by hwndOwner and opened in lpInitialDir: the chosen
+// path, whole, into lpResult; FALSE (lpResult as it was) when cancelled or it does not fit.
+BOOL BrowseForProgram(HWND hwndOwner, LPSTR lpResult, int cchResult, LPCSTR lpInitialDir);
+
 // The parameter dialog ("IDD_PARAMDLG"): the scratch buffer holds the file on entry and the
 // typed parameters after OK; g_ParamFace is the face of the item being started.
 ZV_EXPORT INT_PTR CALLBACK ParamDlgProc(HWND hDlg, UINT msg, WPARAM wParam, LPARAM lParam);
