@@ -352,6 +352,30 @@ TEST_F(DialogTest, RunDialogFailuresKeepTheDialogOpen)
     }
 }
 
+// A start refused with a beep alone (the launcher's message is already up elsewhere, or a
+// start is in progress) still leaves the dialog open with its text and the arrow cursor.
+TEST_F(DialogTest, RunDialogRefusedWithABeepKeepsTheArrow)
+{
+    BeepCounter beeps;
+    SeenBox box;
+    LastLaunch.fLaunching = TRUE;
+    ASSERT_TRUE(DriveRunDialog([&](HWND hDlg) {
+        SetDlgItemTextA(hDlg, IDC_RUN_COMMAND, probe.c_str());
+        SetCursor(LoadCursorA(NULL, IDC_IBEAM));
+        WatchMessageBoxes();
+        SendMessageA(hDlg, WM_COMMAND, IDOK, 0);
+        box = TakeSeenMessageBoxes();
+        EXPECT_TRUE(IsWindowVisible(hDlg)) << "the dialog stays open";
+        EXPECT_EQ(probe, ControlText(hDlg, IDC_RUN_COMMAND)) << "with its text";
+        EXPECT_EQ(LoadCursorA(NULL, IDC_ARROW), GetCursor()) << "the arrow cursor";
+        SendMessageA(hDlg, WM_COMMAND, IDCANCEL, 0);
+    }));
+    LastLaunch.fLaunching = FALSE;
+    EXPECT_EQ(1, beeps.Count());
+    EXPECT_EQ(0, box.count);
+    EXPECT_TRUE(NothingStarted());
+}
+
 // The history's commands in the list, oldest first; one chosen from the list starts.
 TEST_F(DialogTest, RunDialogListsTheHistoryOldestFirst)
 {
