@@ -7,14 +7,22 @@
 #define ZV_FILTER_STRING 255    // characters of each filter string read
 
 // The history, oldest first: the list must keep that order (the template's list is unsorted).
+// An entry whose program path holds a blank is listed with that path in quotes, or choosing it
+// would start whatever the path's first word names.
 static void FillHistoryList(HWND hCombo)
 {
-    char szTitle[ZV_BUFFER_SIZE];
+    char szTitle[ZV_BUFFER_SIZE], szEntry[ZV_BUFFER_SIZE];
     WORD wCount = CountHistory();
+    const ITEM* lpItem = GetFirstItem(ZV_HISTORY_SECTION);
     for (WORD n = 0; n < wCount; n++) {
         szTitle[0] = '\0';
         GetHistoryTitle(n, szTitle, sizeof(szTitle));
-        SendMessageA(hCombo, CB_ADDSTRING, 0, (LPARAM)szTitle);
+        LPCSTR lpFile = lpItem != NULL ? ItemText(lpItem->texts.szFile) : "";
+        if (!QuoteHistoryTitle(szTitle, lpFile, szEntry, sizeof(szEntry)))
+            lstrcpynA(szEntry, szTitle, sizeof(szEntry));
+        SendMessageA(hCombo, CB_ADDSTRING, 0, (LPARAM)szEntry);
+        if (lpItem != NULL)
+            lpItem = lpItem->lpNext;
     }
 }
 

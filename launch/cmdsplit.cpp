@@ -71,3 +71,24 @@ BOOL QuoteCommandProgram(LPCSTR lpPath, LPSTR lpBuffer, int cchBuffer)
     lpBuffer[cch + 2] = '\0';
     return TRUE;
 }
+
+BOOL QuoteHistoryTitle(LPCSTR lpTitle, LPCSTR lpFile, LPSTR lpBuffer, int cchBuffer)
+{
+    if (cchBuffer <= 0)
+        return FALSE;
+    lpBuffer[0] = '\0';
+    const char* pTitle = lpTitle != NULL ? lpTitle : "";
+    const char* pFile = lpFile != NULL ? lpFile : "";
+    size_t cchFile = strlen(pFile);
+    if (cchFile == 0 || strchr(pFile, ' ') == NULL || strncmp(pTitle, pFile, cchFile) != 0)
+        return CopyPart(lpBuffer, cchBuffer, pTitle, strlen(pTitle));
+    const char* pRest = pTitle + cchFile;
+    size_t cchRest = strlen(pRest);
+    if (cchFile + 2 + cchRest > (size_t)(cchBuffer - 1))
+        return FALSE;
+    lpBuffer[0] = '"';
+    memcpy(lpBuffer + 1, pFile, cchFile);
+    lpBuffer[cchFile + 1] = '"';
+    memcpy(lpBuffer + cchFile + 2, pRest, cchRest + 1);
+    return TRUE;
+}

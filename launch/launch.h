@@ -70,6 +70,10 @@ SPLITRESULT SplitCommandText(LPCSTR lpText, LPSTR lpProgram, int cchProgram, LPS
 // A chosen program as a command line takes it: in quotes when it holds a blank. FALSE (buffer
 // emptied) when that does not fit.
 BOOL QuoteCommandProgram(LPCSTR lpPath, LPSTR lpBuffer, int cchBuffer);
+// A history entry's title (its program, a blank, its parameters) as a command line takes it:
+// when the title starts with the entry's program and that holds a blank, the program goes in
+// quotes; otherwise the title as it is. FALSE (buffer emptied) when that does not fit.
+BOOL QuoteHistoryTitle(LPCSTR lpTitle, LPCSTR lpFile, LPSTR lpBuffer, int cchBuffer);
 
 // The process-creation call; CreateProcessA unless a test puts a recorder here.
 typedef BOOL (WINAPI *LAUNCHCREATEPROC)(LPCSTR, LPSTR, LPSECURITY_ATTRIBUTES,

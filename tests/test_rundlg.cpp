@@ -87,6 +87,26 @@ TEST(CommandText, BrowsedProgramIsQuotedWhenItHoldsABlank)
     }
 }
 
+TEST(CommandText, HistoryTitleQuotesAProgramWithABlank)
+{
+    struct Case { std::string title, file; int cch; BOOL fOk; std::string expected; } cases[] = {
+        { "C:\\bin\\p.exe ", "C:\\bin\\p.exe", 64, TRUE, "C:\\bin\\p.exe " },
+        { "C:\\Program Files\\p.exe ", "C:\\Program Files\\p.exe", 64, TRUE, "\"C:\\Program Files\\p.exe\" " },
+        { "C:\\Program Files\\p.exe a b", "C:\\Program Files\\p.exe", 64, TRUE, "\"C:\\Program Files\\p.exe\" a b" },
+        { "other title", "C:\\Program Files\\p.exe", 64, TRUE, "other title" },   // not its program
+        { "", "", 64, TRUE, "" },
+        { "a b ", "a b", 7, TRUE, "\"a b\" " },        // exactly fits: 6 characters and the end
+        { "a b ", "a b", 6, FALSE, "" },                // refused, never cut
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.title + " of " + c.file + " in " + std::to_string(c.cch));
+        char sz[64];
+        memset(sz, 'X', sizeof(sz));
+        EXPECT_EQ(c.fOk, QuoteHistoryTitle(c.title.c_str(), c.file.c_str(), sz, c.cch));
+        EXPECT_EQ(c.expected, std::string(sz, strnlen(sz, sizeof(sz))));
+    }
+}
+
 // ---- Driving a modal dialog from inside its own loop --------------------------------------
 
 // The visible dialog of this thread that has the control, or NULL.
@@ -173,6 +193,25 @@ std::string ControlText(HWND hDlg, UINT id)
     return sz;
 }
 
+// A message box no check asked for (a start that failed where it should not) would hold the
+// test in its loop for good: one that stays up for 1.5 s is closed and counted.
+int g_nStrayBoxes;
+HWND g_hwndStrayBox;
+DWORD g_dwStraySince;
+void CALLBACK StrayBoxTimer(HWND, UINT, UINT_PTR, DWORD)
+{
+    HWND hwnd = FindThreadDialog(true);
+    if (hwnd != g_hwndStrayBox) {
+        g_hwndStrayBox = hwnd;
+        g_dwStraySince = GetTickCount();
+    } else if (hwnd != NULL && GetTickCount() - g_dwStraySince > 1500) {
+        g_nStrayBoxes++;
+        g_hwndStrayBox = NULL;
+        EndDialog(hwnd, IDOK);
+        PostMessageA(hwnd, WM_COMMAND, IDOK, 0);
+    }
+}
+
 // The bar window, the module, the two shared buffers as start-up makes them, and zvprobe.exe
 // told where to write its start record.
 class DialogTest : public ::testing::Test {
@@ -193,9 +232,13 @@ protected:
         SetEnvironmentVariableA(ZVPROBE_ENV_OUT, out.c_str());
         SetEnvironmentVariableA(ZVPROBE_ENV_MS, "5000");   // a backstop: TakeRecord closes it
         ResetLastLaunch();
+        g_nStrayBoxes = 0;
+        m_idStrayTimer = SetTimer(NULL, 0, 100, StrayBoxTimer);
     }
     void TearDown() override
     {
+        KillTimer(NULL, m_idStrayTimer);
+        EXPECT_EQ(0, g_nStrayBoxes) << "message boxes no check asked for";
         SetEnvironmentVariableA(ZVPROBE_ENV_OUT, NULL);
         SetEnvironmentVariableA(ZVPROBE_ENV_MS, NULL);
         DeleteFileA(out.c_str());
@@ -250,6 +293,7 @@ protected:
 
 private:
     HGLOBAL m_hBuffers[2] = {NULL, NULL};
+    UINT_PTR m_idStrayTimer = 0;
 };
 
 // Types a command line and presses OK; the dialog must have closed.
@@ -376,11 +420,18 @@ TEST_F(DialogTest, RunDialogRefusedWithABeepKeepsTheArrow)
     EXPECT_TRUE(NothingStarted());
 }
 
-// The history's commands in the list, oldest first; one chosen from the list starts.
+// The history's commands in the list, oldest first (a program whose path holds a blank in
+// quotes); the oldest, chosen from the list, starts.
 TEST_F(DialogTest, RunDialogListsTheHistoryOldestFirst)
 {
     std::string a = tmp.Copy(probe, "zva.exe"), b = tmp.Copy(probe, "zvb.exe");
-    struct Case { std::vector<std::string> history; } cases[] = { { {} }, { { b, a, probe } } };
+    tmp.MakeDir("zv probe dir");
+    std::string spaced = tmp.Copy(probe, "zv probe dir\\zvprobe.exe");
+    struct Case { std::vector<std::string> history, listed; } cases[] = {
+        { {}, {} },
+        { { b, a, probe }, { b + " ", a + " ", probe + " " } },
+        { { spaced, a }, { "\"" + spaced + "\" ", a + " " } },
+    };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.history.size()) + " history entries");
         ResetItemStore();
@@ -404,10 +455,7 @@ TEST_F(DialogTest, RunDialogListsTheHistoryOldestFirst)
             SendMessageA(hCombo, CB_SETCURSEL, 0, 0);
             SendMessageA(hDlg, WM_COMMAND, IDOK, 0);
         }));
-        std::vector<std::string> expected;
-        for (const std::string& file : c.history)
-            expected.push_back(file + " ");
-        EXPECT_EQ(expected, listed);
+        EXPECT_EQ(c.listed, listed);
         if (!c.history.empty()) {
             Record rec = TakeRecord();
             EXPECT_TRUE(SamePath(c.history[0], rec[ZVPROBE_KEY_MODULE])) << rec[ZVPROBE_KEY_MODULE];
