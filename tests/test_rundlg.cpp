@@ -529,6 +529,7 @@ TEST_F(DialogTest, RunDialogBrowse)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.chosen + (c.fCancel ? " (cancelled)" : ""));
         std::string text;
+        std::vector<std::string> types;
         bool fRunDisabled = false, fBoxSeen = false;
         ASSERT_TRUE(DriveRunDialog([&](HWND hDlg) {
             SetDlgItemTextA(hDlg, IDC_RUN_COMMAND, "kept as typed");
@@ -536,6 +537,16 @@ TEST_F(DialogTest, RunDialogBrowse)
             ArmAction(&box, 0, [&](HWND hBox) {
                 fBoxSeen = true;
                 fRunDisabled = !IsWindowEnabled(hDlg);
+                // The file types (cmb1): programs first and chosen, then all files.
+                HWND hTypes = GetDlgItem(hBox, 0x0470);
+                char sz[256];
+                for (int i = 0; i < 2; i++) {
+                    sz[0] = '\0';
+                    SendMessageA(hTypes, CB_GETLBTEXT, i, (LPARAM)sz);
+                    types.push_back(sz);
+                }
+                types.push_back(std::to_string(SendMessageA(hTypes, CB_GETCOUNT, 0, 0)));
+                types.push_back(std::to_string(SendMessageA(hTypes, CB_GETCURSEL, 0, 0)));
                 // The file name box: a combo box (cmb13) in the newer layout, an edit (edt1)
                 // in the older one.
                 for (UINT id : { 0x047cu, 0x0480u })
@@ -553,6 +564,9 @@ TEST_F(DialogTest, RunDialogBrowse)
         }));
         EXPECT_TRUE(fBoxSeen);
         EXPECT_TRUE(fRunDisabled) << "the file-open box is the run dialog's";
+        std::vector<std::string> expectedTypes = {ModuleString(IDS_FILTER_PROGRAMS),
+                                                  ModuleString(IDS_FILTER_ALL), "2", "0"};
+        EXPECT_EQ(expectedTypes, types);
         EXPECT_EQ(c.expected, text);
         if (c.fCancel) {
             EXPECT_TRUE(NothingStarted());
