@@ -49,6 +49,10 @@ BOOL BrowseForItemFile(HWND hDlg, LPSTR lpFile, int cchFile, LPCSTR lpDir, LPCST
 // The file whose program icon a command without icons borrows ("PROGMAN.EXE"); when it
 // cannot be found, the shell's generic program icon is taken.
 extern LPCSTR g_lpClassicIconFile;
+// The run dialog (ZV_RUN_TEMPLATE, rundlg.cpp): 0 after a start, 1 after Cancel.
+// The file-open box for a program, owned by hwndOwner and opened in lpInitialDir: the chosen
+// path, whole, into lpResult; FALSE (lpResult as it was) when cancelled or it does not fit.
+BOOL BrowseForProgram(HWND hwndOwner, LPSTR lpResult, int cchResult, LPCSTR lpInitialDir);
 
 // The parameter dialog ("IDD_PARAMDLG"): the scratch buffer holds the file on entry and the
 // typed parameters after OK; g_ParamFace is the face of the item being started.

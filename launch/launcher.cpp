@@ -8,6 +8,7 @@
 #include "resource.h"
 #include <stdio.h>
 #include <string.h>
+#include <string>
 #include <dde.h>
 #include <shlobj.h>
 
@@ -284,15 +285,21 @@ ZVSTATUS LaunchItem(WORD wIndex, WORD wMode)
     const ITEMTEXTS& t = lpItem->texts;
     switch (wMode) {
     case LAUNCH_ASK: {
-        lstrcpynA(App.lpScratch, ItemText(t.szFile), ZV_BUFFER_SIZE);
+        // The item may be gone when the dialog ends: a program started meanwhile can push
+        // the oldest history entry out, freeing its texts. The start uses copies.
+        std::string file = ItemText(t.szFile), com = ItemText(t.szCom), dir = ItemText(t.szDir);
+        BOOL fHasCom = t.szCom != NULL;
+        WORD wShow = lpItem->wShow;
+        BOOL fSeparate = lpItem->fSeparate;
+        lstrcpynA(App.lpScratch, file.c_str(), ZV_BUFFER_SIZE);
         CopyFace(&g_ParamFace, &lpItem->face);
         INT_PTR nResult = DialogBoxParamA(App.hModule, ZV_PARAM_TEMPLATE, App.hwndBar,
                                           ParamDlgProc, 0);
         if (nResult != 0)
             return ZV_CANCELLED;
         // The scratch buffer now holds the typed parameters.
-        return LaunchProgram(t.szCom, t.szFile, App.lpScratch, t.szDir, lpItem->wShow,
-                             lpItem->fSeparate);
+        return LaunchProgram(fHasCom ? com.c_str() : NULL, file.c_str(), App.lpScratch,
+                             dir.c_str(), wShow, fSeparate);
     }
     case LAUNCH_SCRATCH:
         return LaunchProgram(t.szCom, t.szFile, App.lpScratch, t.szDir, lpItem->wShow,

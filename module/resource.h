@@ -150,5 +150,16 @@
 #define IDC_ABOUT_LOGO             2320
 #define IDC_ABOUT_NAME             2321
 #define IDC_ABOUT_VERSION          2322
+/* ---- Run dialog ("IDD_RUNDLG") and parameter dialog ("IDD_PARAMDLG") -- */
+/* A typed command whose program or parameter part is longer than 255 characters. */
+#define IDS_RUN_PROGRAM_TOO_LONG   2340
+#define IDS_RUN_PARAM_TOO_LONG     2341
+/* "IDD_RUNDLG" */
+#define IDC_RUN_BROWSE             2247
+#define IDC_RUN_COMMAND            2248
+#define IDC_RUN_SEPARATE           2258
+/* "IDD_PARAMDLG" */
+#define IDC_PARAM_TEXT             2181
+#define IDC_PARAM_COMMAND          2249
 
 #endif

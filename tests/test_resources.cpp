@@ -693,4 +693,138 @@ TEST_P(ModuleResources, SettingsAndAboutTemplatesHoldTheirControls)
 }
 
 
+// ---- Run and parameter dialogs -------------------------------------------------------
+
+struct ControlCase {
+    UINT id;
+    const char* lpClass;
+    DWORD dwType;        // the control's kind in the low style bits
+    DWORD dwTypeMask;
+};
+
+struct RunTemplateCase {
+    const char* lpName;
+    std::vector<ControlCase> controls;
+    UINT idFirstFocus;   // where the keyboard starts
+    bool fFace;          // the program paints a 32 x 32 face at client (3, 3)
+};
+
+const RunTemplateCase kRunTemplates[] = {
+    {"IDD_RUNDLG",
+     {{IDC_RUN_COMMAND, "ComboBox", CBS_DROPDOWN, 0x3},
+      {IDC_RUN_BROWSE, "Button", BS_PUSHBUTTON, 0xF},
+      {IDC_RUN_SEPARATE, "Button", BS_AUTOCHECKBOX, 0xF},
+      {IDOK, "Button", BS_DEFPUSHBUTTON, 0xF},
+      {IDCANCEL, "Button", BS_PUSHBUTTON, 0xF}},
+     IDC_RUN_COMMAND, false},
+    {"IDD_PARAMDLG",
+     {{IDC_PARAM_COMMAND, "Static", SS_LEFT, SS_TYPEMASK},
+      {IDC_PARAM_TEXT, "Edit", 0, 0},
+      {IDOK, "Button", BS_DEFPUSHBUTTON, 0xF},
+      {IDCANCEL, "Button", BS_PUSHBUTTON, 0xF}},
+     IDC_PARAM_TEXT, true},
+};
+
+std::wstring WindowTextW(HWND hwnd)
+{
+    WCHAR sz[512] = L"";
+    GetWindowTextW(hwnd, sz, ARRAYSIZE(sz));
+    return sz;
+}
+
+RECT ClientRectOf(HWND hDlg, HWND hwnd)
+{
+    RECT rc;
+    GetWindowRect(hwnd, &rc);
+    MapWindowPoints(NULL, hDlg, (POINT*)&rc, 2);
+    return rc;
+}
+
+// Each template loads with every control the program uses, of the right kind, laid out as a
+// user expects: labels and captions in the module's language, one use per access key, a
+// label's key reaching the control after it, OK the default, the keyboard starting in the
+// text the user types, nothing outside the dialog or on top of another control or the face.
+TEST_P(ModuleResources, RunAndParameterDialogsHaveTheirControls)
+{
+    const bool fJapanese = GetParam().fJapanese;
+    for (const RunTemplateCase& tc : kRunTemplates) {
+        SCOPED_TRACE(tc.lpName);
+        // A wide dialog: an ANSI one would bring its texts through this prefix's code page.
+        std::wstring name(tc.lpName, tc.lpName + strlen(tc.lpName));
+        HWND hDlg = CreateDialogParamW(hModule, name.c_str(), NULL, PlainDlgProc, 0);
+        ASSERT_NE(hDlg, nullptr) << "error " << GetLastError();
+        LONG style = GetWindowLongA(hDlg, GWL_STYLE);
+        EXPECT_EQ(style & WS_CAPTION, (LONG)WS_CAPTION);
+        EXPECT_TRUE(style & WS_SYSMENU) << "a close box";
+        ExpectTextFitsModule(WindowTextW(hDlg), fJapanese, false);
+
+        for (const ControlCase& cc : tc.controls) {
+            SCOPED_TRACE(::testing::Message() << "control " << cc.id);
+            HWND hwnd = GetDlgItem(hDlg, cc.id);
+            ASSERT_NE(hwnd, nullptr);
+            char szClass[32] = "";
+            GetClassNameA(hwnd, szClass, sizeof(szClass));
+            EXPECT_EQ(0, lstrcmpiA(szClass, cc.lpClass)) << szClass;
+            EXPECT_EQ((DWORD)GetWindowLongA(hwnd, GWL_STYLE) & cc.dwTypeMask, cc.dwType);
+        }
+        EXPECT_FALSE(GetWindowLongA(GetDlgItem(hDlg, IDC_RUN_COMMAND), GWL_STYLE) & CBS_SORT)
+            << "the history stays oldest first";
+        if (tc.fFace) {
+            EXPECT_TRUE(GetWindowLongA(GetDlgItem(hDlg, IDC_PARAM_COMMAND), GWL_STYLE) & SS_NOPREFIX)
+                << "a command with '&' is shown as it is";
+        }
+        EXPECT_EQ(MAKELONG(IDOK, DC_HASDEFID), (LONG)SendMessageA(hDlg, DM_GETDEFID, 0, 0));
+        HWND hwndFirst = GetNextDlgTabItem(hDlg, NULL, FALSE);
+        ASSERT_NE(hwndFirst, nullptr);
+        EXPECT_EQ(tc.idFirstFocus, (UINT)GetDlgCtrlID(hwndFirst));
+
+        RECT rcClient, rcFace = {3, 3, 35, 35};
+        GetClientRect(hDlg, &rcClient);
+        std::wstring keys;
+        std::vector<RECT> placed;
+        for (HWND hwnd = GetWindow(hDlg, GW_CHILD); hwnd != NULL; hwnd = GetWindow(hwnd, GW_HWNDNEXT)) {
+            SCOPED_TRACE(::testing::Message() << "control " << GetDlgCtrlID(hwnd));
+            std::wstring text = WindowTextW(hwnd);
+            if (!text.empty() && GetDlgCtrlID(hwnd) != IDC_RUN_COMMAND) {
+                ExpectTextFitsModule(text, fJapanese, text == L"OK");
+            }
+            size_t amp = text.find(L'&');
+            if (amp != std::wstring::npos && amp + 1 < text.size()) {
+                wchar_t key = (wchar_t)towlower(text[amp + 1]);
+                EXPECT_EQ(keys.find(key), std::wstring::npos) << "access key used twice";
+                keys += key;
+                char szClass[32] = "";
+                GetClassNameA(hwnd, szClass, sizeof(szClass));
+                if (lstrcmpiA(szClass, "Static") == 0) {
+                    HWND hwndNext = GetWindow(hwnd, GW_HWNDNEXT);
+                    ASSERT_NE(hwndNext, nullptr) << "a label's key needs a control after it";
+                    EXPECT_TRUE(GetWindowLongA(hwndNext, GWL_STYLE) & WS_TABSTOP);
+                }
+            }
+            RECT rc = ClientRectOf(hDlg, hwnd), rcCut;
+            EXPECT_TRUE(rc.left >= 0 && rc.top >= 0 && rc.right <= rcClient.right &&
+                        rc.bottom <= rcClient.bottom) << "inside the dialog";
+            for (const RECT& other : placed) {
+                EXPECT_FALSE(IntersectRect(&rcCut, &rc, &other)) << "on top of another control";
+            }
+            if (tc.fFace) {
+                EXPECT_FALSE(IntersectRect(&rcCut, &rc, &rcFace)) << "on the face";
+            }
+            placed.push_back(rc);
+        }
+        DestroyWindow(hDlg);
+    }
+}
+
+TEST_P(ModuleResources, RunDialogMessagesLoadInTheModulesLanguage)
+{
+    for (UINT id : {IDS_RUN_PROGRAM_TOO_LONG, IDS_RUN_PARAM_TOO_LONG}) {
+        SCOPED_TRACE(::testing::Message() << "string " << id);
+        std::wstring text = LoadText(id);
+        ASSERT_FALSE(text.empty());
+        ExpectTextFitsModule(text, GetParam().fJapanese, false);
+        EXPECT_NE(text.find(L"255"), std::wstring::npos) << "says how long a part may be";
+    }
+}
+
 }  // namespace

@@ -1,0 +1,131 @@
+// The run dialog: starts a typed command line, offering the run history and a file-open box.
+#include "dialogs/dialogs.h"
+#include "launch/launch.h"
+#include "resource.h"
+#include <commdlg.h>
+
+#define ZV_FILTER_STRING 255    // characters of each filter string read
+
+// The history, oldest first: the list must keep that order (the template's list is unsorted).
+// An entry whose program path holds a blank is listed with that path in quotes, or choosing it
+// would start whatever the path's first word names.
+static void FillHistoryList(HWND hCombo)
+{
+    char szTitle[ZV_BUFFER_SIZE], szEntry[ZV_BUFFER_SIZE];
+    WORD wCount = CountHistory();
+    const ITEM* lpItem = GetFirstItem(ZV_HISTORY_SECTION);
+    for (WORD n = 0; n < wCount; n++) {
+        szTitle[0] = '\0';
+        GetHistoryTitle(n, szTitle, sizeof(szTitle));
+        LPCSTR lpFile = lpItem != NULL ? ItemText(lpItem->texts.szFile) : "";
+        if (!QuoteHistoryTitle(szTitle, lpFile, szEntry, sizeof(szEntry)))
+            lstrcpynA(szEntry, szTitle, sizeof(szEntry));
+        SendMessageA(hCombo, CB_ADDSTRING, 0, (LPARAM)szEntry);
+        if (lpItem != NULL)
+            lpItem = lpItem->lpNext;
+    }
+}
+
+BOOL BrowseForProgram(HWND hwndOwner, LPSTR lpResult, int cchResult, LPCSTR lpInitialDir)
+{
+    // Two filters, programs and all files: "description\0pattern\0" each, then one more end.
+    static const UINT aFilterIds[] = {IDS_FILTER_PROGRAMS, IDS_FILTER_PROGRAMS_PAT,
+                                      IDS_FILTER_ALL, IDS_FILTER_ALL_PAT};
+    char szFilter[ARRAYSIZE(aFilterIds) * (ZV_FILTER_STRING + 1) + 1];
+    int nUsed = 0;
+    for (UINT uId : aFilterIds) {
+        szFilter[nUsed] = '\0';
+        int cch = LoadStringA(App.hModule, uId, szFilter + nUsed, ZV_FILTER_STRING + 1);
+        nUsed += (cch > 0 ? cch : 0) + 1;
+    }
+    szFilter[nUsed] = '\0';
+
+    // A full path: one cut short would name another file.
+    char szFile[MAX_PATH] = "";
+    OPENFILENAMEA ofn;
+    ZeroMemory(&ofn, sizeof(ofn));
+    ofn.lStructSize = sizeof(ofn);
+    ofn.hwndOwner = hwndOwner;
+    ofn.lpstrFilter = szFilter;
+    ofn.nFilterIndex = 1;
+    ofn.lpstrFile = szFile;
+    ofn.nMaxFile = sizeof(szFile);
+    ofn.lpstrInitialDir = lpInitialDir;
+    ofn.lpstrDefExt = "EXE";
+    ofn.Flags = OFN_HIDEREADONLY;
+    if (!GetOpenFileNameA(&ofn) || lstrlenA(szFile) >= cchResult)
+        return FALSE;
+    lstrcpynA(lpResult, szFile, cchResult);
+    return TRUE;
+}
+
+static void OnRunInit(HWND hDlg)
+{
+    App.lpScratch[0] = '\0';
+    App.lpRunDir[0] = '\0';
+    HWND hCombo = GetDlgItem(hDlg, IDC_RUN_COMMAND);
+    // Typing stops where the scratch buffer ends, so the text read back is all there is.
+    SendMessageA(hCombo, CB_LIMITTEXT, ZV_BUFFER_SIZE - 1, 0);
+    FillHistoryList(hCombo);
+}
+
+// The box is owned by the run dialog, which it disables while it is up: owned by the bar
+// (disabled already), it would leave OK and Browse usable underneath.
+static void OnRunBrowse(HWND hDlg)
+{
+    char szPath[MAX_PATH];
+    if (!BrowseForProgram(hDlg, szPath, sizeof(szPath), App.lpRunDir))
+        return;
+    // A path with a blank goes in quotes, or the line would name the program before it.
+    if (QuoteCommandProgram(szPath, App.lpScratch, ZV_BUFFER_SIZE))
+        SetDlgItemTextA(hDlg, IDC_RUN_COMMAND, App.lpScratch);
+}
+
+static void OnRunOk(HWND hDlg)
+{
+    HWND hCombo = GetDlgItem(hDlg, IDC_RUN_COMMAND);
+    App.lpScratch[0] = '\0';
+    GetWindowTextA(hCombo, App.lpScratch, ZV_BUFFER_SIZE);
+    BOOL fSeparate = IsDlgButtonChecked(hDlg, IDC_RUN_SEPARATE) == BST_CHECKED;
+
+    char szProgram[ZV_COMMAND_PART], szParam[ZV_COMMAND_PART];
+    SPLITRESULT result = SplitCommandText(App.lpScratch, szProgram, sizeof(szProgram), szParam,
+                                          sizeof(szParam));
+    // A text longer than the scratch buffer (set from outside the keyboard) was read cut:
+    // whatever its program part, its parameters are too long.
+    if (result == SPLIT_OK && GetWindowTextLengthA(hCombo) >= ZV_BUFFER_SIZE)
+        result = SPLIT_PARAM_TOO_LONG;
+    if (result != SPLIT_OK) {
+        StringMessageBox(NULL, MB_OK | MB_ICONEXCLAMATION,
+                         result == SPLIT_PROGRAM_TOO_LONG ? IDS_RUN_PROGRAM_TOO_LONG
+                                                          : IDS_RUN_PARAM_TOO_LONG);
+        SetFocus(hCombo);
+        return;
+    }
+    // The start may wait up to ten seconds for the program to become idle.
+    SetCursor(LoadCursorA(NULL, IDC_WAIT));
+    if (LaunchProgram(NULL, szProgram, szParam, App.lpRunDir, 0, fSeparate) != ZV_OK) {
+        // The launcher has told the user; the command stays for mending.
+        SetCursor(LoadCursorA(NULL, IDC_ARROW));
+        return;
+    }
+    EndDialog(hDlg, 0);
+}
+
+INT_PTR CALLBACK RunNewDlgProc(HWND hDlg, UINT msg, WPARAM wParam, LPARAM)
+{
+    switch (msg) {
+    case WM_INITDIALOG:
+        OnRunInit(hDlg);
+        return TRUE;
+    case WM_COMMAND:
+        switch (LOWORD(wParam)) {
+        case IDC_RUN_BROWSE: OnRunBrowse(hDlg); return TRUE;
+        case IDOK:           OnRunOk(hDlg); return TRUE;
+        case IDCANCEL:       EndDialog(hDlg, 1); return TRUE;
+        default:             break;
+        }
+        break;
+    }
+    return FALSE;
+}
