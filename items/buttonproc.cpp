@@ -9,6 +9,7 @@
 #include "addins/addins.h"
 #include "tasks/tasks.h"
 #include "resource.h"
+#include <stdlib.h>
 #include <string.h>
 
 #define ZV_MODULE_NAME_MAX  127              // characters of a task's program name
@@ -26,6 +27,8 @@ struct DRAGSTATE {
     int   nOffset;      // the pointer's distance below the button's top
     int   nLastY;
     BOOL  fCopy;        // the dragged item is a copy made for this drag
+    BOOL  fAltPress;    // started by an Alt press, which may turn out to be an Alt click
+    POINT ptPress;      // where that press was, in screen coordinates
 };
 DRAGSTATE Drag;
 POINT ptPopup;          // where the last button menu opened, in screen coordinates
@@ -55,6 +58,7 @@ void BeginDrag(HWND hwnd, WORD wIndex, const RECT& rc, int nOffset, BOOL fCopy)
     Drag.nOffset = nOffset;
     Drag.nLastY = rc.top;
     Drag.fCopy = fCopy;
+    Drag.fAltPress = FALSE;
     SetCursor(LoadCursorA(NULL, (LPCSTR)IDC_SIZENS));
     SetCapture(hwnd);
     // Escape reaches the dragged button.
@@ -99,6 +103,18 @@ void CancelDrag(void)
     }
 }
 
+// An Alt press released where it was pressed is an Alt click: the button opens its
+// properties instead of being dropped where it already is.
+BOOL IsAltClick(void)
+{
+    if (!Drag.fAltPress)
+        return FALSE;
+    POINT pt;
+    GetCursorPos(&pt);
+    return abs(pt.x - Drag.ptPress.x) <= GetSystemMetrics(SM_CXDRAG) &&
+           abs(pt.y - Drag.ptPress.y) <= GetSystemMetrics(SM_CYDRAG);
+}
+
 void StepDrag(HWND hwnd)
 {
     int y = CursorY() - Drag.nOffset;
@@ -138,8 +154,11 @@ BOOL OnLeftButtonDown(HWND hwnd, WORD wIndex, const ITEM* lpItem)
     RECT rc = GetButtonRects()[wIndex];
     if (IsKeyHeld(VK_MENU)) {
         HideStatusBar();
-        if (IsUserSection(wSection))
+        if (IsUserSection(wSection)) {
             BeginDrag(hwnd, wIndex, rc, CursorY() - rc.top, FALSE);
+            Drag.fAltPress = TRUE;
+            GetCursorPos(&Drag.ptPress);
+        }
         return TRUE;
     }
     if (IsKeyHeld(VK_CONTROL)) {
@@ -347,6 +366,19 @@ LRESULT CALLBACK ButtonSubProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam
             return 0;
         break;
     case WM_LBUTTONUP:
+        if (Drag.fDragging && IsAltClick()) {
+            StopDragging();
+            LayoutItems();
+            RepaintBar();
+            OpenItemProperties(wIndex, FALSE);
+            SaveItems();
+            return 0;
+        }
+        if (Drag.fDragging) {
+            EndDrag();
+            return 0;
+        }
+        break;
     case WM_RBUTTONUP:
         if (Drag.fDragging) {
             EndDrag();

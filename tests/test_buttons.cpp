@@ -227,6 +227,45 @@ TEST_F(ButtonTest, AltDragMovesAButtonAndSavesTheOrder)
     EXPECT_EQ(0, creates.Count()) << "a drag starts nothing";
 }
 
+// The title of the first dialog of this thread that shows, which is then cancelled.
+std::string g_seenDialog;
+void CALLBACK CancelSeenDialog(HWND, UINT, UINT_PTR, DWORD)
+{
+    HWND hDlg = FindThreadDialog(false);
+    if (hDlg == NULL || !g_seenDialog.empty())
+        return;
+    char szTitle[128] = "";
+    GetWindowTextA(hDlg, szTitle, sizeof(szTitle));
+    g_seenDialog = szTitle[0] ? szTitle : "(untitled)";
+    PostMessageA(hDlg, WM_COMMAND, IDCANCEL, 0);
+}
+
+// An Alt press released where it was pressed is an Alt click: the item's properties open
+// and the order stays; released elsewhere it stays a move.
+TEST_F(ButtonTest, AltClickInPlaceOpensThePropertiesInsteadOfMoving)
+{
+    char szEdit[128] = "";
+    LoadStringA(App.hModule, IDS_PROP_TITLE_EDIT, szEdit, sizeof(szEdit));
+    Fill(0, 3);
+    Show(0);
+    g_seenDialog.clear();
+    UINT_PTR idTimer = SetTimer(NULL, 0, 50, CancelSeenDialog);
+    Drag(1, 1, true, false, 0);
+    KillTimer(NULL, idTimer);
+    EXPECT_EQ(szEdit, g_seenDialog) << "an Alt click opens the item's properties";
+    EXPECT_EQ((HWND)NULL, GetCapture());
+    EXPECT_EQ("0 1 2", Comments(0));
+    EXPECT_EQ(0, creates.Count()) << "an Alt click starts nothing";
+
+    g_seenDialog.clear();
+    idTimer = SetTimer(NULL, 0, 50, CancelSeenDialog);
+    Drag(1, 2, true, false);
+    PumpUntil([] { return !g_seenDialog.empty(); }, 300);
+    KillTimer(NULL, idTimer);
+    EXPECT_EQ("", g_seenDialog) << "a real Alt drag opens nothing";
+    EXPECT_EQ("0 2 1", Comments(0));
+}
+
 TEST_F(ButtonTest, CtrlDragCopiesWhereItIsDropped)
 {
     Fill(1, 3);
