@@ -13,8 +13,3 @@ INT_PTR CALLBACK PropDlgProc(HWND hDlg, UINT msg, WPARAM wParam, LPARAM)
     }
     return FALSE;
 }
-
-INT_PTR CALLBACK AddInAboutDlgProc(HWND hDlg, UINT msg, WPARAM wParam, LPARAM lParam)
-{
-    return PropDlgProc(hDlg, msg, wParam, lParam);
-}

@@ -43,6 +43,10 @@
 /* Start-up could not have the memory it needs. */
 #define IDS_NO_MEMORY              2307
 
+/* ---- Add-in host: an add-in faulted (message text, caption start) ----- */
+#define IDS_ADDIN_FAULTED          2330
+#define IDS_ADDIN_FAULTED_CAPTION  2331
+
 /* ---- Section popup menus ("ParentPopupMNU", "OtherParentPopupMNU") ---- */
 #define IDM_NEWITEM                2025
 #define IDM_RUN                    2032
@@ -98,5 +102,9 @@
 /* Size pickers and their label ("IDD_PREFDLG", "IDD_DEFICON", "IDD_ADDINABOUTDLG") */
 #define IDC_SIZE_PICKER            2207
 #define IDC_SIZE_LABEL             2226
+
+/* ---- "IDD_ADDINABOUTDLG" (also IDC_SIZE_PICKER, IDC_SIZE_LABEL) ------- */
+#define IDC_ADDIN_EXPLAIN          2252   /* the add-in's description */
+#define IDC_ADDIN_FACE             2253   /* hidden: where the face is painted */
 
 #endif
