@@ -4,6 +4,7 @@
 // names each case needs.
 #include <gtest/gtest.h>
 #include "addins/addins.h"
+#include "kit/kpx.h"
 #include "core/core.h"
 #include "dialogs/dialogs.h"
 #include "items/items.h"
@@ -746,3 +747,142 @@ TEST(AddInAboutTemplate, BothModulesHaveItWithEveryControl)
 }
 
 } // namespace
+
+// ---- The add-ins that come with the bar -----------------------------------------------------
+
+namespace {
+
+// One of the bar's own add-ins, loaded on its own and called through its entry points.
+class SampleAddIn {
+public:
+    explicit SampleAddIn(const char* lpName) : m_h(LoadLibraryA((BinDir() + "\\" + lpName).c_str())) {}
+    ~SampleAddIn()
+    {
+        if (m_h != NULL)
+            FreeLibrary(m_h);
+    }
+    SampleAddIn(const SampleAddIn&) = delete;
+    SampleAddIn& operator=(const SampleAddIn&) = delete;
+    template <typename T> T Proc(const char* lpName) const
+    {
+        return (T)(void*)GetProcAddress(m_h, lpName);
+    }
+    bool Ok() const { return m_h != NULL; }
+    LONG Init(DWORD dwCountry, KPXINITBLOCK* lpBlock, HWND hwndButton, const char* lpParam = "")
+    {
+        ZeroMemory(lpBlock, sizeof(*lpBlock));
+        return Proc<KPXINITPROC>("KPXInit")(lpBlock, lpParam, App.hwndBar, hwndButton, dwCountry);
+    }
+    std::string Text(const char* lpEntry) const
+    {
+        std::vector<char> buf(KPX_TEXT_BUFFER, '\0');
+        Proc<KPXTEXTPROC>(lpEntry)(buf.data());
+        return buf.data();
+    }
+    std::string MenuText(UINT i) const
+    {
+        char sz[KPX_MENU_TEXT_BUFFER] = "";
+        Proc<KPXGETMENUSTRINGPROC>("KPXGetMenuString")(i, sz);
+        return sz;
+    }
+
+private:
+    HMODULE m_h;
+};
+
+bool HasCp932(const std::string& s)
+{
+    return std::any_of(s.begin(), s.end(), [](char c) { return (unsigned char)c >= 0x81; });
+}
+
+} // namespace
+
+TEST_F(AddInTest, TheSampleAddInsSpeakTheLanguageOfTheCountryCode)
+{
+    struct Case {
+        const char* lpName;
+        LONG lTimer;
+        LONG lTicks;
+        UINT uMenus;
+    } cases[] = { { "clock.kpx", 1, 1, 1 }, { "meter.kpx", 1, 2, 1 }, { "clipdrop.kpx", 0, 0, 0 } };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.lpName);
+        SampleAddIn addIn(c.lpName);
+        ASSERT_TRUE(addIn.Ok());
+        for (const char* lpEntry : { "KPXInit", "KPXTerminate", "KPXCommand", "KPXPaint",
+                                     "KPXGetTitle", "KPXGetExplainMsg" })
+            EXPECT_NE(nullptr, addIn.Proc<void*>(lpEntry)) << lpEntry;
+        // The drop target has no menu of its own.
+        EXPECT_EQ(c.uMenus != 0, addIn.Proc<void*>("KPXGetMenuCount") != nullptr);
+        std::string title[2], explanation[2], menu[2];
+        int n = 0;
+        for (DWORD dwCountry : { 1u, 81u }) {
+            KPXINITBLOCK block;
+            EXPECT_EQ(0, addIn.Init(dwCountry, &block, App.hwndBar));
+            EXPECT_EQ(c.lTimer, block.lWantTimer);
+            EXPECT_EQ(c.lTicks, block.lTimerTicks);
+            EXPECT_EQ(KPX_SIZABLE, block.lSizeFlags);
+            if (c.uMenus != 0) {
+                EXPECT_EQ(c.uMenus, addIn.Proc<KPXGETMENUCOUNTPROC>("KPXGetMenuCount")());
+            }
+            title[n] = addIn.Text("KPXGetTitle");
+            explanation[n] = addIn.Text("KPXGetExplainMsg");
+            menu[n] = c.uMenus ? addIn.MenuText(0) : "";
+            n++;
+        }
+        EXPECT_FALSE(HasCp932(title[0]) || HasCp932(explanation[0]) || HasCp932(menu[0]));
+        EXPECT_TRUE(HasCp932(title[1]) && HasCp932(explanation[1]));
+        EXPECT_EQ(c.uMenus != 0, HasCp932(menu[1]));
+        EXPECT_FALSE(title[0].empty() || explanation[0].empty());
+    }
+}
+
+TEST_F(AddInTest, TheClockShowsTheSecondsAndSwitchesToTwelveHours)
+{
+    SampleAddIn clock("clock.kpx");
+    ASSERT_TRUE(clock.Ok());
+    KPXINITBLOCK block;
+    ASSERT_EQ(0, clock.Init(1, &block, App.hwndBar));
+    auto paint = clock.Proc<KPXPAINTPROC>("KPXPaint");
+    auto command = clock.Proc<KPXCOMMANDPROC>("KPXCommand");
+    // Two faces in different seconds differ.
+    Canvas first(32, 32, kMarker), second(32, 32, kMarker);
+    RECT rc = { 0, 0, 32, 32 };
+    SYSTEMTIME st;
+    GetLocalTime(&st);
+    WORD wSecond = st.wSecond;
+    paint(first.hdc, &rc, FALSE);
+    ASSERT_TRUE(PumpUntil([&] { GetLocalTime(&st); return st.wSecond != wSecond; }, 3000));
+    paint(second.hdc, &rc, FALSE);
+    EXPECT_NE(first.Pixels(), second.Pixels());
+    first.ExpectBalanced();
+    EXPECT_EQ(KPX_RESULT_REPAINT, command(KPX_CMD_TIMER, 0));
+    EXPECT_EQ("12-&Hour Clock", clock.MenuText(0));
+    EXPECT_EQ(KPX_RESULT_REPAINT, command(KPX_CMD_MENU, 0));
+    EXPECT_EQ("24-&Hour Clock", clock.MenuText(0));
+    // The title is the long date.
+    GetLocalTime(&st);
+    std::string title = clock.Text("KPXGetTitle");
+    EXPECT_NE(std::string::npos, title.find(", " + std::to_string(st.wYear))) << title;
+    EXPECT_NE(std::string::npos, title.find(" " + std::to_string(st.wDay) + ",")) << title;
+}
+
+TEST_F(AddInTest, TheDropTargetPutsEachPathOnALineOfTheClipboard)
+{
+    SampleAddIn drop("clipdrop.kpx");
+    ASSERT_TRUE(drop.Ok());
+    KPXINITBLOCK block;
+    ASSERT_EQ(0, drop.Init(1, &block, App.hwndBar));
+    EXPECT_EQ(0, drop.Proc<KPXCOMMANDPROC>("KPXCommand")(
+                     KPX_CMD_DROP, (LPARAM) "\"C:\\a b\\one.txt\" C:\\two.txt  \"C:\\x\\three four\""));
+    std::string text;
+    ASSERT_TRUE(OpenClipboard(NULL));
+    HANDLE h = GetClipboardData(CF_TEXT);
+    if (h != NULL) {
+        text = (const char*)GlobalLock(h);
+        GlobalUnlock(h);
+    }
+    CloseClipboard();
+    EXPECT_EQ("C:\\a b\\one.txt\r\nC:\\two.txt\r\nC:\\x\\three four", text);
+    EXPECT_EQ("3 file paths copied to the clipboard", drop.Text("KPXGetTitle"));
+}
