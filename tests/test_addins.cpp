@@ -241,6 +241,16 @@ TEST_F(AddInTest, ARefusingOrMissingInitLeavesTheButtonEmpty)
     }
 }
 
+TEST_F(AddInTest, TheDeviceContextComesBackAsItWasHandedOver)
+{
+    ITEM* p = Add(0, Module("zvrec", "careless.kpx"), "leave=1 paint=0x00FF00", 32);
+    Show(0);
+    Canvas canvas(37, 37, kMarker);
+    DrawButton(p, canvas);
+    ASSERT_EQ(0x00FF00u, canvas.Pixel(18, 18));
+    canvas.ExpectBalanced();
+}
+
 TEST_F(AddInTest, InitBlockValueThreeDecidesTheSize)
 {
     struct Case {
@@ -566,6 +576,8 @@ TEST_P(AddInFaultTest, TheBarGoesOnAndTheAddInIsNeverCalledAgain)
     SendMessageA(Button(p), WM_COMMAND, IDM_ADDIN_FIRST, 0);
     AddInDropFiles(Slot(p));
     SwitchSection(1);
+    // Its code may still be reachable (a window or timer it made): it stays loaded.
+    EXPECT_NE((HMODULE)NULL, GetModuleHandleA(name.c_str()));
     SwitchSection(0);
     EXPECT_TRUE(IsAddInFaulted(p)) << "still, after its section came back";
     DrawButton(p, canvas);

@@ -7,6 +7,7 @@
  *   click=N       KPXCommand's result for a click    tick=N    its result for the timer
  *   paint=RRGGBB  KPXPaint fills the rectangle       long=1    texts fill the whole buffer,
  *                                                              unterminated
+ *   leave=1       KPXPaint leaves a pen and a brush of its own selected in the DC
  *   fault=WHERE:KIND  faults in WHERE (init, paint, command, timer, menu, title, terminate)
  *                     with KIND (av: access violation, div: divide by zero, stack: overflow)
  * Built in variants: REC_PARTIAL exports only KPXInit, KPXCommand and KPXGetMenuCount;
@@ -179,6 +180,11 @@ void KPX_CALL KPXPaint(HDC hdc, const RECT* lprc, BOOL fPressed)
     Log("KPXPaint %ld,%ld,%ld,%ld pressed=%d", lprc->left, lprc->top, lprc->right, lprc->bottom,
         fPressed);
     FaultIf("paint");
+    if (Value("leave", 0)) {
+        /* A careless add-in: objects of its own left selected in the bar's DC. */
+        SelectObject(hdc, CreatePen(PS_SOLID, 1, RGB(1, 2, 3)));
+        SelectObject(hdc, CreateSolidBrush(RGB(4, 5, 6)));
+    }
     long lColour = Value("paint", -1);
     if (lColour >= 0) {
         HBRUSH hbr = CreateSolidBrush(RGB((lColour >> 16) & 0xFF, (lColour >> 8) & 0xFF,
