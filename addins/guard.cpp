@@ -18,8 +18,9 @@
 // A stack overflow consumes the stack's guard page; without one, the next overflow would
 // end the process with no exception at all. After an overflow the guard is put back two
 // pages above the lowest committed stack page, which leaves the system room to raise the
-// next overflow as an exception again (works on Windows and under Wine, whose stacks are
-// laid out alike for this).
+// next overflow as an exception again. Windows and Wine both grow the stack through a guard
+// page and raise the overflow once the last pages are reached; the tests overflow three
+// times in a row under Wine.
 #include "addins/addins.h"
 
 namespace {
