@@ -23,7 +23,7 @@ static void Drop(HWND hwnd, DWORD dwAskerPid)
         size_t cbNames = 0;
         while (cbNames + 1 < ZVDROP_NAMES && (pr->szNames[cbNames] != '\0' || pr->szNames[cbNames + 1] != '\0'))
             cbNames++;
-        cbNames += 2;
+        cbNames = cbNames + 2 <= ZVDROP_NAMES ? cbNames + 2 : ZVDROP_NAMES;
         HGLOBAL h = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, sizeof(DROPFILES) + cbNames);
         DROPFILES* pdf = h ? (DROPFILES*)GlobalLock(h) : NULL;
         if (pdf != NULL) {
