@@ -1,40 +1,64 @@
-// The add-in host: add-in modules (".kpx") that paint their own button.
+// The add-in host: add-in modules (".kpx") that paint their own button. The contract with
+// the modules themselves is kit/kpx.h.
 #ifndef ZORUVU_ADDINS_H
 #define ZORUVU_ADDINS_H
 
 #include <windows.h>
+#include "core/core.h"
 #include "items/items.h"
+
+// Bits of an item's add-in flags (ITEM::addin.dwFlags).
+#define ADDIN_KEEP_PROPERTIES 0x00000001u   // the button menu keeps the properties entry
+#define ADDIN_SIZABLE         0x00000002u   // the user may choose the face size
+#define ADDIN_FAULTED         0x80000000u   // faulted in this run: never called again
+#define ADDIN_REFUSED         0x40000000u   // its KPXInit answered nonzero: not active
 
 // True when the path's extension is ".kpx", in any letter case.
 BOOL IsAddInFile(LPCSTR lpPath);
 // True when an add-in of the section has the same base file name as the path.
 BOOL FindAddInInSection(WORD wSection, LPCSTR lpPath);
-// Lets the add-in paint its button face at the icon rectangle.
+// Lets the add-in paint its button face at the icon rectangle; a faulted add-in's button
+// gets the faulted face (a red cross) instead.
 void PaintAddIn(ITEM* lpItem, HDC hdc, const RECT* lprcIcon, BOOL fPressed);
 // Loads and initialises the add-in of an item of the section shown, handing it its button.
+// ZV_NOT_LOADED when the file is missing or does not load, or when KPXInit is missing,
+// refuses or faults; a module that did load stays bound until UnloadAddIn.
 ZVSTATUS LoadAddIn(ITEM* lpItem, HWND hwndButton);
 // The bar's one-second tick: timer commands to the current section's add-ins.
 void AddInTimerTick(void);
 // Unloads every loaded add-in of the section.
 void UnloadSectionAddIns(WORD wSection);
-// Terminates and unloads the item's add-in module when it is loaded.
+// Terminates and unloads the item's add-in module when it is loaded. The add-in flags stay
+// (ReleaseItem clears them with the rest of the record).
 void UnloadAddIn(ITEM* lpItem);
 
 // Hands the command of the add-in item at wIndex of the section shown to its module
-// (command 0: the button was pressed).
+// (command 0: the button was pressed; 32 to 48: its own menu entries).
 ZVSTATUS AddInCommand(WORD wIndex, WORD wCommand, LPARAM lParam);
-// True when the slot of the section shown holds a loaded add-in that takes dropped files.
+// True when the slot of the section shown holds an add-in item: dropped files go to it,
+// never to a start.
 BOOL IsAddInSlot(WORD wIndex);
 // Hands the dropped file names in the scratch buffer to the slot's add-in.
 void AddInDropFiles(WORD wIndex);
 // Completes the "AddInPopupMNU" of the add-in at wIndex of the section shown: the add-in's
 // own entries (2156 and on) before entry 2114, which goes unless the add-in has properties.
 void MergeAddInMenu(WORD wIndex, HMENU hMenu);
-// The add-in's title for the status line into lpBuffer (the scratch buffer); empty when it
-// gives none.
+// The add-in's title for the status line into lpBuffer (ZV_BUFFER_SIZE bytes, the scratch
+// buffer); empty when it gives none.
 void GetItemTitle(WORD wIndex, LPSTR lpBuffer);
-// The explanation a module that is not loaded gives of itself (KPXGetExplainMsg), into
-// lpBuffer (the scratch buffer); empty when it gives none or cannot be loaded.
-void GetAddInExplanation(LPCSTR lpPath, LPSTR lpBuffer);
+// The loaded add-in's description into lpBuffer (ZV_BUFFER_SIZE bytes); empty when none.
+void GetItemExplanation(ITEM* lpItem, LPSTR lpBuffer);
+// The description of an add-in module that is not loaded (the properties dialog, while the
+// user picks the file): loaded for the call only, KPXInit is not called. Empty when the file
+// is missing, does not load, has no description or faults.
+void GetAddInExplanation(LPCSTR lpFile, LPSTR lpBuffer, int cchBuffer = ZV_BUFFER_SIZE);
+BOOL IsAddInFaulted(const ITEM* lpItem);
+// Forgets the faults of this run (tests).
+void ResetAddInHost(void);
+
+// guard.cpp: calls an add-in's entry point (standard calling convention, nArgs 32-bit
+// arguments) at a boundary that catches any fault inside it. Returns 0 and the function's
+// result, or the exception code (and a result of 0).
+DWORD CallAddInGuarded(ADDINPROC lpfn, const DWORD* lpArgs, DWORD nArgs, DWORD* lpResult);
 
 #endif

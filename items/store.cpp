@@ -250,6 +250,8 @@ void ReleaseItem(ITEM* lpItem)
         UnloadAddIn(lpItem);
     else
         FreeFace(&lpItem->face);
+    // The add-in flags outlive an unload; a record made later here must not inherit them.
+    ZeroMemory(&lpItem->addin, sizeof(lpItem->addin));
 
     lpItem->hwndTarget = NULL;
     lpItem->nIconIndex = 0;

@@ -43,6 +43,10 @@
 /* Start-up could not have the memory it needs. */
 #define IDS_NO_MEMORY              2307
 
+/* ---- Add-in host: an add-in faulted (message text, caption start) ----- */
+#define IDS_ADDIN_FAULTED          2330
+#define IDS_ADDIN_FAULTED_CAPTION  2331
+
 /* ---- Section popup menus ("ParentPopupMNU", "OtherParentPopupMNU") ---- */
 #define IDM_NEWITEM                2025
 #define IDM_RUN                    2032
@@ -161,5 +165,8 @@
 /* "IDD_PARAMDLG" */
 #define IDC_PARAM_TEXT             2181
 #define IDC_PARAM_COMMAND          2249
+/* ---- "IDD_ADDINABOUTDLG" (also IDC_SIZE_PICKER, IDC_SIZE_LABEL) ------- */
+#define IDC_ADDIN_EXPLAIN          2252   /* the add-in's description */
+#define IDC_ADDIN_FACE             2253   /* hidden: where the face is painted */
 
 #endif

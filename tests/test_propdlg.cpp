@@ -692,4 +692,32 @@ TEST_F(PropDlgTest, NewAddInWithoutExplanationIsRefused)
     EXPECT_EQ(0, CountItems(1));
 }
 
+// A module that explains itself is taken: an add-in item with the typed description, at the
+// size given to new items.
+TEST_F(PropDlgTest, NewAddInWithAnExplanationIsAdded)
+{
+    std::string clock = BinDir() + "\\clock.kpx";
+    ASSERT_NE(INVALID_FILE_ATTRIBUTES, GetFileAttributesA(clock.c_str())) << clock;
+    BeepCounter beeps;
+    std::string explanation;
+    Drive([] { SendMessageA(App.hwndBar, WM_COMMAND, IDM_NEWADDIN, 0); }, [&](HWND hDlg) {
+        Type(hDlg, IDC_PROP_DESCRIPTION, "Clock");
+        TypeStay(hDlg, IDC_PROP_COMMAND, clock);
+        SendMessageA(hDlg, WM_COMMAND, MAKEWPARAM(IDC_PROP_COMMAND, EN_KILLFOCUS),
+                     (LPARAM)GetDlgItem(hDlg, IDC_PROP_COMMAND));
+        char sz[512] = "";
+        GetDlgItemTextA(hDlg, IDC_PROP_EXPLANATION, sz, sizeof(sz));
+        explanation = sz;
+        Press(hDlg, IDOK);
+    });
+    EXPECT_FALSE(explanation.empty()) << "the module's explanation is shown";
+    EXPECT_EQ(0, beeps.Count());
+    ASSERT_EQ(1, CountItems(1));
+    ITEM* p = GetFirstItem(1);
+    EXPECT_TRUE(IsAddInItem(p));
+    EXPECT_STREQ("Clock", ItemText(p->texts.szCom));
+    EXPECT_EQ(0, lstrcmpiA(clock.c_str(), ItemText(p->texts.szFile))) << ItemText(p->texts.szFile);
+    EXPECT_EQ(Settings.nDxpIcon, p->nIconSize);
+}
+
 }  // namespace

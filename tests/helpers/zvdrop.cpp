@@ -1,0 +1,69 @@
+// zvdrop.exe: drops files on a button of the running bar as the shell would, so an
+// end-to-end test can check what the button does with them. Usage:
+//   zvdrop BUTTON_ID FILE...
+// BUTTON_ID is the button's control id (the item's array position). The drop lands on the
+// middle of that button. Exit code 0 when WM_DROPFILES was posted to the bar; 1 for a bad
+// command line; 2 when there is no bar or no such button; 3 when the bar did not take it.
+//
+// The drop block must be memory of the bar's process: zvdrophook.dll, hooked into the bar's
+// thread, makes it there (see zvdrop.h for what the two share).
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+
+#include "zvdrop.h"
+
+#define ZV_BAR_CLASS "ZORUvulikClass"
+
+int main(int argc, char** argv)
+{
+    if (argc < 3)
+        return 1;
+    HWND hwndBar = FindWindowA(ZV_BAR_CLASS, NULL);
+    HWND hwndButton = hwndBar ? GetDlgItem(hwndBar, atoi(argv[1])) : NULL;
+    if (hwndButton == NULL) {
+        fprintf(stderr, "zvdrop: no bar or no button %s\n", argv[1]);
+        return 2;
+    }
+    char szName[64];
+    snprintf(szName, sizeof(szName), ZVDROP_MAPPING_FMT, (unsigned long)GetCurrentProcessId());
+    HANDLE hMapping = CreateFileMappingA(INVALID_HANDLE_VALUE, NULL, PAGE_READWRITE, 0,
+                                         sizeof(ZVDROPREQUEST), szName);
+    ZVDROPREQUEST* pr = hMapping ? (ZVDROPREQUEST*)MapViewOfFile(hMapping, FILE_MAP_READ | FILE_MAP_WRITE,
+                                                                 0, 0, sizeof(ZVDROPREQUEST))
+                                 : NULL;
+    if (pr == NULL) {
+        fprintf(stderr, "zvdrop: no file mapping\n");
+        return 3;
+    }
+    ZeroMemory(pr, sizeof(*pr));
+    RECT rc;
+    GetWindowRect(hwndButton, &rc);
+    pr->pt.x = (rc.left + rc.right) / 2;
+    pr->pt.y = (rc.top + rc.bottom) / 2;
+    ScreenToClient(hwndBar, &pr->pt);
+    size_t n = 0;
+    for (int i = 2; i < argc; i++) {
+        size_t cch = strlen(argv[i]);
+        if (n + cch + 2 > ZVDROP_NAMES)
+            return 1;
+        memcpy(pr->szNames + n, argv[i], cch + 1);
+        n += cch + 1;
+    }
+    HMODULE hHook = LoadLibraryA(ZVDROP_HOOK_DLL);
+    HOOKPROC lpfn = hHook ? (HOOKPROC)(void*)GetProcAddress(hHook, ZVDROP_HOOK_PROC) : NULL;
+    DWORD dwThread = GetWindowThreadProcessId(hwndBar, NULL);
+    HHOOK hhk = lpfn ? SetWindowsHookExA(WH_CALLWNDPROC, lpfn, hHook, dwThread) : NULL;
+    if (hhk == NULL) {
+        fprintf(stderr, "zvdrop: no hook (error %lu)\n", GetLastError());
+        return 3;
+    }
+    DWORD_PTR dwResult;
+    SendMessageTimeoutA(hwndBar, RegisterWindowMessageA(ZVDROP_QUERY_MSG), GetCurrentProcessId(), 0,
+                        SMTO_ABORTIFHUNG, 5000, &dwResult);
+    LONG nDone = InterlockedCompareExchange(&pr->nDone, 0, 0);
+    UnhookWindowsHookEx(hhk);
+    UnmapViewOfFile(pr);
+    CloseHandle(hMapping);
+    return nDone ? 0 : 3;
+}
