@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # End to end: the real ZORUVU.EXE clicked with the real (X) mouse through xdotool. A click
 # on a button starts its program (zvprobe.exe records how it was started), Alt with a click
-# starts nothing, and the started program shows in the history section, chosen from the
+# opens the item's properties and starts nothing, and the started program shows in the history section, chosen from the
 # bar's menu with the mouse. What the bar shows is read back from screenshots of the root
 # window, what it stores from ZORUVU.INI after it was closed.
 #
@@ -148,14 +148,29 @@ wine "$ZV_BIN/zvclose.exe" 10 "$PROBE_CLASS" >/dev/null 2>&1 </dev/null ||
     fail "zvclose.exe could not close the first probe (status $?)"
 wait_for 5 "the first probe's process gone" no_probe_runs || give_up
 
-# ---- 4. Alt with a click starts nothing ----------------------------------------------------
+# ---- 4. Alt with a click opens the properties and starts nothing ------------------------
 
-# An ordinary click follows the Alt-click. The bar takes clicks in order, and a program it
-# starts exists once the start has returned: when the probe of the ordinary click has
-# written its record, a probe started by the Alt-click would be running too (probes live
-# 30 s here). The start log counts every probe that got as far as its record.
+# The Alt-click opens the item's properties ("Item Properties"); Escape closes them. An
+# ordinary click follows. The bar takes clicks in order, and a program it starts exists once
+# the start has returned: when the probe of the ordinary click has written its record, a
+# probe started by the Alt-click would be running too (probes live 30 s here). The start log
+# counts every probe that got as far as its record.
+PROP_TITLE="Item Properties"
+prop_window() { xdotool search --onlyvisible --name "^$PROP_TITLE\$" 2>/dev/null | head -n 1; }
+prop_up() { PROP=$(prop_window); [ -n "$PROP" ]; }
+prop_gone() { [ -z "$(prop_window)" ]; }
 rm -f "$RECORD"
 xdotool mousemove $ALT_CLICK_X $CLICK_Y keydown alt click 1 keyup alt
+if wait_for 5 "the properties titled \"$PROP_TITLE\" after the Alt-click" prop_up; then
+    pass "Alt with a click opened \"$PROP_TITLE\""
+    # Keys follow the pointer: it rests on the dialog first.
+    eval "$(xdotool getwindowgeometry --shell "$PROP" 2>/dev/null)"
+    xdotool mousemove $((X + WIDTH / 2)) $((Y + 5)) key Escape
+    wait_for 5 "the properties closed by Escape" prop_gone || give_up
+else
+    shot noprops
+    give_up
+fi
 xdotool mousemove $NEXT_CLICK_X $CLICK_Y click 1
 if wait_for 10 "the probe's start record after the ordinary click that follows the Alt-click" \
         record_written; then
