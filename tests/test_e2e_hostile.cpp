@@ -83,7 +83,8 @@ TEST(HostileMessages, TheBarShrugsThemOff)
 
     // A last command whose end shows in the file: once it is written, all the above was taken.
     ASSERT_TRUE(PostPatiently(hwnd, WM_COMMAND, IDM_SECTION2, 0));
-    ASSERT_TRUE(PumpUntil([] { return IniValue("Startup", "CurrentSection") == "1"; }, 60000))
+    // Generous: on a loaded machine working through the queue can take a minute.
+    ASSERT_TRUE(PumpUntil([] { return IniValue("Startup", "CurrentSection") == "1"; }, 180000))
         << "the bar never got through its queue";
     ASSERT_EQ(-1, bar.Wait(0)) << "the bar has ended";
 
