@@ -11,16 +11,6 @@
 
 namespace {
 
-// A path below the source folder, through Wine's drive for the host's root.
-std::string SourcePath(const std::string& rel)
-{
-    std::string path = std::string("Z:") + ZV_SOURCE_DIR + "/" + rel;
-    for (char& ch : path)
-        if (ch == '/')
-            ch = '\\';
-    return path;
-}
-
 std::vector<std::string> FilesIn(const std::string& dir)
 {
     std::vector<std::string> files;
