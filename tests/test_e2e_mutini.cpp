@@ -18,7 +18,7 @@
 
 namespace {
 
-const int kDefaultCount = 240;
+const int kDefaultCount = 200;
 const int kMostFailuresShown = 5;
 
 // Item lines a person could have saved, none of which starts anything at start-up. Each one
