@@ -1,5 +1,6 @@
 // The bar's settings: defaults, and the "Startup" section of ZORUVU.INI.
 #include "core/core.h"
+#include "core/settingvalues.h"
 #include <string.h>
 
 SETTINGS Settings;
@@ -37,19 +38,12 @@ const SettingKey aKeys[] = {
     { "PlaceLeftSide",    KIND_BOOL, &Settings.fPlaceLeftSide },
 };
 
-const int nSections = 6;     // four user sections, history, tasks
-const int nMaxPosition = 1300;
-
-// A stored window position: missing or 65535 is "not set"; otherwise the 16-bit value is
-// signed, so positions above or left of the screen survive. Values past 1300 are stale.
+// A stored window position (PositionFromSetting): missing is "not set".
 void ReadPositionSetting(LPCSTR lpKey, int* pnValue)
 {
     WORD w = 0xFFFF;
     ReadIntSetting(lpKey, &w);
-    int n = (w == 0xFFFF) ? -1 : (int)(short)w;
-    if (n > nMaxPosition)
-        n = -1;
-    *pnValue = n;
+    *pnValue = PositionFromSetting(w);
 }
 
 } // namespace
@@ -88,25 +82,17 @@ void ReadBoolSetting(LPCSTR lpKey, BOOL* pfValue)
 {
     char szValue[256];
     GetPrivateProfileStringA(ZV_SETTINGS_SECT, lpKey, "ERROR", szValue, sizeof(szValue), ZV_INI_FILE);
-    if (lstrcmpiA(szValue, "TRUE") == 0)
-        *pfValue = TRUE;
-    else if (lstrcmpiA(szValue, "FALSE") == 0)
-        *pfValue = FALSE;
+    ApplyBoolSettingText(szValue, pfValue);
 }
 
 void ReadIntSetting(LPCSTR lpKey, WORD* pwValue)
 {
-    WORD w = (WORD)GetPrivateProfileIntA(ZV_SETTINGS_SECT, lpKey, -1, ZV_INI_FILE);
-    if (w != 0xFFFF)
-        *pwValue = w;
+    ApplyWordSetting((WORD)GetPrivateProfileIntA(ZV_SETTINGS_SECT, lpKey, -1, ZV_INI_FILE), pwValue);
 }
 
 void ReadIntSetting(LPCSTR lpKey, int* pnValue)
 {
-    // Only the low 16 bits come from the file, so 32-bit settings read as 0 to 65534.
-    WORD w = (WORD)*pnValue;
-    ReadIntSetting(lpKey, &w);
-    *pnValue = (int)(((DWORD)*pnValue & 0xFFFF0000u) | w);
+    ApplyIntSetting((WORD)GetPrivateProfileIntA(ZV_SETTINGS_SECT, lpKey, -1, ZV_INI_FILE), pnValue);
 }
 
 void ReadSettings(void)
@@ -119,9 +105,7 @@ void ReadSettings(void)
         case KIND_POS:  ReadPositionSetting(k.lpKey, (int*)k.pValue); break;
         }
     }
-    // There are six sections only; a hand-edited number beyond them shows the first.
-    if (Settings.wCurrentSection >= nSections)
-        Settings.wCurrentSection = 0;
+    Settings.wCurrentSection = CheckedCurrentSection(Settings.wCurrentSection);
 }
 
 void WriteBoolSetting(LPCSTR lpFile, LPCSTR lpKey, BOOL fValue)
@@ -159,5 +143,5 @@ BOOL IsOldSettingsVersion(void)
 {
     char szVersion[32];
     GetPrivateProfileStringA(ZV_SETTINGS_SECT, "CurrentVersion", "", szVersion, 31, ZV_INI_FILE);
-    return strcmp(szVersion, "1.0") == 0 || strcmp(szVersion, "1.1") == 0;
+    return IsOldSettingsVersionText(szVersion);
 }

@@ -11,13 +11,13 @@
 
 #include <windows.h>
 #include "core/status.h"
+#include "items/itemdef.h"
 
 #define ZV_SECTION_ITEMS   64
 #define ZV_SECTIONS        6
 #define ZV_USER_SECTIONS   4
 #define ZV_HISTORY_SECTION 4
 #define ZV_TASK_SECTION    5
-#define ZV_FIELD_MAX       255    // characters a stored text field can hold
 #define ZV_FIRST_BUTTON_Y  35     // top of the first button in the bar
 
 // Item flags.
@@ -53,29 +53,6 @@ struct ADDINBINDING {
     ADDINPROC lpfnGetTitle;
 };
 
-// The five texts of an item, in the order of the item line. NULL reads as empty (ItemText).
-// In a record each is a block the record owns (AllocString); elsewhere they are borrowed.
-struct ITEMTEXTS {
-    LPCSTR szFile;       // program or document; an add-in's ".kpx"; " " for a task
-    LPCSTR szParam;      // parameters; the text an add-in is started with
-    LPCSTR szCom;        // comment: status bar, history list, the started window's title
-    LPCSTR szDir;        // working directory; empty: none
-    LPCSTR szIconFile;   // where the icon comes from; empty: szFile
-};
-
-// Everything an item is made of: what an item line holds, what AddItem takes and what the
-// dialogs edit.
-struct ITEMDEF {
-    ITEMTEXTS texts;
-    int       nIconIndex;   // -1 marks a spacer
-    WORD      wShow;        // 0 normal, 1 hidden, 2 minimised, 3 maximised
-    BOOL      fAutoStart;
-    BOOL      fAddIn;
-    int       nIconSize;    // 0..32; anything else takes DxpIcon (add-ins keep it)
-    BOOL      fSeparate;
-    HWND      hwndTarget;   // the window a task item stands for; NULL otherwise
-};
-
 // One item of a section. The button window of an item of the section shown is the button
 // code's (GetButtonView), not the record's.
 struct ITEM {
@@ -100,7 +77,6 @@ struct SECTION {
     ITEM* lpHead;               // NULL: empty
 };
 
-inline LPCSTR ItemText(LPCSTR sz) { return sz ? sz : ""; }
 inline BOOL IsAddInItem(const ITEM* p) { return (p->dwFlags & IF_ADDIN) != 0; }
 inline BOOL IsSpacerItem(const ITEM* p) { return p->nIconIndex == -1; }
 inline BOOL IsUserSection(WORD wSection) { return wSection < ZV_USER_SECTIONS; }

@@ -18,6 +18,15 @@ std::string BinDir()
     return s.substr(0, s.find_last_of("\\/"));
 }
 
+std::string SourcePath(const std::string& rel)
+{
+    std::string path = std::string("Z:") + ZV_SOURCE_DIR + "/" + rel;
+    for (char& ch : path)
+        if (ch == '/')
+            ch = '\\';
+    return path;
+}
+
 std::string IniPath()
 {
     char sz[MAX_PATH];

@@ -1,0 +1,264 @@
+// The properties the fuzzers check (checks.h). Built with the host compiler for the fuzzers and
+// with the program's compiler for the replaying test.
+#include "fuzz/checks.h"
+#include "core/settingvalues.h"
+#include "items/itemline.h"
+#include <string.h>
+#include <vector>
+
+namespace {
+
+const int kDefaultIconSize = 32;
+
+bool Inside(LPCSTR lp, const std::vector<char>& buf)
+{
+    return lp != NULL && lp >= buf.data() && lp < buf.data() + buf.size() &&
+           memchr(lp, '\0', (size_t)(buf.data() + buf.size() - lp)) != NULL;
+}
+
+std::string Quoted(const char* lp, size_t cch)
+{
+    std::string s = "\"";
+    for (size_t i = 0; i < cch && i < 80; i++) {
+        unsigned char ch = (unsigned char)lp[i];
+        if (ch >= 0x20 && ch < 0x7f && ch != '"' && ch != '\\') {
+            s += (char)ch;
+        } else {
+            static const char hex[] = "0123456789abcdef";
+            s += "\\x";
+            s += hex[ch >> 4];
+            s += hex[ch & 15];
+        }
+    }
+    return s + (cch > 80 ? "...\"" : "\"");
+}
+
+std::string Quoted(const std::string& s)
+{
+    return Quoted(s.data(), s.size());
+}
+
+std::string DescribeDef(const ITEMDEF& d)
+{
+    return Quoted(ItemText(d.texts.szFile)) + "," + Quoted(ItemText(d.texts.szParam)) + "," +
+           Quoted(ItemText(d.texts.szCom)) + "," + Quoted(ItemText(d.texts.szDir)) + "," +
+           Quoted(ItemText(d.texts.szIconFile)) + " " + std::to_string(d.nIconIndex) + " " +
+           std::to_string(d.wShow) + " " + std::to_string(d.fAutoStart) + " " +
+           std::to_string(d.fAddIn) + " " + std::to_string(d.nIconSize) + " " +
+           std::to_string(d.fSeparate);
+}
+
+bool SameDef(const ITEMDEF& a, const ITEMDEF& b)
+{
+    return strcmp(ItemText(a.texts.szFile), ItemText(b.texts.szFile)) == 0 &&
+           strcmp(ItemText(a.texts.szParam), ItemText(b.texts.szParam)) == 0 &&
+           strcmp(ItemText(a.texts.szCom), ItemText(b.texts.szCom)) == 0 &&
+           strcmp(ItemText(a.texts.szDir), ItemText(b.texts.szDir)) == 0 &&
+           strcmp(ItemText(a.texts.szIconFile), ItemText(b.texts.szIconFile)) == 0 &&
+           a.nIconIndex == b.nIconIndex && a.wShow == b.wShow &&
+           (a.fAutoStart != 0) == (b.fAutoStart != 0) && (a.fAddIn != 0) == (b.fAddIn != 0) &&
+           a.nIconSize == b.nIconSize && (a.fSeparate != 0) == (b.fSeparate != 0);
+}
+
+// Formats lpDef and checks the result's length; "" and the line in *pLine when fine.
+std::string FormatChecked(const ITEMDEF& def, std::string* pLine)
+{
+    std::vector<char> out(ZV_LINE_BUFFER, '\x55');
+    int cch = FormatItemLine(&def, out.data(), (int)out.size());
+    if (cch < 0 || cch >= (int)out.size() || out[(size_t)cch] != '\0' ||
+        strlen(out.data()) != (size_t)cch)
+        return "FormatItemLine gave length " + std::to_string(cch) + " for " + DescribeDef(def);
+    pLine->assign(out.data(), (size_t)cch);
+    return "";
+}
+
+// Parses a copy of the line exactly as large as it is (a read past its end is seen by the
+// address sanitizer).
+BOOL ParseCopy(const std::string& line, std::vector<char>* pBuf, ITEMDEF* pDef)
+{
+    pBuf->assign(line.begin(), line.end());
+    pBuf->push_back('\0');
+    return ParseItemLine(pBuf->data(), kDefaultIconSize, pDef);
+}
+
+// The texts of an item made from the bytes: a length byte, then the characters, commas and
+// NULs taken out, at most ZV_FIELD_MAX.
+std::string TakeText(const uint8_t*& p, const uint8_t* pEnd)
+{
+    std::string s;
+    if (p >= pEnd)
+        return s;
+    size_t n = *p++;
+    while (n-- > 0 && p < pEnd && s.size() < ZV_FIELD_MAX) {
+        char ch = (char)*p++;
+        if (ch != ',' && ch != '\0')
+            s += ch;
+    }
+    return s;
+}
+
+int TakeNumber(const uint8_t*& p, const uint8_t* pEnd)
+{
+    int n = 0;
+    for (int i = 0; i < 2; i++)
+        n = (n << 8) | (p < pEnd ? *p++ : 0);
+    return n;
+}
+
+std::string CheckRawLine(const uint8_t* lpData, size_t cbData)
+{
+    const uint8_t* lpNul = (const uint8_t*)memchr(lpData, 0, cbData);
+    size_t cch = lpNul ? (size_t)(lpNul - lpData) : cbData;
+    std::string value((const char*)lpData, cch);
+
+    std::vector<char> buf;
+    ITEMDEF def;
+    BOOL fWhole = ParseCopy(value, &buf, &def);
+    LPCSTR aTexts[] = { def.texts.szFile, def.texts.szParam, def.texts.szCom, def.texts.szDir,
+                        def.texts.szIconFile };
+    for (LPCSTR lp : aTexts) {
+        if (!Inside(lp, buf))
+            return "a text points outside the value " + Quoted(value);
+        if (strchr(lp, ',') != NULL)
+            return "a text holds a comma: " + Quoted(value);
+    }
+    if (!fWhole)
+        return "";
+    for (LPCSTR lp : aTexts)
+        if (strlen(lp) > ZV_FIELD_MAX)
+            return "an accepted line has a text of " + std::to_string(strlen(lp)) +
+                   " characters: " + Quoted(value);
+
+    // What is kept is what the next save writes; it must read back as the same item, and
+    // then stay the same line.
+    std::string line;
+    std::string failed = FormatChecked(def, &line);
+    if (!failed.empty())
+        return failed;
+    std::vector<char> buf2;
+    ITEMDEF again;
+    if (!ParseCopy(line, &buf2, &again))
+        return "the saved line " + Quoted(line) + " of " + Quoted(value) + " is refused";
+    if (!SameDef(def, again))
+        return "the saved line " + Quoted(line) + " reads as " + DescribeDef(again) +
+               ", not " + DescribeDef(def);
+    std::string line2;
+    failed = FormatChecked(again, &line2);
+    if (!failed.empty())
+        return failed;
+    if (line2 != line)
+        return "saved twice " + Quoted(value) + " gives " + Quoted(line) + " then " +
+               Quoted(line2);
+    return "";
+}
+
+std::string CheckMadeItem(const uint8_t* lpData, size_t cbData)
+{
+    const uint8_t* p = lpData;
+    const uint8_t* pEnd = lpData + cbData;
+    std::string texts[5];
+    for (std::string& s : texts)
+        s = TakeText(p, pEnd);
+    ITEMDEF def;
+    memset(&def, 0, sizeof(def));
+    def.texts.szFile = texts[0].c_str();
+    def.texts.szParam = texts[1].c_str();
+    def.texts.szCom = texts[2].c_str();
+    def.texts.szDir = texts[3].c_str();
+    def.texts.szIconFile = texts[4].c_str();
+    def.nIconIndex = (short)TakeNumber(p, pEnd);
+    def.wShow = (WORD)TakeNumber(p, pEnd);
+    int nFlags = p < pEnd ? *p++ : 0;
+    def.fAutoStart = (nFlags & 1) != 0;
+    def.fAddIn = (nFlags & 2) != 0;
+    def.fSeparate = (nFlags & 4) != 0;
+    def.nIconSize = (short)TakeNumber(p, pEnd);
+
+    std::string line;
+    std::string failed = FormatChecked(def, &line);
+    if (!failed.empty())
+        return failed;
+    std::vector<char> buf;
+    ITEMDEF parsed;
+    if (!ParseCopy(line, &buf, &parsed))
+        return "the well-formed line " + Quoted(line) + " is refused";
+    if (!SameDef(def, parsed))
+        return "the well-formed line " + Quoted(line) + " reads as " + DescribeDef(parsed) +
+               ", not " + DescribeDef(def);
+    std::string again;
+    failed = FormatChecked(parsed, &again);
+    if (!failed.empty())
+        return failed;
+    if (again != line)
+        return "the well-formed line " + Quoted(line) + " formats back as " + Quoted(again);
+    return "";
+}
+
+} // namespace
+
+std::string CheckItemLine(const uint8_t* lpData, size_t cbData)
+{
+    std::string failed = CheckRawLine(lpData, cbData);
+    return failed.empty() ? CheckMadeItem(lpData, cbData) : failed;
+}
+
+std::string CheckSettingValues(const uint8_t* lpData, size_t cbData)
+{
+    const uint8_t* p = lpData;
+    const uint8_t* pEnd = lpData + cbData;
+    for (int nKey = 0; p < pEnd; nKey++) {
+        int nKind = *p++ % 5;
+        if (nKind == 0 || nKind == 1) {
+            // A text up to the next line break (a boolean, or the version).
+            const uint8_t* lpEol = (const uint8_t*)memchr(p, '\n', (size_t)(pEnd - p));
+            if (lpEol == NULL)
+                lpEol = pEnd;
+            std::vector<char> text(p, lpEol);
+            p = lpEol < pEnd ? lpEol + 1 : pEnd;
+            text.push_back('\0');
+            std::string s(text.data());       // the profile functions give text up to a NUL
+            std::string lower;
+            for (char ch : s)
+                lower += (ch >= 'A' && ch <= 'Z') ? (char)(ch - 'A' + 'a') : ch;
+            if (nKind == 0) {
+                for (BOOL fBefore : { FALSE, TRUE, (BOOL)7 }) {
+                    BOOL f = fBefore;
+                    BOOL fSet = ApplyBoolSettingText(text.data(), &f);
+                    BOOL fExpected = lower == "true" ? TRUE : lower == "false" ? FALSE : fBefore;
+                    if (f != fExpected || (fSet != FALSE) != (lower == "true" || lower == "false"))
+                        return "the boolean " + Quoted(s) + " reads as " + std::to_string(f);
+                }
+            } else {
+                bool fOld = s == "1.0" || s == "1.1";
+                if ((IsOldSettingsVersionText(text.data()) != FALSE) != fOld)
+                    return "the version " + Quoted(s) + " is taken wrongly";
+            }
+            continue;
+        }
+        WORD wRead = (WORD)TakeNumber(p, pEnd);
+        int nBefore = (int)(((unsigned)TakeNumber(p, pEnd) << 16) | (unsigned)TakeNumber(p, pEnd));
+        if (nKind == 2) {
+            WORD w = (WORD)nBefore;
+            ApplyWordSetting(wRead, &w);
+            WORD wSection = CheckedCurrentSection(w);
+            if (w != (wRead == 0xFFFF ? (WORD)nBefore : wRead))
+                return "the number " + std::to_string(wRead) + " reads as " + std::to_string(w);
+            if (wSection >= ZV_SECTION_COUNT || (w < ZV_SECTION_COUNT && wSection != w))
+                return "section " + std::to_string(w) + " shows as " + std::to_string(wSection);
+        } else if (nKind == 3) {
+            int n = nBefore;
+            ApplyIntSetting(wRead, &n);
+            if ((n & ~0xFFFF) != (nBefore & ~0xFFFF) ||
+                (n & 0xFFFF) != (wRead == 0xFFFF ? (nBefore & 0xFFFF) : wRead))
+                return "the number " + std::to_string(wRead) + " over " +
+                       std::to_string(nBefore) + " reads as " + std::to_string(n);
+        } else {
+            int n = PositionFromSetting(wRead);
+            int nSigned = (short)wRead;
+            int nExpected = (wRead == 0xFFFF || nSigned > ZV_POSITION_MOST) ? -1 : nSigned;
+            if (n != nExpected || n > ZV_POSITION_MOST || n < -32768)
+                return "the position " + std::to_string(wRead) + " reads as " + std::to_string(n);
+        }
+    }
+    return "";
+}

@@ -1,0 +1,22 @@
+// The properties the fuzzers check on every input, shared with the test that replays the kept
+// inputs (tests/test_fuzzcorpus.cpp). Each answers "" when the input passes, else what failed.
+#ifndef ZORUVU_FUZZ_CHECKS_H
+#define ZORUVU_FUZZ_CHECKS_H
+
+#include <stddef.h>
+#include <stdint.h>
+#include <string>
+
+// The bytes as an item value (up to the first NUL) through ParseItemLine and FormatItemLine:
+// the texts stay inside the value, an accepted line formats within the buffer and reads back
+// to the same item; and an item made from the bytes (texts without commas, at most 255
+// characters) formats to a well-formed line that parses back to it and formats back equal.
+std::string CheckItemLine(const uint8_t* lpData, size_t cbData);
+
+// The bytes as the values of the "Startup" keys (lines of text for the booleans and the
+// version, two bytes each for the numbers) through the conversions of settingvalues.h: only
+// "TRUE"/"FALSE" in any case set a boolean, numbers keep their high bits, positions are -1 or
+// at most 1300, the section shown is one of the six.
+std::string CheckSettingValues(const uint8_t* lpData, size_t cbData);
+
+#endif

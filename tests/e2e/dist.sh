@@ -1,0 +1,86 @@
+#!/usr/bin/env bash
+# End to end: the package for Windows users. tools/dist packs the build as it is; the zip must
+# hold the program, both modules, the read-me (CR LF) and every add-in of the build, and no
+# test program. Unpacked into a Wine prefix made fresh for this run (nothing of the test
+# prefix: no settings file, no stand-ins), ZORUVU.EXE must start from there, show its bar
+# docked at the right edge, end on WM_CLOSE and write its settings into that prefix.
+#
+# Needs DISPLAY, WINEPREFIX (only to take its place) and ZV_BIN, as tools/test provides them.
+# Output in the build folder under e2e_dist/.
+set -uo pipefail
+source "$(dirname "$0")/lib.sh"
+e2e_setup e2e_dist
+ROOT=$(cd "$(dirname "$0")/../.." && pwd)
+
+PFX=$(mktemp -d /tmp/zv-dist-prefix.XXXXXX)
+cleanup() {
+    if [ -n "${BAR_PID:-}" ] && kill -0 "$BAR_PID" 2>/dev/null; then
+        kill -9 "$BAR_PID" 2>/dev/null || true
+    fi
+    WINEPREFIX="$PFX" wineserver -k 2>/dev/null || true
+    rm -rf "$PFX"
+}
+trap cleanup EXIT
+
+# ---- the package ------------------------------------------------------------------------------
+if ! "$ROOT/tools/dist" --no-build --out "$OUT/package" >"$OUT/dist.log" 2>&1; then
+    fail "tools/dist failed: $(tail -n 3 "$OUT/dist.log")"
+    finish
+fi
+ZIP="$OUT/package/KOV-Pellik.zip"
+files=$(unzip -Z1 "$ZIP" | grep -v '/$' | sed 's|^KOV-Pellik/||' | sort)
+for f in ZORUVU.EXE ZORUVUSB.001 ZORUVUSB.081 README.TXT; do
+    grep -qx "$f" <<<"$files" && pass "the zip holds $f" || fail "the zip lacks $f"
+done
+for src in "$ROOT"/samples/*.c; do
+    f="$(basename "$src" .c).kpx"
+    grep -qx "$f" <<<"$files" && pass "the zip holds the add-in $f" || fail "the zip lacks the add-in $f"
+done
+unwanted=$(grep -iE '\.(exe|dll)$' <<<"$files" | grep -vx ZORUVU.EXE || true)
+unwanted+=$(grep -iE '\.kpx$' <<<"$files" | while read -r f; do
+    [ -e "$ROOT/samples/${f%.kpx}.c" ] || echo "$f"; done)
+[ -z "$unwanted" ] && pass "no other program or library in the zip" ||
+    fail "test programs in the zip: $(tr '\n' ' ' <<<"$unwanted")"
+if [ -d "$ROOT/kit" ]; then
+    grep -q '^kit/' <<<"$files" && pass "the zip holds the add-in kit" || fail "the zip lacks kit/"
+fi
+
+# ---- a fresh prefix ---------------------------------------------------------------------------
+export WINEPREFIX="$PFX"
+start=$(now_ms)
+WINEDLLOVERRIDES="mscoree=;mshtml=" wineboot -i >"$OUT/wineboot.log" 2>&1 </dev/null
+wineserver -w
+log "a fresh prefix took $(( $(now_ms) - start )) ms"
+[ -f "$PFX/system.reg" ] || { fail "wineboot made no prefix in $PFX"; finish; }
+# No window manager on the test screen: let Wine manage no window (as tools/test does).
+wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null 2>&1 </dev/null
+INI="$PFX/drive_c/windows/ZORUVU.INI"
+[ ! -e "$INI" ] && pass "the fresh prefix has no ZORUVU.INI" || fail "the fresh prefix has a ZORUVU.INI"
+
+unzip -q "$ZIP" -d "$PFX/drive_c" || { fail "unzip failed"; finish; }
+readme="$PFX/drive_c/KOV-Pellik/README.TXT"
+lines=$(wc -l <"$readme")
+crlf=$(grep -c $'\r$' "$readme")
+[ "$lines" -gt 5 ] && [ "$crlf" = "$lines" ] && pass "README.TXT: $lines lines, each ended by CR LF" ||
+    fail "README.TXT: $crlf of $lines lines end with CR LF"
+
+# ---- started from there -----------------------------------------------------------------------
+no_bar_window() { [ -z "$(bar_xwindow)" ]; }
+no_bar_window || { fail "a bar window is already on the screen"; finish; }
+start=$(now_ms)
+(cd "$PFX/drive_c/KOV-Pellik" && exec wine 'C:\KOV-Pellik\ZORUVU.EXE') >>"$OUT/bar.log" 2>&1 </dev/null &
+BAR_PID=$!
+has_bar_window() { [ -n "$(bar_xwindow)" ]; }
+if wait_for 60 "the unpacked ZORUVU.EXE shows its bar" has_bar_window; then
+    pass "the bar is on the screen $(( $(now_ms) - start )) ms after the start"
+    shot bar
+    if bar_geometry && [ $((X + WIDTH)) -eq 1024 ]; then
+        pass "docked at the right edge (x $X, $WIDTH wide)"
+    else
+        fail "not docked at the right edge (x ${X:-?}, ${WIDTH:-?} wide)  [$(basename "$SHOT")]"
+    fi
+    close_bar
+    [ "$(ini_value Startup CurrentVersion)" = "1.7" ] && pass "its settings were written into the fresh prefix" ||
+        fail "no settings in $INI after the bar ended"
+fi
+finish
