@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # End to end: an item's properties changed with the real (X) mouse and keyboard through
 # xdotool, as a person would do it.
-#   - A right click on a button and its menu's "Properties..." open the item properties
-#     dialog of the real ZORUVU.EXE, titled as string 2200 says and showing the description.
+#   - Alt with a click on a button opens the item properties dialog of the real ZORUVU.EXE,
+#     titled as string 2200 says and showing the description.
 #   - The description typed anew (its mnemonic Alt+D selects the field), Enter presses OK:
 #     the dialog goes, the button keeps its icon.
 #   - Alt with a double click on the bar's background opens the dialog for a new item
@@ -24,13 +24,6 @@ BTN_LEFT=984; BTN_TOP=34; BTN_H=37; BTN_STEP=36; ICON_INSET=2; ICON=32
 CLICK_X=1002; CLICK_Y=$((BTN_TOP + BTN_H / 2))
 AWAY_X=500;   AWAY_Y=700
 
-RESOURCE_H="$(dirname "$0")/../../module/resource.h"
-resource_id() { awk -v n="$1" '$1 == "#define" && $2 == n { print $3 }' "$RESOURCE_H" 2>/dev/null; }
-IDM_BTN_PROPERTIES=$(resource_id IDM_BTN_PROPERTIES)
-if [ -z "$IDM_BTN_PROPERTIES" ]; then
-    fail "no IDM_BTN_PROPERTIES in module/resource.h"
-    exit 1
-fi
 # The English module's titles of the dialog (strings 2200 and 2201, module/zoruvusb_en.rc).
 TITLE="Item Properties"
 NEW_TITLE="New Item"
@@ -93,21 +86,13 @@ wait_for 20 "the bar on the screen with its button" button_drawn || give_up
 SIG_BEFORE=$(icon_sig "$SHOT")
 pass "the bar shows its button  [$(basename "$SHOT")]"
 
-# ---- 2. the button's menu: Properties... ----------------------------------------------------
+# ---- 2. Alt with a click on the button: its properties ----------------------------------
 
-xdotool mousemove $CLICK_X $CLICK_Y click 3
-if ! menu_place "$IDM_BTN_PROPERTIES" 5; then
-    shot nomenu
-    fail "no entry with command $IDM_BTN_PROPERTIES on the button's menu: $(tr -d '\r' <"$OUT/zvmenu.err")  [$(basename "$SHOT")]"
-    give_up
-fi
-shot menu
-log "      the Properties entry is at ($MENU_X,$MENU_Y)  [$(basename "$SHOT")]"
-xdotool mousemove "$MENU_X" "$MENU_Y" click 1
+xdotool mousemove $CLICK_X $CLICK_Y keydown alt click 1 keyup alt
 
 dialog_xwindow() { xdotool search --onlyvisible --name "^$TITLE\$" 2>/dev/null | head -n 1; }
 dialog_up() { DLG=$(dialog_xwindow); [ -n "$DLG" ]; }
-wait_for 5 "the dialog titled \"$TITLE\"" dialog_up || { shot nodialog; give_up; }
+wait_for 5 "the dialog titled \"$TITLE\" after Alt with a click" dialog_up || { shot nodialog; give_up; }
 
 # The dialog on the screen: its rectangle differs from the screen's background around it.
 eval "$(xdotool getwindowgeometry --shell "$DLG" 2>/dev/null)"
