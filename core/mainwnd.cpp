@@ -203,6 +203,8 @@ static void OnCommand(HWND hwnd, WORD wCmd)
 
 LRESULT CALLBACK MainWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
 {
+    if (IsProbeMessage(msg))
+        return AnswerProbe(hwnd, wParam);
     switch (msg) {
     case WM_CREATE:
         DragAcceptFiles(hwnd, TRUE);

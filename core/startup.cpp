@@ -106,7 +106,11 @@ static void CallHookTerm(void)
 static void RunMessageLoop(void)
 {
     MSG msg;
-    while (GetMessageA(&msg, NULL, 0, 0) > 0) {
+    for (;;) {
+        if (IsProbeWaitingForIdle() && !PeekMessageA(&msg, NULL, 0, 0, PM_NOREMOVE))
+            ReportProbeIdle();
+        if (GetMessageA(&msg, NULL, 0, 0) <= 0)
+            break;
         TranslateMessage(&msg);
         DispatchMessageA(&msg);
     }
@@ -163,6 +167,7 @@ int RunBar(HINSTANCE hInstance, int argc, char** argv)
     ResetAppState();
     App.fStartingUp = TRUE;
     App.hInstance = hInstance;
+    InitProbe();
     App.lpScratch = AllocLockedBuffer(&App.hScratch);
     App.lpRunDir = AllocLockedBuffer(&App.hRunDir);
     if (App.lpScratch == NULL || App.lpRunDir == NULL) {
