@@ -121,6 +121,7 @@ static void ShutDown(void)
 {
     CallHookTerm();
     WriteSettings();
+    SaveFaceCache();
     if (App.hbmIconFace != NULL)
         DeleteObject(App.hbmIconFace);
     if (App.hbmLogoSmall != NULL)
@@ -250,11 +251,24 @@ void StringMessageBox(LPCSTR lpCaption, UINT uStyle, UINT uStringId)
     nMessageBoxes--;
 }
 
+// A line that follows the last one shown within this time is only stored in the control:
+// painting every line the loader names would cost a repaint per item, while the person
+// still sees the line change several times a second.
+#define ZV_LOGO_STATUS_MS 100
+
 void SetLogoStatus(LPCSTR lpText)
 {
+    static DWORD dwShown;
     if (App.hwndLogo == NULL || !IsWindow(App.hwndLogo))
         return;
     HWND hwndStatus = GetDlgItem(App.hwndLogo, IDC_LOGO_STATUS);
+    DWORD dwNow = GetTickCount();
+    if (dwShown != 0 && dwNow - dwShown < ZV_LOGO_STATUS_MS) {
+        // The default procedure keeps the text without the control's own repaint.
+        DefWindowProcA(hwndStatus, WM_SETTEXT, 0, (LPARAM)lpText);
+        return;
+    }
+    dwShown = dwNow != 0 ? dwNow : 1;
     SetWindowTextA(hwndStatus, lpText);
     InvalidateRect(hwndStatus, NULL, FALSE);
     UpdateWindow(hwndStatus);
