@@ -19,7 +19,9 @@ static void OnClose(HWND hwnd)
     KillTimer(hwnd, ZV_BAR_TIMER);
     NotifyAdjustMinMax(0);
     DeleteTabObjects();
-    SaveAndClearSection();
+    // The items were saved above and nothing since has changed them: saving them a second
+    // time would only rewrite the same lines.
+    ClearSection(Settings.wCurrentSection);
 }
 
 // The module's hook saw a program start: take its name for the history.
