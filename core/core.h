@@ -125,6 +125,12 @@ void ShowSectionMenu(HWND hwnd, int x, int y);
 // A program seen starting: into the history, whose buttons are rebuilt when it is shown.
 void AddStartedProgram(LPCSTR lpFile);
 
+// probe.cpp: what a timing program asks the running bar (see the file); idle unless asked.
+void InitProbe(void);
+BOOL IsProbeWaitingForIdle(void);
+void ReportProbeIdle(void);
+BOOL IsProbeMessage(UINT msg);
+LRESULT AnswerProbe(HWND hwnd, WPARAM wParam);
 // geometry.cpp
 #define ZV_COLUMN_WIDTH 41   // the button column
 #define ZV_TOP_AREA     35   // logo and tab clip above the first button

@@ -19,7 +19,9 @@ static void OnClose(HWND hwnd)
     KillTimer(hwnd, ZV_BAR_TIMER);
     NotifyAdjustMinMax(0);
     DeleteTabObjects();
-    SaveAndClearSection();
+    // The items were saved above and nothing since has changed them: saving them a second
+    // time would only rewrite the same lines.
+    ClearSection(Settings.wCurrentSection);
 }
 
 // The module's hook saw a program start: take its name for the history.
@@ -203,6 +205,8 @@ static void OnCommand(HWND hwnd, WORD wCmd)
 
 LRESULT CALLBACK MainWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
 {
+    if (IsProbeMessage(msg))
+        return AnswerProbe(hwnd, wParam);
     switch (msg) {
     case WM_CREATE:
         DragAcceptFiles(hwnd, TRUE);

@@ -106,7 +106,11 @@ static void CallHookTerm(void)
 static void RunMessageLoop(void)
 {
     MSG msg;
-    while (GetMessageA(&msg, NULL, 0, 0) > 0) {
+    for (;;) {
+        if (IsProbeWaitingForIdle() && !PeekMessageA(&msg, NULL, 0, 0, PM_NOREMOVE))
+            ReportProbeIdle();
+        if (GetMessageA(&msg, NULL, 0, 0) <= 0)
+            break;
         TranslateMessage(&msg);
         DispatchMessageA(&msg);
     }
@@ -117,6 +121,7 @@ static void ShutDown(void)
 {
     CallHookTerm();
     WriteSettings();
+    SaveFaceCache();
     if (App.hbmIconFace != NULL)
         DeleteObject(App.hbmIconFace);
     if (App.hbmLogoSmall != NULL)
@@ -163,6 +168,7 @@ int RunBar(HINSTANCE hInstance, int argc, char** argv)
     ResetAppState();
     App.fStartingUp = TRUE;
     App.hInstance = hInstance;
+    InitProbe();
     App.lpScratch = AllocLockedBuffer(&App.hScratch);
     App.lpRunDir = AllocLockedBuffer(&App.hRunDir);
     if (App.lpScratch == NULL || App.lpRunDir == NULL) {
@@ -245,11 +251,24 @@ void StringMessageBox(LPCSTR lpCaption, UINT uStyle, UINT uStringId)
     nMessageBoxes--;
 }
 
+// A line that follows the last one shown within this time is only stored in the control:
+// painting every line the loader names would cost a repaint per item, while the person
+// still sees the line change several times a second.
+#define ZV_LOGO_STATUS_MS 100
+
 void SetLogoStatus(LPCSTR lpText)
 {
+    static DWORD dwShown;
     if (App.hwndLogo == NULL || !IsWindow(App.hwndLogo))
         return;
     HWND hwndStatus = GetDlgItem(App.hwndLogo, IDC_LOGO_STATUS);
+    DWORD dwNow = GetTickCount();
+    if (dwShown != 0 && dwNow - dwShown < ZV_LOGO_STATUS_MS) {
+        // The default procedure keeps the text without the control's own repaint.
+        DefWindowProcA(hwndStatus, WM_SETTEXT, 0, (LPARAM)lpText);
+        return;
+    }
+    dwShown = dwNow != 0 ? dwNow : 1;
     SetWindowTextA(hwndStatus, lpText);
     InvalidateRect(hwndStatus, NULL, FALSE);
     UpdateWindow(hwndStatus);

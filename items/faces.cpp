@@ -194,11 +194,15 @@ ZVSTATUS LoadItemFace(LPCSTR lpIconFile, LPCSTR lpFile, LPCSTR lpDir, int nIndex
     LPCSTR lpName = (lpIconFile != NULL && *lpIconFile) ? lpIconFile : lpFile;
     if (lpName == NULL || *lpName == '\0')
         return ZV_NO_ICON;
+    if (FindCachedFace(lpName, lpDir, nIndex, lpFace))
+        return ZV_OK;
     HICON hIcon = LoadItemIcon(lpName, lpDir, (WORD)nIndex);
     if (hIcon == NULL)
         return ZV_NO_ICON;
     ZVSTATUS status = CaptureFace(hIcon, lpFace);
     DestroyIcon(hIcon);
+    if (status == ZV_OK)
+        StoreCachedFace(lpName, lpDir, nIndex, lpFace);
     return status;
 }
 

@@ -88,7 +88,8 @@ SECTION* GetSection(WORD wSection);
 WORD  GetItemSection(const ITEM* lpItem);
 ZVSTATUS AddItem(WORD wSection, const ITEMDEF* lpDef);
 // AddItem for a line read back from the INI file: kept, with a stale face, when its icon
-// cannot be had now.
+// cannot be had now. Only an item of the section shown gets its face now; the others' faces
+// are left stale until their section is shown.
 ZVSTATUS AddLoadedItem(WORD wSection, const ITEMDEF* lpDef);
 ITEM* GetFreeItem(WORD wSection);
 ITEM* GetFirstItem(WORD wSection);
@@ -157,6 +158,16 @@ void  DrawFace(HDC hdc, WORD x, WORD y, WORD wSize, const FACE* lpFace);
 ZVSTATUS DrawIconSized(HDC hdc, int x, int y, int nSize, HICON hIcon);
 void  DrawIconPreview(HWND hDlg, LPCSTR lpFile, LPCSTR lpDir, LPCSTR lpIconFile,
                       const DRAWITEMSTRUCT* lpdis, int nMode);
+
+// ---- facecache.cpp: faces kept between runs beside the INI file ---------------------
+// A copy of the face kept for this icon of this file as it is now (size and time stamp);
+// FALSE when there is none in the format of "ICONFACE".
+BOOL  FindCachedFace(LPCSTR lpPath, LPCSTR lpDir, int nIndex, FACE* lpFace);
+void  StoreCachedFace(LPCSTR lpPath, LPCSTR lpDir, int nIndex, const FACE* lpFace);
+// Writes the file when a face was added since it was read; FALSE when it could not.
+BOOL  SaveFaceCache(void);
+// Forgets what was read or stored (the file stays).
+void  ResetFaceCache(void);
 
 // ---- buttons.cpp: the button windows of the section shown ---------------------------
 // The window side of one button of the section shown, by the item's array position.

@@ -56,11 +56,19 @@ BOOL HasComma(LPCSTR lpText)
     return strchr(ItemText(lpText), ',') != NULL;
 }
 
-// fKeepWithoutFace: an item read back from the file stays even when its icon cannot be had
-// now (a program on a drive that is away, say); its face stays stale and is captured again
-// when its button is made. Otherwise the next save would drop an item the user arranged.
-ZVSTATUS AddItemEx(WORD wSection, const ITEMDEF* lpDef, BOOL fKeepWithoutFace)
+// How AddItemEx gets the new item's face.
+enum FACEMODE {
+    FACE_NOW,           // captured now; no icon refuses the item
+    FACE_OR_STALE,      // captured now; no icon keeps the item with a stale face
+    FACE_WHEN_SHOWN,    // left stale: captured when the section's buttons are first made
+};
+
+// An item read back from the file stays even when its icon cannot be had now (a program on
+// a drive that is away, say); its face stays stale and is captured again when its button is
+// made. Otherwise the next save would drop an item the user arranged.
+ZVSTATUS AddItemEx(WORD wSection, const ITEMDEF* lpDef, FACEMODE mode)
 {
+    BOOL fKeepWithoutFace = mode != FACE_NOW;
     if (GetSection(wSection) == NULL)
         return ZV_NO_ITEM;
     const ITEMTEXTS& texts = lpDef->texts;
@@ -92,9 +100,11 @@ ZVSTATUS AddItemEx(WORD wSection, const ITEMDEF* lpDef, BOOL fKeepWithoutFace)
 
     BOOL fSpacer = ItemText(texts.szFile)[0] == '\0';
     BOOL fFaceless = FALSE;
-    if (lpDef->nIconIndex != -1 && !fAddIn &&
-        LoadItemFace(texts.szIconFile, texts.szFile, texts.szDir, lpDef->nIconIndex,
-                     &lpFree->face, lpDef->hwndTarget) != ZV_OK) {
+    if (mode == FACE_WHEN_SHOWN && !fSpacer && lpDef->nIconIndex != -1 && !fAddIn)
+        fFaceless = TRUE;
+    else if (lpDef->nIconIndex != -1 && !fAddIn &&
+             LoadItemFace(texts.szIconFile, texts.szFile, texts.szDir, lpDef->nIconIndex,
+                          &lpFree->face, lpDef->hwndTarget) != ZV_OK) {
         if (!fKeepWithoutFace || fSpacer)
             return ZV_NO_ICON;
         fFaceless = TRUE;
@@ -227,14 +237,17 @@ ZVSTATUS CheckStorableTexts(const ITEMTEXTS* lpTexts)
 
 ZVSTATUS AddItem(WORD wSection, const ITEMDEF* lpDef)
 {
-    return AddItemEx(wSection, lpDef, FALSE);
+    return AddItemEx(wSection, lpDef, FACE_NOW);
 }
 
 ZVSTATUS AddLoadedItem(WORD wSection, const ITEMDEF* lpDef)
 {
     ITEMDEF def = *lpDef;
     def.hwndTarget = NULL;
-    return AddItemEx(wSection, &def, TRUE);
+    // Only the section shown needs its faces before the bar appears: every other section's
+    // are captured when it is first shown (ResetItems), so start-up extracts 64 icons at most.
+    return AddItemEx(wSection, &def,
+                     wSection == Settings.wCurrentSection ? FACE_OR_STALE : FACE_WHEN_SHOWN);
 }
 
 void SetItemReleaseProc(ITEMRELEASEPROC lpfn)

@@ -1,0 +1,624 @@
+// Times the real bar against the minimal window (minwin.exe) under the same conditions, and
+// prints the benchmark's table. Run by tools/bench, once pinned to one CPU and once not:
+//   bench_bar --phase FILE [--rounds N] [--switches N] [--cycles N] [--idle S]
+//       measures and writes "key value" lines to FILE
+//   bench_bar --table PINNED NOTPINNED
+//       prints one table of both runs with every ratio against its target
+//
+// "Painted": both programs set an event named in their environment the first time their
+// message queue is empty after start (no message and no window left to paint); a section
+// switch or a repaint counts until the bar, asked by its registered message "ZORUVU_BENCH"
+// right after the command, has finished every pending paint (core/probe.cpp).
+#include "core/core.h"
+#include "items/items.h"
+#include "items/profile.h"
+#include "resource.h"
+#include <psapi.h>
+#include <shellapi.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+#include <algorithm>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace {
+
+const DWORD kWaitMs = 60000;    // a start that takes longer than this is a failure
+
+double NowMs(void)
+{
+    static LARGE_INTEGER freq;
+    if (freq.QuadPart == 0)
+        QueryPerformanceFrequency(&freq);
+    LARGE_INTEGER t;
+    QueryPerformanceCounter(&t);
+    return (double)t.QuadPart * 1000.0 / (double)freq.QuadPart;
+}
+
+double Median(std::vector<double> v)
+{
+    if (v.empty())
+        return 0.0;
+    std::sort(v.begin(), v.end());
+    size_t n = v.size();
+    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2.0;
+}
+
+double Worst(const std::vector<double>& v)
+{
+    return v.empty() ? 0.0 : *std::max_element(v.begin(), v.end());
+}
+
+[[noreturn]] void Fail(const char* lpWhat)
+{
+    fprintf(stderr, "bench_bar: %s (error %lu)\n", lpWhat, GetLastError());
+    fflush(stderr);
+    ExitProcess(2);
+}
+
+std::string BinDir(void)
+{
+    char sz[MAX_PATH];
+    DWORD cch = GetModuleFileNameA(NULL, sz, MAX_PATH);
+    std::string s(sz, cch);
+    return s.substr(0, s.find_last_of("\\/") + 1);
+}
+
+// ---- the INI file: 4 sections of 64 programs with icons of their own ------------------
+
+struct ICONREF {
+    std::string strFile;
+    int nIndex;
+};
+
+// Programs of the prefix's system folder that have icons; one entry per icon, the first
+// icon of every program first, so the 256 items use as many files as there are.
+// An icon the bar can capture: some files count icons they cannot hand out.
+BOOL HasIcon(const std::string& strFile, int nIndex)
+{
+    HICON h = ExtractIconA(GetModuleHandleA(NULL), strFile.c_str(), (UINT)nIndex);
+    if (LOWORD((UINT_PTR)h) <= 1)
+        return FALSE;
+    DestroyIcon(h);
+    return TRUE;
+}
+
+std::vector<ICONREF> FindIcons(size_t cWanted)
+{
+    char szSystem[MAX_PATH], szWindows[MAX_PATH];
+    GetSystemDirectoryA(szSystem, sizeof(szSystem));
+    GetWindowsDirectoryA(szWindows, sizeof(szWindows));
+    std::vector<std::string> files;
+    const std::string aPatterns[] = { std::string(szSystem) + "\\*.exe",
+                                      std::string(szSystem) + "\\*.dll",
+                                      std::string(szSystem) + "\\*.cpl",
+                                      std::string(szWindows) + "\\*.exe" };
+    for (const std::string& strPattern : aPatterns) {
+        WIN32_FIND_DATAA fd;
+        HANDLE h = FindFirstFileA(strPattern.c_str(), &fd);
+        if (h == INVALID_HANDLE_VALUE)
+            continue;
+        std::string strDir = strPattern.substr(0, strPattern.find_last_of('\\') + 1);
+        do {
+            files.push_back(strDir + fd.cFileName);
+        } while (FindNextFileA(h, &fd));
+        FindClose(h);
+    }
+    std::sort(files.begin(), files.end());
+    std::vector<std::pair<std::string, int>> counts;
+    for (const std::string& f : files) {
+        UINT n = (UINT)(UINT_PTR)ExtractIconA(GetModuleHandleA(NULL), f.c_str(), (UINT)-1);
+        if (n > 0 && n < 10000)
+            counts.push_back({ f, (int)n });
+    }
+    std::vector<ICONREF> icons;
+    for (int nIndex = 0; icons.size() < cWanted; nIndex++) {
+        size_t cBefore = icons.size();
+        for (const auto& c : counts)
+            if (nIndex < c.second && icons.size() < cWanted && HasIcon(c.first, nIndex))
+                icons.push_back({ c.first, nIndex });
+        if (icons.size() == cBefore)
+            break;
+    }
+    return icons;
+}
+
+std::string IniPath(void)
+{
+    char sz[MAX_PATH];
+    GetWindowsDirectoryA(sz, sizeof(sz));
+    return std::string(sz) + "\\" + ZV_INI_FILE;
+}
+
+size_t WriteBenchIni(void)
+{
+    const size_t cItems = (size_t)ZV_USER_SECTIONS * ZV_SECTION_ITEMS;
+    std::vector<ICONREF> icons = FindIcons(cItems);
+    // Where the folder has fewer icons than items, the list starts over: later items then
+    // show an icon an earlier one shows too.
+    size_t cDistinct = icons.size();
+    if (cDistinct == 0)
+        Fail("no program with an icon in the system folder");
+    for (size_t i = 0; icons.size() < cItems; i++)
+        icons.push_back(icons[i]);
+    fprintf(stderr, "%u items, %u distinct icons\n", (unsigned)cItems, (unsigned)cDistinct);
+    std::string strText =
+        "[Startup]\r\nDxpSpace=16\r\nDxpIcon=32\r\nCurrentSection=0\r\nAlwaysOnTop=TRUE\r\n"
+        "AdjustMinMax=TRUE\r\nWindowPos_X=-1\r\nWindowPos_Y=-1\r\nDxpBlank=0\r\n"
+        "DoubleClickStart=FALSE\r\nButtonDesign=0\r\nSpacerDesign=0\r\nKeepIMELine=TRUE\r\n"
+        "Use3DControl=FALSE\r\nFloatStatus=TRUE\r\nDisplayAUTOSTART=TRUE\r\nMaxHistory=10\r\n"
+        "IconAlign=1\r\nAlwaysShowTab=TRUE\r\nPlaceLeftSide=FALSE\r\nCurrentVersion=1.7\r\n";
+    size_t i = 0;
+    for (int s = 0; s < ZV_USER_SECTIONS; s++) {
+        char szLine[ZV_LINE_BUFFER + 32];
+        snprintf(szLine, sizeof(szLine), "\r\n[" ZV_ITEM_SECTION "]\r\n", s + 1);
+        strText += szLine;
+        for (int n = 0; n < ZV_SECTION_ITEMS; n++, i++) {
+            char szCom[64];
+            snprintf(szCom, sizeof(szCom), "Program %d of section %d", n + 1, s + 1);
+            ITEMDEF def;
+            ZeroMemory(&def, sizeof(def));
+            def.texts.szFile = icons[i].strFile.c_str();
+            def.texts.szCom = szCom;
+            def.texts.szDir = "C:\\windows";
+            def.texts.szIconFile = icons[i].strFile.c_str();
+            def.nIconIndex = icons[i].nIndex;
+            def.nIconSize = 32;
+            char szItem[ZV_LINE_BUFFER];
+            FormatItemLine(&def, szItem, sizeof(szItem));
+            snprintf(szLine, sizeof(szLine), ZV_ITEM_KEY "=%s\r\n", n, szItem);
+            strText += szLine;
+        }
+        snprintf(szLine, sizeof(szLine), ZV_ITEM_KEY "=" ZV_SECTION_END "\r\n", ZV_SECTION_ITEMS);
+        strText += szLine;
+    }
+    WritePrivateProfileStringA(NULL, NULL, NULL, ZV_INI_FILE);
+    HANDLE h = CreateFileA(IniPath().c_str(), GENERIC_WRITE, 0, NULL, CREATE_ALWAYS,
+                           FILE_ATTRIBUTE_NORMAL, NULL);
+    DWORD cb = 0;
+    if (h == INVALID_HANDLE_VALUE || !WriteFile(h, strText.data(), (DWORD)strText.size(), &cb, NULL))
+        Fail("cannot write ZORUVU.INI");
+    CloseHandle(h);
+    return cDistinct;
+}
+
+// ---- starting and closing the two programs -----------------------------------------
+
+struct RUNNING {
+    PROCESS_INFORMATION pi;
+    HWND hwnd;
+};
+
+const char* const kBarClass = ZV_BAR_CLASS;
+const char* const kMinClass = "ZvBenchMinimal";
+
+// Starts the program and waits for its first idle moment (every window painted).
+double StartAndWait(const std::string& strExe, const char* lpClass, RUNNING* lpRun)
+{
+    static int nEvent;
+    char szEvent[64];
+    snprintf(szEvent, sizeof(szEvent), "ZvBenchIdle-%lu-%d", GetCurrentProcessId(), ++nEvent);
+    HANDLE hEvent = CreateEventA(NULL, TRUE, FALSE, szEvent);
+    if (hEvent == NULL)
+        Fail("CreateEvent");
+    SetEnvironmentVariableA("ZORUVU_BENCH_EVENT", szEvent);
+    std::string strCmd = "\"" + strExe + "\"";
+    std::vector<char> cmd(strCmd.begin(), strCmd.end());
+    cmd.push_back('\0');
+    STARTUPINFOA si;
+    ZeroMemory(&si, sizeof(si));
+    si.cb = sizeof(si);
+    std::string strDir = BinDir();
+    double t0 = NowMs();
+    if (!CreateProcessA(NULL, cmd.data(), NULL, NULL, FALSE, 0, NULL, strDir.c_str(), &si,
+                        &lpRun->pi))
+        Fail("CreateProcess");
+    HANDLE ah[2] = { hEvent, lpRun->pi.hProcess };
+    DWORD r = WaitForMultipleObjects(2, ah, FALSE, kWaitMs);
+    double t1 = NowMs();
+    SetEnvironmentVariableA("ZORUVU_BENCH_EVENT", NULL);
+    CloseHandle(hEvent);
+    if (r != WAIT_OBJECT_0)
+        Fail(r == WAIT_OBJECT_0 + 1 ? "the program ended while starting" : "no idle signal in time");
+    lpRun->hwnd = NULL;
+    for (int i = 0; i < 200 && lpRun->hwnd == NULL; i++) {
+        HWND h = FindWindowA(lpClass, NULL);
+        DWORD pid = 0;
+        if (h != NULL)
+            GetWindowThreadProcessId(h, &pid);
+        if (pid == lpRun->pi.dwProcessId)
+            lpRun->hwnd = h;
+        else
+            Sleep(10);
+    }
+    if (lpRun->hwnd == NULL)
+        Fail("the started program has no window");
+    return t1 - t0;
+}
+
+void Close(RUNNING* lpRun)
+{
+    PostMessageA(lpRun->hwnd, WM_CLOSE, 0, 0);
+    if (WaitForSingleObject(lpRun->pi.hProcess, kWaitMs) != WAIT_OBJECT_0)
+        Fail("the program did not end when closed");
+    CloseHandle(lpRun->pi.hProcess);
+    CloseHandle(lpRun->pi.hThread);
+}
+
+double WorkingSetMb(HANDLE hProcess)
+{
+    PROCESS_MEMORY_COUNTERS pmc;
+    ZeroMemory(&pmc, sizeof(pmc));
+    pmc.cb = sizeof(pmc);
+    if (!GetProcessMemoryInfo(hProcess, &pmc, sizeof(pmc)))
+        return -1.0;
+    return (double)pmc.WorkingSetSize / (1024.0 * 1024.0);
+}
+
+double CpuMs(HANDLE hProcess)
+{
+    FILETIME c, e, k, u;
+    if (!GetProcessTimes(hProcess, &c, &e, &k, &u))
+        return -1.0;
+    ULARGE_INTEGER a, b;
+    a.LowPart = k.dwLowDateTime;
+    a.HighPart = k.dwHighDateTime;
+    b.LowPart = u.dwLowDateTime;
+    b.HighPart = u.dwHighDateTime;
+    return (double)(a.QuadPart + b.QuadPart) / 10000.0;
+}
+
+UINT ProbeMsg(void)
+{
+    static UINT u = RegisterWindowMessageA("ZORUVU_BENCH");
+    return u;
+}
+
+LRESULT Probe(HWND hwndBar, WPARAM wWhat)
+{
+    DWORD_PTR dw = 0;
+    if (!SendMessageTimeoutA(hwndBar, ProbeMsg(), wWhat, 0, SMTO_NORMAL, kWaitMs, &dw))
+        Fail("the bar did not answer");
+    return (LRESULT)dw;
+}
+
+void Command(HWND hwnd, WORD wCmd)
+{
+    DWORD_PTR dw = 0;
+    if (!SendMessageTimeoutA(hwnd, WM_COMMAND, wCmd, 0, SMTO_NORMAL, kWaitMs, &dw))
+        Fail("a command was not answered");
+}
+
+struct FINDBUTTON {
+    int nId;
+    HWND hwnd;
+};
+
+BOOL CALLBACK FindButtonChild(HWND hwnd, LPARAM lParam)
+{
+    FINDBUTTON* lpFind = (FINDBUTTON*)lParam;
+    char szClass[16];
+    if (GetDlgCtrlID(hwnd) == lpFind->nId && GetClassNameA(hwnd, szClass, sizeof(szClass)) &&
+        lstrcmpiA(szClass, "Button") == 0) {
+        lpFind->hwnd = hwnd;
+        return FALSE;
+    }
+    return TRUE;
+}
+
+// The item button with this id: the bar's other child windows have small ids too.
+HWND Button(HWND hwndBar, int nId)
+{
+    FINDBUTTON find = { nId, NULL };
+    EnumChildWindows(hwndBar, FindButtonChild, (LPARAM)&find);
+    if (find.hwnd == NULL)
+        Fail("a button is missing");
+    return find.hwnd;
+}
+
+typedef std::map<std::string, double> RESULTS;
+
+// ---- the measurements ----------------------------------------------------------------
+
+void MeasureStartup(int nRounds, RESULTS* lpResults)
+{
+    std::string strBar = BinDir() + "ZORUVU.EXE", strMin = BinDir() + "minwin.exe";
+    std::vector<double> bar, min;
+    for (int r = 0; r < nRounds; r++) {
+        RUNNING run;
+        min.push_back(StartAndWait(strMin, kMinClass, &run));
+        Close(&run);
+        bar.push_back(StartAndWait(strBar, kBarClass, &run));
+        Close(&run);
+        fprintf(stderr, "  round %d: minimal %.1f ms, bar %.1f ms\n", r + 1, min.back(), bar.back());
+    }
+    (*lpResults)["startup.min"] = Median(min);
+    (*lpResults)["startup.bar"] = Median(bar);
+}
+
+// The first start after the face cache is gone: what a new user waits for once.
+void MeasureColdStart(RESULTS* lpResults)
+{
+    char szDir[MAX_PATH];
+    GetWindowsDirectoryA(szDir, sizeof(szDir));
+    DeleteFileA((std::string(szDir) + "\\ZORUVU.FAC").c_str());
+    RUNNING run;
+    (*lpResults)["startup.cold"] = StartAndWait(BinDir() + "ZORUVU.EXE", kBarClass, &run);
+    Close(&run);
+}
+
+void MeasureSwitch(HWND hwndBar, int nSwitches, RESULTS* lpResults)
+{
+    // Every section once first: the first showing of a section is start-up work.
+    for (WORD s = 1; s <= ZV_USER_SECTIONS; s++)
+        Command(hwndBar, (WORD)(IDM_SECTION1 + s % ZV_USER_SECTIONS));
+    Probe(hwndBar, 0);
+    std::vector<double> ms;
+    for (int i = 0; i < nSwitches; i++) {
+        WORD wTo = (WORD)((i + 1) % ZV_USER_SECTIONS);
+        double t0 = NowMs();
+        Command(hwndBar, (WORD)(IDM_SECTION1 + wTo));
+        Probe(hwndBar, 0);
+        ms.push_back(NowMs() - t0);
+    }
+    Command(hwndBar, IDM_SECTION1);
+    Probe(hwndBar, 0);
+    (*lpResults)["switch.median"] = Median(ms);
+    (*lpResults)["switch.worst"] = Worst(ms);
+}
+
+void MeasureRepaint(HWND hwndBar, int nRepaints, RESULTS* lpResults)
+{
+    std::vector<double> inside, outside, empty;
+    for (int i = 0; i < nRepaints; i++) {
+        double t0 = NowMs();
+        inside.push_back((double)Probe(hwndBar, 1) / 1000.0);
+        outside.push_back(NowMs() - t0);
+        t0 = NowMs();
+        Probe(hwndBar, 0);
+        empty.push_back(NowMs() - t0);
+    }
+    (*lpResults)["repaint.inside"] = Median(inside);
+    (*lpResults)["repaint.outside"] = Median(outside);
+    (*lpResults)["repaint.roundtrip"] = Median(empty);
+}
+
+struct COUNTS {
+    double dWs;
+    LRESULT lGdi, lUser, lHandles;
+};
+
+COUNTS Count(const RUNNING& bar)
+{
+    Probe(bar.hwnd, 0);
+    COUNTS c;
+    c.dWs = WorkingSetMb(bar.pi.hProcess);
+    c.lGdi = Probe(bar.hwnd, 2);
+    c.lUser = Probe(bar.hwnd, 3);
+    c.lHandles = Probe(bar.hwnd, 4);
+    return c;
+}
+
+// Switch, delete, add, delete, copy: every section keeps 64 items. The button at 63 is
+// deleted, the spacer added takes its place and goes again, and the copy of the button at 1
+// takes it once more. 
+void SoakCycle(HWND hwndBar, int nCycle)
+{
+    Command(hwndBar, (WORD)(IDM_SECTION1 + nCycle % ZV_USER_SECTIONS));
+    Command(Button(hwndBar, ZV_SECTION_ITEMS - 1), IDM_BTN_DELETE);
+    Command(hwndBar, IDM_NEWSPACER);
+    Command(Button(hwndBar, ZV_SECTION_ITEMS - 1), IDM_BTN_DELETE);
+    Command(Button(hwndBar, 1), IDM_BTN_COPY);
+}
+
+void MeasureSoak(const RUNNING& bar, int nCycles, RESULTS* lpResults)
+{
+    int nWarm = nCycles / 10;
+    COUNTS start = Count(bar), warm = start;
+    double t0 = NowMs();
+    for (int i = 0; i < nCycles; i++) {
+        if (i == nWarm)
+            warm = Count(bar);
+        SoakCycle(bar.hwnd, i);
+        if ((i + 1) % 1000 == 0)
+            fprintf(stderr, "  %d cycles, %.0f s\n", i + 1, (NowMs() - t0) / 1000.0);
+    }
+    Command(bar.hwnd, IDM_SECTION1);
+    COUNTS end = Count(bar);
+    (*lpResults)["soak.cycles"] = nCycles;
+    (*lpResults)["soak.ws.start"] = start.dWs;
+    (*lpResults)["soak.ws.warm"] = warm.dWs;
+    (*lpResults)["soak.ws.end"] = end.dWs;
+    (*lpResults)["soak.gdi.start"] = (double)start.lGdi;
+    (*lpResults)["soak.gdi.end"] = (double)end.lGdi;
+    (*lpResults)["soak.user.start"] = (double)start.lUser;
+    (*lpResults)["soak.user.end"] = (double)end.lUser;
+    (*lpResults)["soak.handles.start"] = (double)start.lHandles;
+    (*lpResults)["soak.handles.end"] = (double)end.lHandles;
+}
+
+void RunPhase(const char* lpOut, int nRounds, int nSwitches, int nCycles, int nIdleSeconds)
+{
+    if (FindWindowA(kBarClass, NULL) != NULL)
+        Fail("a bar is already running");
+    RESULTS results;
+    results["ini.distinct"] = (double)WriteBenchIni();
+    fprintf(stderr, "start-up, %d interleaved rounds\n", nRounds);
+    MeasureStartup(nRounds, &results);
+    MeasureColdStart(&results);
+
+    RUNNING min, bar;
+    StartAndWait(BinDir() + "minwin.exe", kMinClass, &min);
+    StartAndWait(BinDir() + "ZORUVU.EXE", kBarClass, &bar);
+    results["mem.min"] = WorkingSetMb(min.pi.hProcess);
+    results["mem.bar.start"] = WorkingSetMb(bar.pi.hProcess);
+
+    fprintf(stderr, "section switches, repaints\n");
+    MeasureSwitch(bar.hwnd, nSwitches, &results);
+    MeasureRepaint(bar.hwnd, nSwitches, &results);
+    Probe(bar.hwnd, 0);
+    results["mem.bar.shown"] = WorkingSetMb(bar.pi.hProcess);
+    results["mem.min.later"] = WorkingSetMb(min.pi.hProcess);
+
+    fprintf(stderr, "idle, %d s\n", nIdleSeconds);
+    double cMin = CpuMs(min.pi.hProcess), cBar = CpuMs(bar.pi.hProcess);
+    Sleep((DWORD)nIdleSeconds * 1000);
+    results["idle.min"] = (CpuMs(min.pi.hProcess) - cMin) / nIdleSeconds;
+    results["idle.bar"] = (CpuMs(bar.pi.hProcess) - cBar) / nIdleSeconds;
+
+    if (nCycles > 0) {
+        fprintf(stderr, "growth, %d cycles\n", nCycles);
+        MeasureSoak(bar, nCycles, &results);
+    }
+    Close(&bar);
+    Close(&min);
+    WriteBenchIni();
+
+    FILE* f = fopen(lpOut, "w");
+    if (f == NULL)
+        Fail("cannot write the results");
+    for (const auto& kv : results)
+        fprintf(f, "%s %.4f\n", kv.first.c_str(), kv.second);
+    fclose(f);
+}
+
+// ---- the table ------------------------------------------------------------------------
+
+RESULTS ReadResults(const char* lpPath)
+{
+    RESULTS r;
+    FILE* f = fopen(lpPath, "r");
+    if (f == NULL)
+        return r;
+    char szKey[64];
+    double d;
+    while (fscanf(f, "%63s %lf", szKey, &d) == 2)
+        r[szKey] = d;
+    fclose(f);
+    return r;
+}
+
+double Get(const RESULTS& r, const char* lpKey)
+{
+    auto it = r.find(lpKey);
+    return it == r.end() ? -1.0 : it->second;
+}
+
+// One row: the measured value, the target, and measured / target (at most 1.00 meets it).
+void Row(const char* lpWhat, const char* lpUnit, double dValue, double dTarget,
+         const char* lpTarget)
+{
+    char szRatio[32] = "-";
+    if (dValue >= 0 && dTarget > 0)
+        snprintf(szRatio, sizeof(szRatio), "%.2f %s", dValue / dTarget,
+                 dValue <= dTarget ? "ok" : "MISSED");
+    else if (dValue >= 0 && dTarget == 0)
+        snprintf(szRatio, sizeof(szRatio), "%s", dValue <= 0.0 ? "ok" : "MISSED");
+    printf("%-46s %10.2f %-6s %-16s %s\n", lpWhat, dValue, lpUnit, lpTarget, szRatio);
+}
+
+void Info(const char* lpWhat, const char* lpUnit, double dValue)
+{
+    printf("%-46s %10.2f %-6s\n", lpWhat, dValue, lpUnit);
+}
+
+void PrintTable(const char* lpPinned, const char* lpFree)
+{
+    RESULTS p = ReadResults(lpPinned), f = ReadResults(lpFree);
+    if (f.empty())
+        Fail("no results");
+    printf("\n%-46s %10s %-6s %-16s %s\n", "ZORUVU.EXE, 4 sections x 64 programs", "measured", "",
+           "target", "measured/target");
+    printf("%s\n", std::string(100, '-').c_str());
+    printf("(%.0f distinct icons among the 256 items)\n", Get(f, "ini.distinct"));
+    const RESULTS* aRuns[2] = { &p, &f };
+    const char* aNames[2] = { "pinned to one CPU", "not pinned" };
+    const double aLimits[2] = { 1.5, 3.0 };
+    for (int i = 0; i < 2; i++) {
+        const RESULTS& r = *aRuns[i];
+        if (r.empty())
+            continue;
+        char sz[96], szTarget[32];
+        snprintf(sz, sizeof(sz), "start-up, %s: minimal window", aNames[i]);
+        Info(sz, "ms", Get(r, "startup.min"));
+        snprintf(sz, sizeof(sz), "start-up, %s: bar", aNames[i]);
+        Info(sz, "ms", Get(r, "startup.bar"));
+        snprintf(sz, sizeof(sz), "start-up, %s: bar / minimal", aNames[i]);
+        snprintf(szTarget, sizeof(szTarget), "<= %.1f x", aLimits[i]);
+        Row(sz, "x", Get(r, "startup.bar") / Get(r, "startup.min"), aLimits[i], szTarget);
+        snprintf(sz, sizeof(sz), "  first start without face cache, %s", aNames[i]);
+        Info(sz, "ms", Get(r, "startup.cold"));
+    }
+    for (int i = 0; i < 2; i++) {
+        const RESULTS& r = *aRuns[i];
+        if (r.empty())
+            continue;
+        char sz[96];
+        snprintf(sz, sizeof(sz), "section switch, median, %s", aNames[i]);
+        Row(sz, "ms", Get(r, "switch.median"), 15, "<= 15 ms");
+        snprintf(sz, sizeof(sz), "section switch, worst, %s", aNames[i]);
+        Row(sz, "ms", Get(r, "switch.worst"), 40, "<= 40 ms");
+        snprintf(sz, sizeof(sz), "full repaint of 64 buttons, %s", aNames[i]);
+        Row(sz, "ms", Get(r, "repaint.inside"), 3, "<= 3 ms");
+        snprintf(sz, sizeof(sz), "  asked from outside (round trip alone %.2f)", Get(r, "repaint.roundtrip"));
+        Info(sz, "ms", Get(r, "repaint.outside"));
+    }
+    const RESULTS& r = f;
+    Info("working set, minimal window", "MB", Get(r, "mem.min"));
+    Info("working set, bar after start-up", "MB", Get(r, "mem.bar.start"));
+    Row("  bar - minimal, after start-up", "MB", Get(r, "mem.bar.start") - Get(r, "mem.min"), 3, "<= +3 MB");
+    Row("  bar - minimal, every section shown", "MB", Get(r, "mem.bar.shown") - Get(r, "mem.min.later"), 3,
+        "<= +3 MB");
+    if (Get(r, "soak.cycles") > 0) {
+        char sz[96];
+        snprintf(sz, sizeof(sz), "growth over %.0f cycles: working set", Get(r, "soak.cycles"));
+        Row(sz, "MB", Get(r, "soak.ws.end") - Get(r, "soak.ws.start"), 0, "0 (see text)");
+        Row("  working set after the first tenth", "MB", Get(r, "soak.ws.end") - Get(r, "soak.ws.warm"), 0, "0");
+        Row("  GDI objects", "", Get(r, "soak.gdi.end") - Get(r, "soak.gdi.start"), 0, "0");
+        Row("  windows (USER objects)", "", Get(r, "soak.user.end") - Get(r, "soak.user.start"), 0, "0");
+        if (Get(r, "soak.handles.start") > 0)
+            Row("  kernel handles", "", Get(r, "soak.handles.end") - Get(r, "soak.handles.start"), 0, "0");
+        else
+            printf("  kernel handles: not counted (GetProcessHandleCount answers 0 here)\n");
+        printf("  (GDI %.0f -> %.0f, windows %.0f -> %.0f, handles %.0f -> %.0f, working set %.2f -> %.2f MB)\n",
+               Get(r, "soak.gdi.start"), Get(r, "soak.gdi.end"), Get(r, "soak.user.start"),
+               Get(r, "soak.user.end"), Get(r, "soak.handles.start"), Get(r, "soak.handles.end"),
+               Get(r, "soak.ws.start"), Get(r, "soak.ws.end"));
+    }
+    Info("idle CPU, minimal window", "ms/s", Get(r, "idle.min"));
+    Info("idle CPU, bar (two timers: 1 s and the status bar's)", "ms/s", Get(r, "idle.bar"));
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc >= 4 && strcmp(argv[1], "--table") == 0) {
+        PrintTable(argv[2], argv[3]);
+        return 0;
+    }
+    const char* lpOut = NULL;
+    int nRounds = 20, nSwitches = 200, nCycles = 10000, nIdle = 10;
+    for (int i = 1; i + 1 < argc; i += 2) {
+        if (strcmp(argv[i], "--phase") == 0)
+            lpOut = argv[i + 1];
+        else if (strcmp(argv[i], "--rounds") == 0)
+            nRounds = atoi(argv[i + 1]);
+        else if (strcmp(argv[i], "--switches") == 0)
+            nSwitches = atoi(argv[i + 1]);
+        else if (strcmp(argv[i], "--cycles") == 0)
+            nCycles = atoi(argv[i + 1]);
+        else if (strcmp(argv[i], "--idle") == 0)
+            nIdle = atoi(argv[i + 1]);
+    }
+    if (lpOut == NULL) {
+        fprintf(stderr, "usage: bench_bar --phase FILE [--rounds N] [--switches N] [--cycles N] "
+                        "[--idle S] | --table PINNED NOTPINNED\n");
+        return 1;
+    }
+    RunPhase(lpOut, nRounds > 0 ? nRounds : 1, nSwitches > 0 ? nSwitches : 1, nCycles,
+             nIdle > 0 ? nIdle : 1);
+    return 0;
+}

@@ -1,0 +1,107 @@
+// Answers a timing program's questions, and only when one asked for it by the environment
+// ("ZORUVU_BENCH_EVENT" names an event): the event is set the first time the bar has nothing
+// left to do after start-up (every window painted, the queue empty); the registered message
+// "ZORUVU_BENCH" then finishes pending painting, repaints everything, or counts objects.
+// Without the variable nothing here does any work.
+#include "core/core.h"
+
+namespace {
+
+UINT uProbeMsg;
+HANDLE hIdleEvent;
+
+double NowMicroseconds(void)
+{
+    LARGE_INTEGER freq, t;
+    QueryPerformanceFrequency(&freq);
+    QueryPerformanceCounter(&t);
+    return (double)t.QuadPart * 1000000.0 / (double)freq.QuadPart;
+}
+
+BOOL CALLBACK CountChild(HWND, LPARAM lParam)
+{
+    (*(LONG*)lParam)++;
+    return TRUE;
+}
+
+BOOL CALLBACK CountTopLevel(HWND hwnd, LPARAM lParam)
+{
+    (*(LONG*)lParam)++;
+    EnumChildWindows(hwnd, CountChild, lParam);
+    return TRUE;
+}
+
+// The platform's count when it keeps one; otherwise every live handle of the process's GDI
+// table is looked at (Wine accepts a handle's table index alone).
+LONG CountGdiObjects(void)
+{
+    DWORD dw = GetGuiResources(GetCurrentProcess(), GR_GDIOBJECTS);
+    if (dw != 0)
+        return (LONG)dw;
+    LONG n = 0;
+    for (UINT_PTR i = 1; i < 0x10000; i++)
+        if (GetObjectType((HGDIOBJ)i) != 0)
+            n++;
+    return n;
+}
+
+} // namespace
+
+void InitProbe(void)
+{
+    char szName[128];
+    DWORD cch = GetEnvironmentVariableA("ZORUVU_BENCH_EVENT", szName, sizeof(szName));
+    if (cch == 0 || cch >= sizeof(szName))
+        return;
+    hIdleEvent = OpenEventA(EVENT_MODIFY_STATE, FALSE, szName);
+    uProbeMsg = RegisterWindowMessageA("ZORUVU_BENCH");
+}
+
+BOOL IsProbeWaitingForIdle(void)
+{
+    return hIdleEvent != NULL;
+}
+
+void ReportProbeIdle(void)
+{
+    if (hIdleEvent == NULL)
+        return;
+    SetEvent(hIdleEvent);
+    CloseHandle(hIdleEvent);
+    hIdleEvent = NULL;
+}
+
+BOOL IsProbeMessage(UINT msg)
+{
+    return uProbeMsg != 0 && msg == uProbeMsg;
+}
+
+// 0: finish pending painting; 1: repaint the bar and every button now (microseconds taken);
+// 2: GDI objects; 3: windows of the process's thread; 4: kernel handles.
+LRESULT AnswerProbe(HWND hwnd, WPARAM wParam)
+{
+    switch (wParam) {
+    case 0:
+        RedrawWindow(hwnd, NULL, NULL, RDW_UPDATENOW | RDW_ALLCHILDREN);
+        return 1;
+    case 1: {
+        double t0 = NowMicroseconds();
+        RedrawWindow(hwnd, NULL, NULL,
+                     RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW | RDW_ERASENOW);
+        return (LRESULT)(NowMicroseconds() - t0);
+    }
+    case 2:
+        return CountGdiObjects();
+    case 3: {
+        LONG n = 0;
+        EnumThreadWindows(GetCurrentThreadId(), CountTopLevel, (LPARAM)&n);
+        return n;
+    }
+    case 4: {
+        DWORD dw = 0;
+        GetProcessHandleCount(GetCurrentProcess(), &dw);
+        return (LRESULT)dw;
+    }
+    }
+    return 0;
+}
