@@ -12,6 +12,7 @@
 #include "core/core.h"
 #include "items/items.h"
 #include "items/profile.h"
+#include "bench/timing.h"
 #include "resource.h"
 #include <psapi.h>
 #include <shellapi.h>
@@ -26,30 +27,6 @@
 namespace {
 
 const DWORD kWaitMs = 60000;    // a start that takes longer than this is a failure
-
-double NowMs(void)
-{
-    static LARGE_INTEGER freq;
-    if (freq.QuadPart == 0)
-        QueryPerformanceFrequency(&freq);
-    LARGE_INTEGER t;
-    QueryPerformanceCounter(&t);
-    return (double)t.QuadPart * 1000.0 / (double)freq.QuadPart;
-}
-
-double Median(std::vector<double> v)
-{
-    if (v.empty())
-        return 0.0;
-    std::sort(v.begin(), v.end());
-    size_t n = v.size();
-    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2.0;
-}
-
-double Worst(const std::vector<double>& v)
-{
-    return v.empty() ? 0.0 : *std::max_element(v.begin(), v.end());
-}
 
 [[noreturn]] void Fail(const char* lpWhat)
 {

@@ -5,6 +5,7 @@
 #include "core/core.h"
 #include "items/items.h"
 #include "items/profile.h"
+#include "bench/timing.h"
 #include "testutil.h"
 #include <stdio.h>
 #include <stdlib.h>
@@ -13,22 +14,6 @@
 #include <vector>
 
 namespace {
-
-double NowMs(void)
-{
-    static LARGE_INTEGER freq;
-    if (freq.QuadPart == 0)
-        QueryPerformanceFrequency(&freq);
-    LARGE_INTEGER t;
-    QueryPerformanceCounter(&t);
-    return (double)t.QuadPart * 1000.0 / (double)freq.QuadPart;
-}
-
-double Median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v.empty() ? 0.0 : v[v.size() / 2];
-}
 
 // Fills the four user sections: spacers, or the program itself with texts of a usual length.
 BOOL Fill(BOOL fPrograms, const std::string& exe, const char* tag)

@@ -105,6 +105,9 @@ BOOL IsCtl3dLoaded(void);
 // stays as it is); EndIniSave puts it in the file's place, FALSE when it could not.
 LPCSTR BeginIniSave(void);
 BOOL   EndIniSave(void);
+// The full path of a bare file name in the Windows folder, where the profile functions keep
+// ZORUVU.INI (and the bar keeps its other files beside it); FALSE when it does not fit.
+BOOL WindowsFolderPath(LPCSTR lpName, LPSTR lpPath);
 
 // settings.cpp
 void SetDefaultSettings(void);

@@ -14,17 +14,6 @@ namespace {
 char szIniPath[MAX_PATH];
 char szWorkPath[MAX_PATH];
 
-// The profile functions keep a bare file name in the Windows folder.
-BOOL WindowsFolderPath(LPCSTR lpName, LPSTR lpPath)
-{
-    char szDir[MAX_PATH];
-    UINT cch = GetWindowsDirectoryA(szDir, sizeof(szDir));
-    if (cch == 0 || cch >= sizeof(szDir))
-        return FALSE;
-    int n = wsprintfA(lpPath, "%s%s%s", szDir, szDir[cch - 1] == '\\' ? "" : "\\", lpName);
-    return n > 0 && n < MAX_PATH;
-}
-
 // What the profile functions hold of the file goes to disk, and they let go of it.
 void ReleaseProfile(LPCSTR lpFile)
 {
@@ -68,6 +57,16 @@ BOOL FlushToDisk(LPCSTR lpPath)
 }
 
 } // namespace
+
+BOOL WindowsFolderPath(LPCSTR lpName, LPSTR lpPath)
+{
+    char szDir[MAX_PATH];
+    UINT cch = GetWindowsDirectoryA(szDir, sizeof(szDir));
+    if (cch == 0 || cch >= sizeof(szDir))
+        return FALSE;
+    int n = wsprintfA(lpPath, "%s%s%s", szDir, szDir[cch - 1] == '\\' ? "" : "\\", lpName);
+    return n > 0 && n < MAX_PATH;
+}
 
 LPCSTR BeginIniSave(void)
 {

@@ -48,22 +48,13 @@ DWORD Checksum(const BYTE* lp, size_t cb)
     return h;
 }
 
-BOOL CachePath(LPCSTR lpName, LPSTR lpPath)
-{
-    char szDir[MAX_PATH];
-    UINT cch = GetWindowsDirectoryA(szDir, sizeof(szDir));
-    if (cch == 0 || cch >= sizeof(szDir))
-        return FALSE;
-    int n = wsprintfA(lpPath, "%s%s%s", szDir, szDir[cch - 1] == '\\' ? "" : "\\", lpName);
-    return n > 0 && n < MAX_PATH;
-}
-
+// The size of a face's bits, for a format a face can have: a damaged file's numbers can be
+// anything.
 DWORD FaceBits(int nWidth, int nHeight, int nPlanes, int nBitsPixel)
 {
-    if (nWidth <= 0 || nHeight <= 0 || nPlanes <= 0 || nBitsPixel <= 0 || nWidth > 256 ||
-        nHeight > 256 || nPlanes > 8 || nBitsPixel > 32)
+    if (nWidth > 256 || nHeight > 256 || nPlanes > 8 || nBitsPixel > 32)
         return 0;
-    return ((DWORD)nBitsPixel * (DWORD)nWidth + 15) / 16 * 2 * (DWORD)nPlanes * (DWORD)nHeight;
+    return FaceBitsSize(nWidth, nHeight, nPlanes, nBitsPixel);
 }
 
 // A reader that refuses to go past the end.
@@ -130,7 +121,7 @@ void LoadCache(void)
     fLoaded = TRUE;
     entries.clear();
     char szPath[MAX_PATH];
-    if (!CachePath(ZV_FACECACHE_FILE, szPath))
+    if (!WindowsFolderPath(ZV_FACECACHE_FILE, szPath))
         return;
     HANDLE h = CreateFileA(szPath, GENERIC_READ, FILE_SHARE_READ, NULL, OPEN_EXISTING,
                            FILE_ATTRIBUTE_NORMAL, NULL);
@@ -291,7 +282,7 @@ BOOL SaveFaceCache(void)
     Append(&file, body.data(), body.size());
 
     char szPath[MAX_PATH], szWork[MAX_PATH];
-    if (!CachePath(ZV_FACECACHE_FILE, szPath) || !CachePath(ZV_FACECACHE_WORK, szWork))
+    if (!WindowsFolderPath(ZV_FACECACHE_FILE, szPath) || !WindowsFolderPath(ZV_FACECACHE_WORK, szWork))
         return FALSE;
     HANDLE h = CreateFileA(szWork, GENERIC_WRITE, 0, NULL, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL,
                            NULL);

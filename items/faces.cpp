@@ -104,7 +104,7 @@ WORD CountFileIcons(LPCSTR lpFile, LPCSTR lpDir)
 }
 
 // The size of a face's bits: scan lines padded to 16 bits, as GetBitmapBits delivers them.
-static DWORD FaceBitsSize(int nWidth, int nHeight, int nPlanes, int nBitsPixel)
+DWORD FaceBitsSize(int nWidth, int nHeight, int nPlanes, int nBitsPixel)
 {
     if (nWidth <= 0 || nHeight <= 0 || nPlanes <= 0 || nBitsPixel <= 0)
         return 0;

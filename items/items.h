@@ -152,6 +152,9 @@ WORD  CountFileIcons(LPCSTR lpFile, LPCSTR lpDir);
 ZVSTATUS LoadItemFace(LPCSTR lpIconFile, LPCSTR lpFile, LPCSTR lpDir, int nIndex,
                       FACE* lpFace, HWND hwndTarget);
 ZVSTATUS CaptureFace(HICON hIcon, FACE* lpFace);
+// Bytes of a face's bits in the given bitmap format (rows padded to 16 bits); 0 when the
+// format is not one.
+DWORD FaceBitsSize(int nWidth, int nHeight, int nPlanes, int nBitsPixel);
 ZVSTATUS CopyFace(FACE* lpDest, const FACE* lpSrc);
 void  FreeFace(FACE* lpFace);
 void  DrawFace(HDC hdc, WORD x, WORD y, WORD wSize, const FACE* lpFace);

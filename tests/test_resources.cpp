@@ -597,21 +597,6 @@ INT_PTR CALLBACK SettingsMeasuringDlgProc(HWND, UINT msg, WPARAM, LPARAM lParam)
     return msg == WM_INITDIALOG;
 }
 
-// The mnemonic letter of a label ("&x"), or 0.
-wchar_t SettingsMnemonic(const std::wstring& text)
-{
-    for (size_t i = 0; i + 1 < text.size(); i++) {
-        if (text[i] != L'&')
-            continue;
-        if (text[i + 1] == L'&') {
-            i++;
-            continue;
-        }
-        return (wchar_t)std::towlower(text[i + 1]);
-    }
-    return 0;
-}
-
 // Every template loads, holds each control the program uses, of its kind, inside the
 // dialog; mnemonics are not shared; there is a default button; the texts suit the module.
 TEST_P(ModuleResources, SettingsAndAboutTemplatesHoldTheirControls)
@@ -662,7 +647,7 @@ TEST_P(ModuleResources, SettingsAndAboutTemplatesHoldTheirControls)
             SCOPED_TRACE(GetDlgCtrlID(hwnd));
             if (!text.empty())
                 ExpectTextFitsModule(text, GetParam().fJapanese, true);
-            wchar_t ch = SettingsMnemonic(text);
+            wchar_t ch = MnemonicOf(text);
             if (ch == 0)
                 continue;
             EXPECT_EQ(mnemonics.end(), std::find(mnemonics.begin(), mnemonics.end(), ch))
