@@ -73,24 +73,7 @@ protected:
     bool RecordExists() { return GetFileAttributesA(out.c_str()) != INVALID_FILE_ATTRIBUTES; }
 
     // The start record of the probe just launched; the probe is then closed and waited for.
-    Record TakeRecord()
-    {
-        // Waited for until it reads: just after the probe moved it into place the file may
-        // exist and not yet be readable.
-        Record rec;
-        if (!PumpUntil([&] { return !(rec = ReadKeyValues(out))[ZVPROBE_KEY_HWND].empty(); }, 10000))
-            return rec;
-        DeleteFileA(out.c_str());
-        DWORD pid = strtoul(rec[ZVPROBE_KEY_PID].c_str(), NULL, 10);
-        HANDLE hProcess = OpenProcess(SYNCHRONIZE, FALSE, pid);
-        PostMessageA((HWND)(ULONG_PTR)strtoul(rec[ZVPROBE_KEY_HWND].c_str(), NULL, 10),
-                     WM_CLOSE, 0, 0);
-        if (hProcess != NULL) {
-            EXPECT_EQ(WAIT_OBJECT_0, WaitForSingleObject(hProcess, 5000)) << "probe did not end";
-            CloseHandle(hProcess);
-        }
-        return rec;
-    }
+    Record TakeRecord() { return TakeProbeRecord(out); }
 
     // Nothing was started: no record turns up.
     bool NothingStarted() { return !PumpUntil([this] { return RecordExists(); }, 300); }

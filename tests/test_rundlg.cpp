@@ -258,20 +258,7 @@ protected:
     bool RecordExists() { return GetFileAttributesA(out.c_str()) != INVALID_FILE_ATTRIBUTES; }
 
     // The start record of the probe just started; the probe is then closed and waited for.
-    Record TakeRecord()
-    {
-        Record rec;
-        if (!PumpUntil([&] { return !(rec = ReadKeyValues(out))[ZVPROBE_KEY_HWND].empty(); }, 10000))
-            return rec;
-        DeleteFileA(out.c_str());
-        HANDLE hProcess = OpenProcess(SYNCHRONIZE, FALSE, strtoul(rec[ZVPROBE_KEY_PID].c_str(), NULL, 10));
-        PostMessageA((HWND)(ULONG_PTR)strtoul(rec[ZVPROBE_KEY_HWND].c_str(), NULL, 10), WM_CLOSE, 0, 0);
-        if (hProcess != NULL) {
-            EXPECT_EQ(WAIT_OBJECT_0, WaitForSingleObject(hProcess, 5000)) << "probe did not end";
-            CloseHandle(hProcess);
-        }
-        return rec;
-    }
+    Record TakeRecord() { return TakeProbeRecord(out); }
     bool NothingStarted() { return !PumpUntil([this] { return RecordExists(); }, 300); }
 
     // The command line a program gets: its path quoted, a blank, the parameters.

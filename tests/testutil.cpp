@@ -5,6 +5,7 @@
 #include "items/items.h"
 #include "launch/launch.h"
 #include "ui/ui.h"
+#include "helpers/zvprobe.h"
 #include <vector>
 #include <string.h>
 #include <shellapi.h>
@@ -559,4 +560,21 @@ HDROP MakeDrop(POINT pt, const std::vector<std::string>& files)
     }
     GlobalUnlock(h);
     return (HDROP)h;
+}
+
+std::map<std::string, std::string> TakeProbeRecord(const std::string& path)
+{
+    // Just after the probe moved it into place the file may exist and not yet be readable.
+    std::map<std::string, std::string> rec;
+    if (!PumpUntil([&] { return !(rec = ReadKeyValues(path))[ZVPROBE_KEY_HWND].empty(); }, 10000))
+        return rec;
+    DeleteFileA(path.c_str());
+    DWORD pid = strtoul(rec[ZVPROBE_KEY_PID].c_str(), NULL, 10);
+    HANDLE hProcess = OpenProcess(SYNCHRONIZE, FALSE, pid);
+    PostMessageA((HWND)(ULONG_PTR)strtoul(rec[ZVPROBE_KEY_HWND].c_str(), NULL, 10), WM_CLOSE, 0, 0);
+    if (hProcess != NULL) {
+        EXPECT_EQ(WAIT_OBJECT_0, WaitForSingleObject(hProcess, 5000)) << "probe did not end";
+        CloseHandle(hProcess);
+    }
+    return rec;
 }

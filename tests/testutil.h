@@ -19,6 +19,9 @@ std::string ReadFileText(const std::string& path);
 // A file of "key=value" lines ended by CR LF (zvprobe.exe's start record, zvddeclient.exe's
 // answers), key by key; empty when there is none.
 std::map<std::string, std::string> ReadKeyValues(const std::string& path);
+// The start record zvprobe.exe writes to path, waited for (10 s) until it reads whole; the
+// record is then deleted and the probe closed and waited for. Empty when none turned up.
+std::map<std::string, std::string> TakeProbeRecord(const std::string& path);
 // A file below the source folder (rel with '/'), through Wine's drive for the host's root.
 std::string SourcePath(const std::string& rel);
 // The INI file as raw text; empty when there is none.
