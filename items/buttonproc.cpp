@@ -295,10 +295,8 @@ void OnCommand(HWND hwnd, WORD wIndex, ITEM* lpItem, WORD wCmd)
         SaveItems();
         break;
     case IDM_BTN_PROPERTIES:
-        if (IsUserSection(wSection)) {
+        if (IsUserSection(wSection))
             OpenItemProperties(wIndex, FALSE);
-            SaveItems();
-        }
         break;
     case IDM_BTN_RUNPARAM:
         LaunchItem(wIndex, LAUNCH_ASK);
@@ -312,7 +310,6 @@ void OnCommand(HWND hwnd, WORD wIndex, ITEM* lpItem, WORD wCmd)
         break;
     case IDM_ADDIN_PROPERTIES:
         OpenItemProperties(wIndex, FALSE);
-        SaveItems();
         break;
     default:
         if (wCmd >= IDM_BTN_MOVETO1 && wCmd <= IDM_BTN_MOVETO4)
@@ -371,7 +368,6 @@ LRESULT CALLBACK ButtonSubProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam
             LayoutItems();
             RepaintBar();
             OpenItemProperties(wIndex, FALSE);
-            SaveItems();
             return 0;
         }
         if (Drag.fDragging) {

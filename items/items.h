@@ -196,6 +196,8 @@ void  LayoutItems(void);
 void  RepaintBar(void);
 // ResetItems, LayoutItems, RepaintBar: after the shown section's items changed.
 void  RebuildButtons(void);
+// Opens the properties of the shown section's item (or a new item); an existing item is
+// saved once its dialog closes.
 void  OpenItemProperties(WORD wIndex, BOOL fNewItem);
 void  OpenNewAddIn(void);
 const BUTTONVIEW* GetButtonView(WORD wIndex);
