@@ -114,7 +114,15 @@ void SetDefaultSettings(void);
 // Every setting as a new process has it: defaults, section 0, the right side.
 void ResetSettings(void);
 void ReadSettings(void);
+// Writes the keys whose values changed since the last save (every key at the first save).
 void WriteSettings(void);
+// Writes every key, whatever the file holds.
+void RewriteSettings(void);
+// For a change the person does not wait on (a section switch): the bar's next timer tick, at
+// most a second later, or its end writes it. The safe save flushes the file to the disk,
+// which can take longer than the switch itself.
+void WriteSettingsSoon(void);
+void WritePendingSettings(void);
 void ReadBoolSetting(LPCSTR lpKey, BOOL* pfValue);
 void ReadIntSetting(LPCSTR lpKey, WORD* pwValue);
 void ReadIntSetting(LPCSTR lpKey, int* pnValue);

@@ -1,5 +1,6 @@
 // The bar window's procedure: what each message and command leads to.
 #include "core/core.h"
+#include "core/lazydll.h"
 #include "items/items.h"
 #include "ui/ui.h"
 #include "tasks/tasks.h"
@@ -134,7 +135,7 @@ static void OnDropFiles(HWND hwnd, HDROP hDrop)
         return;
     }
     WarningBeep();
-    DragFinish(hDrop);
+    ShellDragFinish(hDrop);
     StringMessageBox("", MB_OK | MB_ICONEXCLAMATION, IDS_DROP_REFUSED);
 }
 
@@ -157,6 +158,7 @@ static void OnTimerTick(HWND hwnd)
             HideTabArea();
     }
     AddInTimerTick();
+    WritePendingSettings();
 }
 
 static void OnSetCursor(HWND hwnd, HWND hwndUnder, WORD wHitTest)
@@ -208,9 +210,6 @@ LRESULT CALLBACK MainWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
     if (IsProbeMessage(msg))
         return AnswerProbe(hwnd, wParam);
     switch (msg) {
-    case WM_CREATE:
-        DragAcceptFiles(hwnd, TRUE);
-        break;
     case WM_DESTROY:
         PostQuitMessage(0);
         return 0;

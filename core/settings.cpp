@@ -38,6 +38,28 @@ const SettingKey aKeys[] = {
     { "PlaceLeftSide",    KIND_BOOL, &Settings.fPlaceLeftSide },
 };
 
+// The values the file was last given. The first save of a run writes every key (it also puts
+// back keys a hand edit took out); later saves write only the keys whose values changed, so a
+// section switch rewrites one key rather than the whole section.
+SETTINGS SettingsWritten;
+BOOL fWrittenKnown;
+BOOL fWritePending;
+
+size_t ValueSize(SettingKind kind)
+{
+    return kind == KIND_WORD ? sizeof(WORD) : sizeof(int);
+}
+
+const void* WrittenValue(const SettingKey& k)
+{
+    return (const char*)&SettingsWritten + ((const char*)k.pValue - (const char*)&Settings);
+}
+
+BOOL IsWrittenAlready(const SettingKey& k)
+{
+    return fWrittenKnown && memcmp(k.pValue, WrittenValue(k), ValueSize(k.kind)) == 0;
+}
+
 // A stored window position (PositionFromSetting): missing is "not set".
 void ReadPositionSetting(LPCSTR lpKey, int* pnValue)
 {
@@ -51,6 +73,8 @@ void ReadPositionSetting(LPCSTR lpKey, int* pnValue)
 void ResetSettings(void)
 {
     ZeroMemory(&Settings, sizeof(Settings));
+    fWrittenKnown = FALSE;
+    fWritePending = FALSE;
     SetDefaultSettings();
 }
 
@@ -124,10 +148,18 @@ void WriteSettings(void)
 {
     if (App.fStartingUp)
         return;
+    fWritePending = FALSE;
+    BOOL fChanged = !fWrittenKnown;
+    for (const SettingKey& k : aKeys)
+        fChanged = fChanged || !IsWrittenAlready(k);
+    if (!fChanged)
+        return;
     LPCSTR lpFile = BeginIniSave();
     if (lpFile == NULL)
         return;
     for (const SettingKey& k : aKeys) {
+        if (IsWrittenAlready(k))
+            continue;
         switch (k.kind) {
         case KIND_BOOL: WriteBoolSetting(lpFile, k.lpKey, *(BOOL*)k.pValue); break;
         case KIND_WORD: WriteIntSetting(lpFile, k.lpKey, *(WORD*)k.pValue); break;
@@ -135,8 +167,29 @@ void WriteSettings(void)
         case KIND_POS:  WriteIntSetting(lpFile, k.lpKey, *(int*)k.pValue); break;
         }
     }
-    WritePrivateProfileStringA(ZV_SETTINGS_SECT, "CurrentVersion", ZV_SETTINGS_VERSION, lpFile);
-    EndIniSave();
+    if (!fWrittenKnown)
+        WritePrivateProfileStringA(ZV_SETTINGS_SECT, "CurrentVersion", ZV_SETTINGS_VERSION, lpFile);
+    // A save that did not reach the file leaves every key to the next one.
+    fWrittenKnown = EndIniSave();
+    if (fWrittenKnown)
+        SettingsWritten = Settings;
+}
+
+void WriteSettingsSoon(void)
+{
+    fWritePending = TRUE;
+}
+
+void WritePendingSettings(void)
+{
+    if (fWritePending)
+        WriteSettings();
+}
+
+void RewriteSettings(void)
+{
+    fWrittenKnown = FALSE;
+    WriteSettings();
 }
 
 BOOL IsOldSettingsVersion(void)

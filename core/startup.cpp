@@ -72,10 +72,12 @@ BOOL RegisterBarClass(void)
     return RegisterClassA(&wc) != 0;
 }
 
-// The bar starts hidden and empty at its stored place; PlaceBar sizes and shows it.
+// The bar starts hidden and empty at its stored place; PlaceBar sizes and shows it. Files
+// dropped on it arrive as WM_DROPFILES (the style is all the shell's DragAcceptFiles sets).
 HWND CreateBarWindow(void)
 {
-    return CreateWindowExA(0, ZV_BAR_CLASS, ZV_BAR_TITLE, WS_POPUP, Settings.nWindowPosX,
+    return CreateWindowExA(WS_EX_ACCEPTFILES, ZV_BAR_CLASS, ZV_BAR_TITLE, WS_POPUP,
+                           Settings.nWindowPosX,
                            Settings.nWindowPosY, 0, 0, NULL, NULL, App.hInstance, NULL);
 }
 
@@ -120,8 +122,9 @@ static void RunMessageLoop(void)
 static void ShutDown(void)
 {
     CallHookTerm();
-    WriteSettings();
+    RewriteSettings();
     SaveFaceCache();
+    ReleaseFacePainter();
     if (App.hbmIconFace != NULL)
         DeleteObject(App.hbmIconFace);
     if (App.hbmLogoSmall != NULL)

@@ -2,6 +2,7 @@
 // new add-in item. PropContext tells which: the add-in flag with the new-item flag is the
 // add-in use ("IDD_PREFADDINDLG"); the rest use "IDD_PREFDLG".
 #include "dialogs/dialogs.h"
+#include "core/lazydll.h"
 #include "addins/addins.h"
 #include "launch/launch.h"
 #include "resource.h"
@@ -396,7 +397,7 @@ BOOL ChooseFile(HWND hDlg, LPSTR lpFile, int cchFile, LPCSTR lpDir, LPCSTR lpDef
     ofn.lpstrInitialDir = (lpDir != NULL && *lpDir) ? lpDir : NULL;
     ofn.lpstrDefExt = lpDefExt;
     ofn.Flags = OFN_HIDEREADONLY;
-    if (!GetOpenFileNameA(&ofn))
+    if (!DialogGetOpenFileNameA(&ofn))
         return FALSE;
     *pnFileOffset = ofn.nFileOffset;
     return TRUE;

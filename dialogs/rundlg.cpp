@@ -1,5 +1,6 @@
 // The run dialog: starts a typed command line, offering the run history and a file-open box.
 #include "dialogs/dialogs.h"
+#include "core/lazydll.h"
 #include "launch/launch.h"
 #include "resource.h"
 #include <commdlg.h>
@@ -53,7 +54,7 @@ BOOL BrowseForProgram(HWND hwndOwner, LPSTR lpResult, int cchResult, LPCSTR lpIn
     ofn.lpstrInitialDir = lpInitialDir;
     ofn.lpstrDefExt = "EXE";
     ofn.Flags = OFN_HIDEREADONLY;
-    if (!GetOpenFileNameA(&ofn) || lstrlenA(szFile) >= cchResult)
+    if (!DialogGetOpenFileNameA(&ofn) || lstrlenA(szFile) >= cchResult)
         return FALSE;
     lstrcpynA(lpResult, szFile, cchResult);
     return TRUE;

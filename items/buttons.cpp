@@ -35,8 +35,37 @@ void DestroyButton(WORD wIndex)
             SetWindowLongPtrA(view.hwnd, GWLP_WNDPROC, (LONG_PTR)view.lpfnOldProc);
         DestroyWindow(view.hwnd);
     }
-    view.hwnd = NULL;
-    view.lpfnOldProc = NULL;
+    ZeroMemory(&view, sizeof(view));
+}
+
+// A window is kept across a section switch where both sections have an item at its position
+// and neither is an add-in (an add-in is started with a window of its own and may have
+// changed it): the switch then only repaints it. Every other window goes.
+void KeepButtonsFor(WORD wFrom, WORD wTo)
+{
+    for (WORD w = 0; w < ZV_SECTION_ITEMS; w++) {
+        if (aButtons[w].hwnd == NULL)
+            continue;
+        const ITEM* lpOld = GetUsedItem(wFrom, w);
+        const ITEM* lpNew = GetUsedItem(wTo, w);
+        if (lpOld == NULL || lpNew == NULL || IsAddInItem(lpOld) || IsAddInItem(lpNew))
+            DestroyButton(w);
+    }
+}
+
+// Moves a window only when it is not already there: most switches keep every place.
+void PlaceButton(WORD wIndex, const RECT& rc)
+{
+    HWND hwnd = aButtons[wIndex].hwnd;
+    if (hwnd == NULL)
+        return;
+    RECT rcNow;
+    if (GetWindowRect(hwnd, &rcNow)) {
+        MapWindowPoints(NULL, App.hwndBar, (POINT*)&rcNow, 2);
+        if (EqualRect(&rcNow, &rc))
+            return;
+    }
+    MoveWindow(hwnd, rc.left, rc.top, rc.right - rc.left, rc.bottom - rc.top, FALSE);
 }
 
 // A record of the section shown is released: its window goes with it, so a record made
@@ -162,17 +191,23 @@ void SwitchSection(WORD wSection)
         DeleteItemHandles();
         Settings.wCurrentSection = wSection;
         BuildTaskList();
-        WriteSettings();
+        WriteSettingsSoon();
         return;
     }
-    if (wSection == ShownSection())
+    WORD wFrom = ShownSection();
+    if (wSection == wFrom)
         return;
     SetCursor(LoadCursorA(NULL, (LPCSTR)IDC_WAIT));
-    DeleteItemHandles();
+    if (wFrom == ZV_TASK_SECTION) {
+        DeleteItemHandles();
+    } else {
+        KeepButtonsFor(wFrom, wSection);
+        UnloadSectionAddIns(wFrom);
+    }
     Settings.wCurrentSection = wSection;
     RebuildButtons();
     SetCursor(LoadCursorA(NULL, (LPCSTR)IDC_ARROW));
-    WriteSettings();
+    WriteSettingsSoon();
 }
 
 void SaveAndClearSection(void)
@@ -196,9 +231,8 @@ void LayoutItems(void)
             // The window is DxpSpace high; its place, as drops read it, one row less.
             SetRect(&arcButtons[wIndex], x0 + 1, y + 1, x0 + 1 + ZV_SPACER_WIDTH,
                     y + Settings.nDxpSpace);
-            if (aButtons[wIndex].hwnd != NULL)
-                MoveWindow(aButtons[wIndex].hwnd, x0 + 1, y + 1, ZV_SPACER_WIDTH,
-                           Settings.nDxpSpace, FALSE);
+            RECT rcWindow = {x0 + 1, y + 1, x0 + 1 + ZV_SPACER_WIDTH, y + 1 + Settings.nDxpSpace};
+            PlaceButton(wIndex, rcWindow);
             y = (WORD)(y + Settings.nDxpSpace + 1);
         } else {
             int nSize = p->nIconSize + 5;
@@ -209,8 +243,7 @@ void LayoutItems(void)
             default: x = x0 + (ZV_BUTTON_SPAN - nSize) / 2; break;   // centre, also for odd values
             }
             SetRect(&arcButtons[wIndex], x, y, x + nSize, y + nSize);
-            if (aButtons[wIndex].hwnd != NULL)
-                MoveWindow(aButtons[wIndex].hwnd, x, y, nSize, nSize, FALSE);
+            PlaceButton(wIndex, arcButtons[wIndex]);
             y = (WORD)(y + nSize - 1);
         }
         y = (WORD)(y + Settings.wDxpBlank);

@@ -4,6 +4,7 @@
 #include "items/items.h"
 #include "resource.h"
 #include "core/core.h"
+#include "core/lazydll.h"
 #include "dialogs/dialogs.h"
 #include "tasks/tasks.h"
 
@@ -24,7 +25,7 @@ static BOOL IsRealIcon(HICON hIcon)
 static BOOL FindAssociatedProgram(LPCSTR lpFile, LPCSTR lpDir, LPSTR lpProgram)
 {
     lpProgram[0] = '\0';
-    HINSTANCE h = FindExecutableA(lpFile, (lpDir != NULL && *lpDir) ? lpDir : NULL, lpProgram);
+    HINSTANCE h = ShellFindExecutableA(lpFile, (lpDir != NULL && *lpDir) ? lpDir : NULL, lpProgram);
     if (LOWORD((UINT_PTR)h) <= 32 || lpProgram[0] == '\0') {
         lpProgram[0] = '\0';
         return FALSE;
@@ -55,7 +56,7 @@ static HICON LoadGenericProgramIcon(LPCSTR lpProgram)
     if (!GetBinaryTypeA(lpProgram, &dwType) ||
         (dwType != SCS_32BIT_BINARY && dwType != SCS_64BIT_BINARY && dwType != SCS_WOW_BINARY))
         return NULL;
-    if (LOWORD((UINT_PTR)ExtractIconA(App.hInstance, lpProgram, (UINT)-1)) != 0)
+    if (LOWORD((UINT_PTR)ShellExtractIconA(App.hInstance, lpProgram, (UINT)-1)) != 0)
         return NULL;
     HICON hShared = LoadIconA(NULL, (LPCSTR)IDI_APPLICATION);
     return hShared != NULL ? CopyIcon(hShared) : NULL;
@@ -71,7 +72,7 @@ HICON LoadItemIcon(LPCSTR lpFile, LPCSTR lpDir, WORD wIndex)
     if (lpFile == NULL || *lpFile == '\0')
         return NULL;
 
-    HICON hIcon = ExtractIconA(App.hInstance, lpFile, wIndex);
+    HICON hIcon = ShellExtractIconA(App.hInstance, lpFile, wIndex);
     if (IsRealIcon(hIcon))
         return hIcon;
 
@@ -79,7 +80,7 @@ HICON LoadItemIcon(LPCSTR lpFile, LPCSTR lpDir, WORD wIndex)
     if (!FindAssociatedProgram(lpFile, lpDir, szProgram))
         return NULL;
 
-    hIcon = ExtractIconA(App.hInstance, szProgram, wIndex);
+    hIcon = ShellExtractIconA(App.hInstance, szProgram, wIndex);
     if (IsRealIcon(hIcon))
         return hIcon;
     if (LOWORD((UINT_PTR)hIcon) == 1 || IsDosProgram(szProgram))
@@ -93,14 +94,14 @@ WORD CountFileIcons(LPCSTR lpFile, LPCSTR lpDir)
     if (lpFile == NULL || *lpFile == '\0')
         return 0;
 
-    WORD wCount = LOWORD((UINT_PTR)ExtractIconA(App.hInstance, lpFile, (UINT)-1));
+    WORD wCount = LOWORD((UINT_PTR)ShellExtractIconA(App.hInstance, lpFile, (UINT)-1));
     if (wCount != 0)
         return wCount;
 
     char szProgram[MAX_PATH];
     if (!FindAssociatedProgram(lpFile, lpDir, szProgram))
         return 0;
-    return LOWORD((UINT_PTR)ExtractIconA(App.hInstance, szProgram, (UINT)-1));
+    return LOWORD((UINT_PTR)ShellExtractIconA(App.hInstance, szProgram, (UINT)-1));
 }
 
 // The size of a face's bits: scan lines padded to 16 bits, as GetBitmapBits delivers them.
@@ -152,7 +153,7 @@ static ZVSTATUS CaptureProgramFace(HWND hwndTarget, FACE* lpFace)
     GetTaskProgram(hwndTarget, szProgram, sizeof(szProgram));
     if (szProgram[0] == '\0')
         return ZV_NO_ICON;
-    HICON hIcon = ExtractIconA(App.hInstance, szProgram, 0);
+    HICON hIcon = ShellExtractIconA(App.hInstance, szProgram, 0);
     if (!IsRealIcon(hIcon))
         return ZV_NO_ICON;
     ZVSTATUS status = CaptureFace(hIcon, lpFace);
@@ -284,30 +285,80 @@ void FreeFace(FACE* lpFace)
 }
 
 // Rebuilds the face's bitmap and stretches it to a square of wSize at (x, y).
+// Painting replays faces through one memory DC and one bitmap of the faces' format, made at
+// the first face drawn and kept until the bar ends: a repaint creates no GDI object per button.
+namespace {
+
+struct FACEPAINTER {
+    HDC     hdc;
+    HBITMAP hbm;
+    HGDIOBJ hbmOld;
+    int     nWidth, nHeight, nPlanes, nBitsPixel;
+};
+FACEPAINTER Painter;
+
+// The painter's bitmap for this face's format, selected into its DC; NULL when GDI refuses.
+HDC FacePainterFor(const FACE* lpFace)
+{
+    FACEPAINTER& p = Painter;
+    if (p.hbm != NULL && p.nWidth == lpFace->nWidth && p.nHeight == lpFace->nHeight &&
+        p.nPlanes == lpFace->nPlanes && p.nBitsPixel == lpFace->nBitsPixel)
+        return p.hdc;
+    if (p.hdc == NULL)
+        p.hdc = CreateCompatibleDC(NULL);
+    if (p.hdc == NULL)
+        return NULL;
+    HBITMAP hbm = CreateBitmap(lpFace->nWidth, lpFace->nHeight, (UINT)lpFace->nPlanes,
+                               (UINT)lpFace->nBitsPixel, NULL);
+    if (hbm == NULL)
+        return NULL;
+    HGDIOBJ hbmOld = SelectObject(p.hdc, hbm);
+    if (hbmOld == NULL || hbmOld == HGDI_ERROR) {
+        DeleteObject(hbm);
+        return NULL;
+    }
+    if (p.hbm != NULL)
+        DeleteObject(p.hbm);        // the DC's first bitmap is back only at the end
+    else
+        p.hbmOld = hbmOld;
+    p.hbm = hbm;
+    p.nWidth = lpFace->nWidth;
+    p.nHeight = lpFace->nHeight;
+    p.nPlanes = lpFace->nPlanes;
+    p.nBitsPixel = lpFace->nBitsPixel;
+    return p.hdc;
+}
+
+} // namespace
+
 void DrawFace(HDC hdc, WORD x, WORD y, WORD wSize, const FACE* lpFace)
 {
     if (lpFace->hBits == NULL || lpFace->lpBits == NULL)
         return;
-    HBITMAP hbm = CreateBitmap(lpFace->nWidth, lpFace->nHeight, (UINT)lpFace->nPlanes,
-                               (UINT)lpFace->nBitsPixel, NULL);
-    if (hbm == NULL)
+    HDC hdcMem = FacePainterFor(lpFace);
+    if (hdcMem == NULL)
         return;
-    SetBitmapBits(hbm, lpFace->cbBits, lpFace->lpBits);
-
-    HDC hdcMem = CreateCompatibleDC(hdc);
-    if (hdcMem != NULL) {
-        HGDIOBJ hbmOld = SelectObject(hdcMem, hbm);
-        if (hbmOld != NULL && hbmOld != HGDI_ERROR) {
-            int nOldMode = SetStretchBltMode(hdc, COLORONCOLOR);
-            StretchBlt(hdc, x, y, wSize, wSize, hdcMem, 0, 0, lpFace->nWidth, lpFace->nHeight,
-                       SRCCOPY);
-            if (nOldMode != 0)
-                SetStretchBltMode(hdc, nOldMode);
-            SelectObject(hdcMem, hbmOld);
-        }
-        DeleteDC(hdcMem);
+    SetBitmapBits(Painter.hbm, lpFace->cbBits, lpFace->lpBits);
+    if (wSize == lpFace->nWidth && wSize == lpFace->nHeight) {
+        BitBlt(hdc, x, y, wSize, wSize, hdcMem, 0, 0, SRCCOPY);
+        return;
     }
-    DeleteObject(hbm);
+    int nOldMode = SetStretchBltMode(hdc, COLORONCOLOR);
+    StretchBlt(hdc, x, y, wSize, wSize, hdcMem, 0, 0, lpFace->nWidth, lpFace->nHeight, SRCCOPY);
+    if (nOldMode != 0)
+        SetStretchBltMode(hdc, nOldMode);
+}
+
+void ReleaseFacePainter(void)
+{
+    FACEPAINTER& p = Painter;
+    if (p.hdc != NULL && p.hbm != NULL)
+        SelectObject(p.hdc, p.hbmOld);
+    if (p.hbm != NULL)
+        DeleteObject(p.hbm);
+    if (p.hdc != NULL)
+        DeleteDC(p.hdc);
+    ZeroMemory(&p, sizeof(p));
 }
 
 // An icon at any size. At 32 it is drawn as it is, over what is there; other sizes are

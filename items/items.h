@@ -158,6 +158,8 @@ DWORD FaceBitsSize(int nWidth, int nHeight, int nPlanes, int nBitsPixel);
 ZVSTATUS CopyFace(FACE* lpDest, const FACE* lpSrc);
 void  FreeFace(FACE* lpFace);
 void  DrawFace(HDC hdc, WORD x, WORD y, WORD wSize, const FACE* lpFace);
+// Frees the memory DC and bitmap DrawFace keeps between calls.
+void  ReleaseFacePainter(void);
 ZVSTATUS DrawIconSized(HDC hdc, int x, int y, int nSize, HICON hIcon);
 void  DrawIconPreview(HWND hDlg, LPCSTR lpFile, LPCSTR lpDir, LPCSTR lpIconFile,
                       const DRAWITEMSTRUCT* lpdis, int nMode);

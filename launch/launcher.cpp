@@ -2,6 +2,7 @@
 // last launch is kept for the shell properties DDE server.
 #include "launch/launch.h"
 #include "core/core.h"
+#include "core/lazydll.h"
 #include "items/items.h"
 #include "addins/addins.h"
 #include "dialogs/dialogs.h"
@@ -152,10 +153,10 @@ void WaitForIdleAnswering(HANDLE hProcess)
 // cut short would name another file).
 BOOL QueryDroppedName(HDROP hDrop, UINT i, LPSTR lpName)
 {
-    UINT cch = DragQueryFileA(hDrop, i, NULL, 0);
+    UINT cch = ShellDragQueryFileA(hDrop, i, NULL, 0);
     if (cch == 0 || cch >= MAX_PATH)
         return FALSE;
-    return DragQueryFileA(hDrop, i, lpName, MAX_PATH) == cch;
+    return ShellDragQueryFileA(hDrop, i, lpName, MAX_PATH) == cch;
 }
 
 } // namespace
@@ -232,7 +233,7 @@ ZVSTATUS LaunchProgram(LPCSTR lpDescription, LPCSTR lpFile, LPCSTR lpParam, LPCS
 
     char szExe[MAX_PATH] = "";
     DWORD dwType = 0;
-    if ((UINT_PTR)FindExecutableA(lpFile, lpDir, szExe) <= 32 || !GetBinaryTypeA(szExe, &dwType))
+    if ((UINT_PTR)ShellFindExecutableA(lpFile, lpDir, szExe) <= 32 || !GetBinaryTypeA(szExe, &dwType))
         return ReportLaunchFailure(lpFile);
 
     char szDoc[MAX_PATH];
@@ -347,8 +348,8 @@ void DropFilesOnBar(HWND hwnd, HDROP hDrop, BOOL fAddOnly)
     if (!IsDropBlock(hDrop))
         return;
     POINT pt;
-    DragQueryPoint(hDrop, &pt);
-    UINT nFiles = DragQueryFileA(hDrop, 0xFFFFFFFF, NULL, 0);
+    ShellDragQueryPoint(hDrop, &pt);
+    UINT nFiles = ShellDragQueryFileA(hDrop, 0xFFFFFFFF, NULL, 0);
     ITEM* lpButton = fAddOnly ? NULL : DroppedOnButton(hwnd, pt);
 
     char szName[MAX_PATH];
@@ -396,7 +397,7 @@ void DropFilesOnBar(HWND hwnd, HDROP hDrop, BOOL fAddOnly)
             }
         }
     }
-    DragFinish(hDrop);
+    ShellDragFinish(hDrop);
     RebuildButtons();
 }
 
@@ -404,7 +405,7 @@ BOOL IsWin16Program(LPCSTR lpFile, LPCSTR lpDir)
 {
     char szExe[MAX_PATH] = "";
     lpDir = ItemText(lpDir);
-    FindExecutableA(ItemText(lpFile), lpDir[0] != '\0' ? lpDir : NULL, szExe);
+    ShellFindExecutableA(ItemText(lpFile), lpDir[0] != '\0' ? lpDir : NULL, szExe);
     DWORD dwType = 0;
     if (!GetBinaryTypeA(szExe, &dwType))
         return TRUE;

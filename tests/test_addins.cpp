@@ -304,6 +304,36 @@ TEST_F(AddInTest, OnlyTheShownSectionsAddInsAreLoadedAndLeavingTerminatesThem)
     EXPECT_EQ(2, GetSection(0)->wTimerAddIns);
 }
 
+// A switch keeps the windows of positions both sections fill, but never hands an add-in's
+// window to a program or a program's window to an add-in.
+TEST_F(AddInTest, AnAddInNeverSharesAButtonWindowAcrossSections)
+{
+    std::string exe = BinDir() + "\\ZORUVU.EXE";
+    ITEMDEF prog = ProgramDef(exe.c_str());
+    ITEM* pa = Add(0, Module("zvrec", "first.kpx"), "");
+    ASSERT_EQ(ZV_OK, AddItem(0, &prog));
+    ASSERT_EQ(ZV_OK, AddItem(0, &prog));
+    ASSERT_EQ(ZV_OK, AddItem(1, &prog));
+    Add(1, Module("zvrec", "other.kpx"), "");
+    ASSERT_EQ(ZV_OK, AddItem(1, &prog));
+    Show(0);
+    HWND hwndAddIn = GetButtonView(0)->hwnd, hwndProgram = GetButtonView(1)->hwnd;
+    HWND hwndKept = GetButtonView(2)->hwnd;
+    ClearCalls();
+    SwitchSection(1);
+    EXPECT_EQ(std::vector<std::string>{ "KPXTerminate" }, CallsOf("first.kpx"));
+    EXPECT_EQ(NULL, pa->addin.hModule);
+    EXPECT_FALSE(IsWindow(hwndAddIn)) << "the add-in's window went with it";
+    EXPECT_FALSE(IsWindow(hwndProgram)) << "a program's window is not an add-in's";
+    EXPECT_EQ(hwndKept, GetButtonView(2)->hwnd) << "program to program: kept";
+    for (WORD w = 0; w < 3; w++)
+        EXPECT_TRUE(IsWindow(GetButtonView(w)->hwnd)) << w;
+    ITEM* pOther = GetUsedItem(1, 1);
+    ASSERT_NE((ITEM*)NULL, pOther);
+    EXPECT_EQ(1u, CallsOf("other.kpx", "KPXInit").size());
+    EXPECT_NE((HMODULE)NULL, pOther->addin.hModule);
+}
+
 TEST_F(AddInTest, DeletingTheItemTerminatesItAndClearsTheWholeBinding)
 {
     ITEM* p = Add(0, Module("zvrec", "gone.kpx"), "size=1 props=1 timer=2");

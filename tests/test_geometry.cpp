@@ -285,11 +285,14 @@ TEST_F(BarTest, SwitchingSections)
 
     SwitchSection(1);
     EXPECT_EQ(1, Settings.wCurrentSection);
-    EXPECT_FALSE(IsWindow(first));
-    EXPECT_TRUE(IsWindow(Button(GetFirstItem(1))));
+    EXPECT_EQ(first, Button(GetFirstItem(1))) << "both sections fill position 0: the window stays";
+    EXPECT_TRUE(IsWindow(Button(GetFirstItem(1)->lpNext)));
     EXPECT_EQ(53, GetButtonRects()[GetItemIndex(GetFirstItem(1)->lpNext)].top)
         << "laid out: a spacer starts one below";
-    EXPECT_EQ("1", IniValue("Startup", "CurrentSection"));
+    EXPECT_EQ(ButtonRects().size(), 2u) << "each window where the layout put it";
+    EXPECT_FALSE(IniExists()) << "the switch does not wait for the disk";
+    SendMessageA(App.hwndBar, WM_TIMER, ZV_BAR_TIMER, 0);
+    EXPECT_EQ("1", IniValue("Startup", "CurrentSection")) << "the next tick writes it";
 
     // Whatever the task section held goes every time it is chosen, even when it is shown
     // already (a task item is never a spacer).
@@ -302,12 +305,62 @@ TEST_F(BarTest, SwitchingSections)
     ASSERT_EQ(ZV_OK, AddSpacer(ZV_TASK_SECTION));
     SwitchSection(ZV_TASK_SECTION);
     EXPECT_EQ(ZV_TASK_SECTION, Settings.wCurrentSection);
+    SendMessageA(App.hwndBar, WM_TIMER, ZV_BAR_TIMER, 0);
     EXPECT_EQ("5", IniValue("Startup", "CurrentSection"));
     EXPECT_EQ(0, taskSpacers());
     ASSERT_EQ(ZV_OK, AddSpacer(ZV_TASK_SECTION));
     SwitchSection(ZV_TASK_SECTION);
     EXPECT_EQ(0, taskSpacers()) << "chosen again: what it held goes again";
     EXPECT_EQ(2, CountItems(1)) << "the user sections keep their items";
+}
+
+// A window kept across a switch shows the item of the section now shown; a position the new
+// section leaves empty loses its window, and one it fills anew gets one.
+TEST_F(BarTest, KeptButtonWindowsShowTheNewSectionsItems)
+{
+    App.fStartingUp = FALSE;
+    PlaceBar();
+    for (int i = 0; i < 3; i++)
+        ASSERT_EQ(ZV_OK, AddProgram(0));
+    ASSERT_EQ(ZV_OK, AddSpacer(1));
+    ASSERT_EQ(ZV_OK, AddProgram(1, 16));
+    RebuildButtons();
+    // Pixels of the button at position 0 that are neither the light grey of its face nor
+    // part of its frame.
+    auto facePixels = [] {
+        HWND hwnd = GetButtonView(0)->hwnd;
+        UpdateWindow(hwnd);
+        RECT rc;
+        GetClientRect(hwnd, &rc);
+        HDC hdc = GetDC(hwnd);
+        int n = 0;
+        for (int y = 3; y < rc.bottom - 3; y++)
+            for (int x = 3; x < rc.right - 3; x++)
+                n += GetPixel(hdc, x, y) != RGB(192, 192, 192);
+        ReleaseDC(hwnd, hdc);
+        return n;
+    };
+    HWND hwnd0 = GetButtonView(0)->hwnd, hwnd1 = GetButtonView(1)->hwnd;
+    HWND hwnd2 = GetButtonView(2)->hwnd;
+    ASSERT_GT(facePixels(), 100) << "the program's face";
+
+    SwitchSection(1);
+    EXPECT_EQ(hwnd0, GetButtonView(0)->hwnd);
+    EXPECT_EQ(hwnd1, GetButtonView(1)->hwnd);
+    EXPECT_FALSE(IsWindow(hwnd2)) << "section 2 has no third item";
+    EXPECT_EQ(0, facePixels()) << "the spacer, painted over the program that was there";
+    RECT rc;
+    GetClientRect(hwnd1, &rc);
+    EXPECT_EQ(21, rc.right) << "moved and sized for the 16-pixel item";
+    ButtonRects();
+
+    SwitchSection(0);
+    EXPECT_EQ(hwnd0, GetButtonView(0)->hwnd);
+    EXPECT_GT(facePixels(), 100);
+    EXPECT_TRUE(IsWindow(GetButtonView(2)->hwnd));
+    GetClientRect(hwnd1, &rc);
+    EXPECT_EQ(37, rc.right);
+    ButtonRects();
 }
 
 // A stand-in for the companion redraw utility: records the commands it is posted.

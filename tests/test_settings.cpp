@@ -194,6 +194,47 @@ TEST_F(SettingsTest, RoundTripKeepsEveryValue)
     EXPECT_EQ(0, memcmp(&written, &Settings, sizeof(Settings)));
 }
 
+// After the first save of a run, a save writes only the keys whose values changed: a section
+// switch rewrites one key. A hand edit of another key is left alone until the bar ends, when
+// every key is written again.
+TEST_F(SettingsTest, LaterSavesWriteOnlyWhatChanged)
+{
+    WriteIniText("[Startup]\r\nDxpIcon=20\r\n");
+    ReadSettings();
+    WriteSettings();
+    ASSERT_EQ(std::size(kKeyOrder), IniLines().size()) << "the first save writes every key";
+    auto handEdit = [] {
+        WritePrivateProfileStringA("Startup", "ButtonDesign", "3", IniPath().c_str());
+        WritePrivateProfileStringA(NULL, NULL, NULL, IniPath().c_str());
+    };
+    handEdit();
+    std::string edited = ReadIniText();
+    WriteSettings();
+    EXPECT_EQ(edited, ReadIniText()) << "nothing changed: the file is not touched";
+
+    Settings.wCurrentSection = 2;
+    WriteSettings();
+    EXPECT_EQ("2", IniValue("Startup", "CurrentSection"));
+    EXPECT_EQ("3", IniValue("Startup", "ButtonDesign")) << "only the changed key was written";
+    EXPECT_EQ(std::size(kKeyOrder), IniLines().size());
+
+    Settings.wCurrentSection = 0;
+    Settings.nDxpSpace = 9;
+    WriteSettings();
+    EXPECT_EQ("0", IniValue("Startup", "CurrentSection")) << "changed back: written again";
+    EXPECT_EQ("9", IniValue("Startup", "DxpSpace"));
+    EXPECT_EQ("3", IniValue("Startup", "ButtonDesign"));
+
+    RewriteSettings();
+    EXPECT_EQ("0", IniValue("Startup", "ButtonDesign")) << "the end of the bar writes every key";
+
+    // A new run (here: settings reset) starts with a save of every key again.
+    handEdit();
+    ResetSettings();
+    WriteSettings();
+    EXPECT_EQ("0", IniValue("Startup", "ButtonDesign"));
+}
+
 TEST_F(SettingsTest, NothingIsWrittenWhileStartingUp)
 {
     WriteIniText("[Startup]\r\nDxpIcon=20\r\n");

@@ -1,0 +1,12 @@
+# Fails the build when ZORUVU.EXE imports a DLL it must load only when first needed: the
+# compiler driver links the shell by default, so a new direct call would slip in unnoticed.
+execute_process(COMMAND ${OBJDUMP} -p ${EXE} OUTPUT_VARIABLE dump RESULT_VARIABLE rc)
+if(NOT rc EQUAL 0)
+    message(FATAL_ERROR "cannot read the import table of ${EXE}")
+endif()
+foreach(dll SHELL32 COMDLG32 OLE32)
+    string(TOUPPER "${dump}" upper)
+    if(upper MATCHES "DLL NAME: ${dll}\\.DLL")
+        message(FATAL_ERROR "${EXE} imports ${dll}.DLL directly; call it through core/lazydll.h")
+    endif()
+endforeach()

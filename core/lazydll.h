@@ -1,0 +1,20 @@
+// The shell's and the common dialogs' functions the bar uses, with the same arguments and
+// results. Their DLLs are loaded at the first call rather than at start: the bar comes up
+// without them (faces come from the face cache, the bar's extended style announces it takes
+// dropped files), and loading them costs start-up time and several megabytes. When a DLL or
+// function cannot be had, each answers as its function does on failure.
+#ifndef ZORUVU_CORE_LAZYDLL_H
+#define ZORUVU_CORE_LAZYDLL_H
+
+#include <windows.h>
+#include <shellapi.h>
+#include <commdlg.h>
+
+HICON     ShellExtractIconA(HINSTANCE hInst, LPCSTR lpFile, UINT nIconIndex);
+HINSTANCE ShellFindExecutableA(LPCSTR lpFile, LPCSTR lpDirectory, LPSTR lpResult);
+UINT      ShellDragQueryFileA(HDROP hDrop, UINT iFile, LPSTR lpszFile, UINT cch);
+BOOL      ShellDragQueryPoint(HDROP hDrop, POINT* lppt);
+void      ShellDragFinish(HDROP hDrop);
+BOOL      DialogGetOpenFileNameA(OPENFILENAMEA* lpofn);
+
+#endif
