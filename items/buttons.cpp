@@ -20,6 +20,7 @@ namespace {
 
 BUTTONVIEW aButtons[ZV_SECTION_ITEMS];
 RECT arcButtons[ZV_SECTION_ITEMS];    // where the layout put each button, in bar coordinates
+RECT arcWindows[ZV_SECTION_ITEMS];    // and its window
 
 WORD ShownSection(void)
 {
@@ -50,6 +51,40 @@ void KeepButtonsFor(WORD wFrom, WORD wTo)
         const ITEM* lpNew = GetUsedItem(wTo, w);
         if (lpOld == NULL || lpNew == NULL || IsAddInItem(lpOld) || IsAddInItem(lpNew))
             DestroyButton(w);
+    }
+}
+
+// Down the column from y 35: a spacer is a 37-pixel strip, a button nIconSize + 5 square;
+// neighbouring buttons share one pixel row. Fills where each window goes and where drops
+// read each item's place (a spacer's is one row less than its window).
+void ComputeLayout(void)
+{
+    WORD y = ZV_TOP_AREA;
+    int x0 = Geometry.wButtonOffset;
+    WORD wSection = ShownSection();
+    WORD wCount = CountItems(wSection);
+    ITEM* p = GetFirstItem(wSection);
+    for (WORD n = 0; p != NULL && n < wCount; n++, p = p->lpNext) {
+        WORD wIndex = GetItemIndex(p);
+        if (IsSpacerItem(p)) {
+            SetRect(&arcWindows[wIndex], x0 + 1, y + 1, x0 + 1 + ZV_SPACER_WIDTH,
+                    y + 1 + Settings.nDxpSpace);
+            SetRect(&arcButtons[wIndex], x0 + 1, y + 1, x0 + 1 + ZV_SPACER_WIDTH,
+                    y + Settings.nDxpSpace);
+            y = (WORD)(y + Settings.nDxpSpace + 1);
+        } else {
+            int nSize = p->nIconSize + 5;
+            int x;
+            switch (Settings.wIconAlign) {
+            case 0:  x = x0 + 1; break;
+            case 2:  x = x0 + ZV_BUTTON_SPAN - nSize; break;
+            default: x = x0 + (ZV_BUTTON_SPAN - nSize) / 2; break;   // centre, also for odd values
+            }
+            SetRect(&arcButtons[wIndex], x, y, x + nSize, y + nSize);
+            arcWindows[wIndex] = arcButtons[wIndex];
+            y = (WORD)(y + nSize - 1);
+        }
+        y = (WORD)(y + Settings.wDxpBlank);
     }
 }
 
@@ -114,6 +149,7 @@ void ResetButtonViews(void)
 {
     ZeroMemory(aButtons, sizeof(aButtons));
     ZeroMemory(arcButtons, sizeof(arcButtons));
+    ZeroMemory(arcWindows, sizeof(arcWindows));
     ZeroMemory(&PropContext, sizeof(PropContext));
 }
 
@@ -147,6 +183,7 @@ void ResetItems(void)
 {
     // From the first window on, the store tells this code of every record it releases.
     SetItemReleaseProc(OnItemReleased);
+    ComputeLayout();    // new windows are made where the layout will want them
     WORD wSection = ShownSection();
     WORD wCount = CountItems(wSection);
     ITEM* p = GetFirstItem(wSection);
@@ -162,9 +199,9 @@ void ResetItems(void)
         BUTTONVIEW& view = aButtons[wIndex];
         if (view.hwnd != NULL)
             continue;
+        const RECT& rc = arcWindows[wIndex];
         view.hwnd = CreateWindowExA(0, "Button", "", WS_CHILD | WS_VISIBLE | BS_OWNERDRAW,
-                                    arcButtons[wIndex].left, arcButtons[wIndex].top,
-                                    p->nIconSize, p->nIconSize,
+                                    rc.left, rc.top, rc.right - rc.left, rc.bottom - rc.top,
                                     App.hwndBar, (HMENU)(UINT_PTR)wIndex, App.hInstance, NULL);
         if (view.hwnd == NULL)
             continue;
@@ -216,37 +253,15 @@ void SaveAndClearSection(void)
     ClearSection(ShownSection());
 }
 
-// Down the column from y 35: a spacer is a 37-pixel strip, a button nIconSize + 5 square;
-// neighbouring buttons share one pixel row.
 void LayoutItems(void)
 {
-    WORD y = ZV_TOP_AREA;
-    int x0 = Geometry.wButtonOffset;
+    ComputeLayout();
     WORD wSection = ShownSection();
     WORD wCount = CountItems(wSection);
     ITEM* p = GetFirstItem(wSection);
     for (WORD n = 0; p != NULL && n < wCount; n++, p = p->lpNext) {
         WORD wIndex = GetItemIndex(p);
-        if (IsSpacerItem(p)) {
-            // The window is DxpSpace high; its place, as drops read it, one row less.
-            SetRect(&arcButtons[wIndex], x0 + 1, y + 1, x0 + 1 + ZV_SPACER_WIDTH,
-                    y + Settings.nDxpSpace);
-            RECT rcWindow = {x0 + 1, y + 1, x0 + 1 + ZV_SPACER_WIDTH, y + 1 + Settings.nDxpSpace};
-            PlaceButton(wIndex, rcWindow);
-            y = (WORD)(y + Settings.nDxpSpace + 1);
-        } else {
-            int nSize = p->nIconSize + 5;
-            int x;
-            switch (Settings.wIconAlign) {
-            case 0:  x = x0 + 1; break;
-            case 2:  x = x0 + ZV_BUTTON_SPAN - nSize; break;
-            default: x = x0 + (ZV_BUTTON_SPAN - nSize) / 2; break;   // centre, also for odd values
-            }
-            SetRect(&arcButtons[wIndex], x, y, x + nSize, y + nSize);
-            PlaceButton(wIndex, arcButtons[wIndex]);
-            y = (WORD)(y + nSize - 1);
-        }
-        y = (WORD)(y + Settings.wDxpBlank);
+        PlaceButton(wIndex, arcWindows[wIndex]);
     }
 }
 
