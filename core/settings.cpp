@@ -1,6 +1,8 @@
 // The bar's settings: defaults, and the "Startup" section of ZORUVU.INI.
 #include "core/core.h"
 #include "core/settingvalues.h"
+#include "items/profile.h"
+#include <stdlib.h>
 #include <string.h>
 
 SETTINGS Settings;
@@ -60,14 +62,6 @@ BOOL IsWrittenAlready(const SettingKey& k)
     return fWrittenKnown && memcmp(k.pValue, WrittenValue(k), ValueSize(k.kind)) == 0;
 }
 
-// A stored window position (PositionFromSetting): missing is "not set".
-void ReadPositionSetting(LPCSTR lpKey, int* pnValue)
-{
-    WORD w = 0xFFFF;
-    ReadIntSetting(lpKey, &w);
-    *pnValue = PositionFromSetting(w);
-}
-
 } // namespace
 
 void ResetSettings(void)
@@ -119,14 +113,55 @@ void ReadIntSetting(LPCSTR lpKey, int* pnValue)
     ApplyIntSetting((WORD)GetPrivateProfileIntA(ZV_SETTINGS_SECT, lpKey, -1, ZV_INI_FILE), pnValue);
 }
 
+namespace {
+
+// A value written as the bar writes numbers: a sign and up to nine digits.
+BOOL IsPlainNumber(LPCSTR lp)
+{
+    if (*lp == '-')
+        lp++;
+    int cDigits = 0;
+    for (; *lp >= '0' && *lp <= '9'; lp++)
+        cDigits++;
+    return *lp == '\0' && cDigits > 0 && cDigits <= 9;
+}
+
+// The section is read in one call. A number the bar wrote is taken from it; anything else (a
+// missing key, an empty or hand-made value) is read by GetPrivateProfileIntA itself, whose
+// rules for those differ between platforms.
+UINT ReadNumber(ItemSectionReader& reader, LPCSTR lpKey)
+{
+    char szValue[32];
+    reader.ReadKey(lpKey, "", szValue, sizeof(szValue));
+    if (IsPlainNumber(szValue))
+        return (UINT)strtol(szValue, NULL, 10);
+    return GetPrivateProfileIntA(ZV_SETTINGS_SECT, lpKey, -1, ZV_INI_FILE);
+}
+
+} // namespace
+
 void ReadSettings(void)
 {
+    ItemSectionReader reader(ZV_SETTINGS_SECT, PA_BULK);
     for (const SettingKey& k : aKeys) {
+        if (k.kind == KIND_BOOL) {
+            char szValue[256];
+            reader.ReadKey(k.lpKey, "ERROR", szValue, sizeof(szValue));
+            ApplyBoolSettingText(szValue, (BOOL*)k.pValue);
+            continue;
+        }
+        WORD w = (WORD)ReadNumber(reader, k.lpKey);
         switch (k.kind) {
-        case KIND_BOOL: ReadBoolSetting(k.lpKey, (BOOL*)k.pValue); break;
-        case KIND_WORD: ReadIntSetting(k.lpKey, (WORD*)k.pValue); break;
-        case KIND_INT:  ReadIntSetting(k.lpKey, (int*)k.pValue); break;
-        case KIND_POS:  ReadPositionSetting(k.lpKey, (int*)k.pValue); break;
+        case KIND_WORD: ApplyWordSetting(w, (WORD*)k.pValue); break;
+        case KIND_INT:  ApplyIntSetting(w, (int*)k.pValue); break;
+        case KIND_POS: {
+            // A stored window position: missing is "not set".
+            WORD wPos = 0xFFFF;
+            ApplyWordSetting(w, &wPos);
+            *(int*)k.pValue = PositionFromSetting(wPos);
+            break;
+        }
+        default:        break;
         }
     }
     Settings.wCurrentSection = CheckedCurrentSection(Settings.wCurrentSection);

@@ -384,6 +384,21 @@ int ItemSectionReader::ReadValue(int n, LPSTR lpBuffer)
     return CopyValueAsRead(entries[iEntry].strValue, lpBuffer, ZV_VALUE_BUFFER);
 }
 
+int ItemSectionReader::ReadKey(LPCSTR lpKey, LPCSTR lpDefault, LPSTR lpBuffer, int cchBuffer)
+{
+    if (cchBuffer <= 0)
+        return 0;
+    if (!fBulk)
+        return GetPrivateProfileStringA(szSection, lpKey, lpDefault, lpBuffer, cchBuffer,
+                                        ZV_INI_FILE);
+    int iEntry = FindEntry(entries, lpKey);
+    if (iEntry < 0) {
+        lstrcpynA(lpBuffer, lpDefault, cchBuffer);
+        return lstrlenA(lpBuffer);
+    }
+    return CopyValueAsRead(entries[iEntry].strValue, lpBuffer, cchBuffer);
+}
+
 int WriteItemSections(const std::vector<ITEMSECTIONVALUES>& sections, PROFILEACCESS access)
 {
     LPCSTR lpFile = BeginIniSave();

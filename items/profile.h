@@ -24,6 +24,10 @@ public:
     ItemSectionReader(LPCSTR lpSection, PROFILEACCESS access);
     // Copies the value of ITEMn into lpBuffer (ZV_VALUE_BUFFER characters); returns its length.
     int  ReadValue(int n, LPSTR lpBuffer);
+    // Any key of the section (the settings section is read this way too), as
+    // GetPrivateProfileStringA(section, lpKey, lpDefault, lpBuffer, cchBuffer, ZV_INI_FILE)
+    // gives it.
+    int  ReadKey(LPCSTR lpKey, LPCSTR lpDefault, LPSTR lpBuffer, int cchBuffer);
     // FALSE when the section could not be taken in whole and is read key by key.
     BOOL IsBulk() const { return fBulk; }
 

@@ -1,6 +1,7 @@
 // Settings: defaults, the read rules of every kind of key, and what a write leaves in the file.
 #include <gtest/gtest.h>
 #include "core/core.h"
+#include "core/settingvalues.h"
 #include "testutil.h"
 #include <sstream>
 #include <vector>
@@ -143,6 +144,65 @@ TEST_F(SettingsTest, IntegerRules)
         SCOPED_TRACE(std::string(c.key) + "=" + c.value);
         ReadWith(c.key, c.value);
         EXPECT_EQ(c.expected, IntSetting(c.key));
+    }
+}
+
+// The whole section is read in one call; every value must come out as the key-by-key reads
+// give it, hand-made forms included.
+TEST_F(SettingsTest, ReadingTheWholeSectionGivesWhatEachKeyGives)
+{
+    const char* texts[] = {
+        "DxpIcon=24\r\nAlwaysOnTop=FALSE\r\nWindowPos_X=-20\r\nMaxHistory=70000\r\n",
+        "DxpIcon= 24 \r\nAlwaysOnTop = FALSE \r\nWindowPos_Y=  300\r\n",
+        "DxpIcon='24'\r\nAlwaysOnTop=\"FALSE\"\r\nIconAlign=\"2\r\nDxpSpace=''\r\n",
+        "DxpIcon=0x10\r\nDxpSpace=+9\r\nDxpBlank=12abc\r\nIconAlign=\r\nButtonDesign= -2\r\n",
+        "dxpicon=20\r\nDXPICON=28\r\nalwaysontop=false\r\nAlwaysOnTop=TRUE\r\n",
+        "DxpIcon=1234567890\r\nDxpSpace=-0\r\nMaxHistory=0000000000012\r\nCurrentSection=3\r\n",
+        "; a comment\r\nDxpIcon=20 ; not a comment\r\nFloatStatus=yes\r\nKeepIMELine=0\r\n",
+    };
+    for (const char* text : texts) {
+        SCOPED_TRACE(text);
+        WriteIniText(std::string("[Startup]\r\n") + text + "[Other]\r\nDxpIcon=8\r\n");
+        ResetSettings();
+        for (const char* key : kKeyOrder) {
+            std::string k = key;
+            if (k == "CurrentVersion")
+                continue;
+            if (k == "WindowPos_X" || k == "WindowPos_Y") {
+                WORD w = 0xFFFF;
+                ReadIntSetting(key, &w);
+                (k == "WindowPos_X" ? Settings.nWindowPosX : Settings.nWindowPosY) = PositionFromSetting(w);
+            } else if (k == "DxpSpace" || k == "DxpIcon" || k == "MaxHistory") {
+                ReadIntSetting(key, k == "DxpSpace" ? &Settings.nDxpSpace
+                                    : k == "DxpIcon" ? &Settings.nDxpIcon : &Settings.nMaxHistory);
+            } else if (k == "CurrentSection" || k == "DxpBlank" || k == "ButtonDesign" ||
+                       k == "SpacerDesign" || k == "IconAlign") {
+                ReadIntSetting(key, k == "CurrentSection" ? &Settings.wCurrentSection
+                                    : k == "DxpBlank" ? &Settings.wDxpBlank
+                                    : k == "ButtonDesign" ? &Settings.wButtonDesign
+                                    : k == "SpacerDesign" ? &Settings.wSpacerDesign : &Settings.wIconAlign);
+            } else {
+                BOOL* pf = k == "AlwaysOnTop" ? &Settings.fAlwaysOnTop
+                         : k == "AdjustMinMax" ? &Settings.fAdjustMinMax
+                         : k == "DoubleClickStart" ? &Settings.fDoubleClickStart
+                         : k == "KeepIMELine" ? &Settings.fKeepIMELine
+                         : k == "Use3DControl" ? &Settings.fUse3DControl
+                         : k == "FloatStatus" ? &Settings.fFloatStatus
+                         : k == "DisplayAUTOSTART" ? &Settings.fDisplayAutoStart
+                         : k == "AlwaysShowTab" ? &Settings.fAlwaysShowTab : &Settings.fPlaceLeftSide;
+                ReadBoolSetting(key, pf);
+            }
+        }
+        Settings.wCurrentSection = CheckedCurrentSection(Settings.wCurrentSection);
+        SETTINGS keyByKey = Settings;
+        ResetSettings();
+        ReadSettings();
+        EXPECT_EQ(0, memcmp(&keyByKey, &Settings, sizeof(Settings)));
+        EXPECT_EQ(keyByKey.nDxpIcon, Settings.nDxpIcon);
+        EXPECT_EQ(keyByKey.fAlwaysOnTop, Settings.fAlwaysOnTop);
+        EXPECT_EQ(keyByKey.nDxpSpace, Settings.nDxpSpace);
+        EXPECT_EQ(keyByKey.wIconAlign, Settings.wIconAlign);
+        EXPECT_EQ(keyByKey.wDxpBlank, Settings.wDxpBlank);
     }
 }
 
