@@ -83,14 +83,11 @@ INT_PTR CALLBACK AddInAboutDlgProc(HWND hDlg, UINT msg, WPARAM wParam, LPARAM lP
     case WM_INITDIALOG:
         OnInitDialog(hDlg);
         return TRUE;
-    case WM_MEASUREITEM: {
-        MEASUREITEMSTRUCT* lpmis = (MEASUREITEMSTRUCT*)lParam;
-        if (lpmis->CtlID != IDC_SIZE_PICKER)
+    case WM_MEASUREITEM:
+        if (wParam != IDC_SIZE_PICKER)
             return FALSE;
-        lpmis->itemWidth = ZV_FACE_SIZE;
-        lpmis->itemHeight = ZV_FACE_SIZE;
+        MeasurePickerEntry(lParam, ZV_FACE_SIZE, ZV_FACE_SIZE);
         return TRUE;
-    }
     case WM_DRAWITEM:
         if (wParam != IDC_SIZE_PICKER)
             return FALSE;

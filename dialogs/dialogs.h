@@ -65,6 +65,8 @@ void ResizePickerList(HWND hList, int cyEntry);
 // Fills the list with nEntries empty entries and brings nValue into view (0 when out of range).
 void FillPickerList(HWND hList, int nEntries, int nValue);
 int GetPickerValue(HWND hList);
+// Answers WM_MEASUREITEM: every entry cx by cy pixels.
+void MeasurePickerEntry(LPARAM lParam, UINT cx, UINT cy);
 // Sets the dialog's size label (control 2226) to "%d%s" of the size and string 2227.
 void ShowSizeLabel(HWND hDlg, int nSize);
 // Draws entry n of a size picker: the icon n pixels square at the entry's top-left corner,

@@ -63,3 +63,10 @@ void DrawSizeEntry(HWND hDlg, const DRAWITEMSTRUCT* lpdis, HICON hIcon)
         DrawIconSized(lpdis->hDC, lpdis->rcItem.left, lpdis->rcItem.top, nSize, hIcon);
     ShowSizeLabel(hDlg, nSize);
 }
+
+void MeasurePickerEntry(LPARAM lParam, UINT cx, UINT cy)
+{
+    MEASUREITEMSTRUCT* lpmis = (MEASUREITEMSTRUCT*)lParam;
+    lpmis->itemWidth = cx;
+    lpmis->itemHeight = cy;
+}

@@ -443,14 +443,11 @@ INT_PTR CALLBACK PropDlgProc(HWND hDlg, UINT msg, WPARAM wParam, LPARAM lParam)
     case WM_INITDIALOG:
         OnInitDialog(hDlg);
         return TRUE;
-    case WM_MEASUREITEM: {
-        MEASUREITEMSTRUCT* lpmis = (MEASUREITEMSTRUCT*)lParam;
-        if (lpmis->CtlID != IDC_PROP_ICONLIST && lpmis->CtlID != IDC_SIZE_PICKER)
+    case WM_MEASUREITEM:
+        if (wParam != IDC_PROP_ICONLIST && wParam != IDC_SIZE_PICKER)
             return FALSE;
-        lpmis->itemWidth = 32;
-        lpmis->itemHeight = 32;
+        MeasurePickerEntry(lParam, 32, 32);
         return TRUE;
-    }
     case WM_DRAWITEM: {
         const DRAWITEMSTRUCT* lpdis = (const DRAWITEMSTRUCT*)lParam;
         if (lpdis->CtlID != IDC_PROP_ICONLIST && lpdis->CtlID != IDC_SIZE_PICKER)

@@ -85,13 +85,6 @@ static void CheckButton(HWND hDlg, int nId, BOOL fCheck)
     CheckDlgButton(hDlg, nId, fCheck ? BST_CHECKED : BST_UNCHECKED);
 }
 
-static void MeasureEntry(LPARAM lParam, UINT cx, UINT cy)
-{
-    MEASUREITEMSTRUCT* lpmis = (MEASUREITEMSTRUCT*)lParam;
-    lpmis->itemWidth = cx;
-    lpmis->itemHeight = cy;
-}
-
 static BOOL IsWholeEntryDraw(const DRAWITEMSTRUCT* lpdis)
 {
     return (lpdis->itemAction & ODA_DRAWENTIRE) != 0 && lpdis->itemID != (UINT)-1;
@@ -225,7 +218,7 @@ INT_PTR CALLBACK DefineIconDlgProc(HWND hDlg, UINT msg, WPARAM wParam, LPARAM lP
 {
     switch (msg) {
     case WM_MEASUREITEM:
-        MeasureEntry(lParam, ZV_ICON_ENTRY, ZV_ICON_ENTRY);
+        MeasurePickerEntry(lParam, ZV_ICON_ENTRY, ZV_ICON_ENTRY);
         return TRUE;
     case WM_INITDIALOG:
         InitIconPage(hDlg);
@@ -290,7 +283,7 @@ INT_PTR CALLBACK DefineSpacerDlgProc(HWND hDlg, UINT msg, WPARAM wParam, LPARAM 
 {
     switch (msg) {
     case WM_MEASUREITEM:
-        MeasureEntry(lParam, ZV_SPACER_ENTRY_CX, ZV_SPACER_ENTRY_CY);
+        MeasurePickerEntry(lParam, ZV_SPACER_ENTRY_CX, ZV_SPACER_ENTRY_CY);
         return TRUE;
     case WM_INITDIALOG:
         InitSpacerPage(hDlg);

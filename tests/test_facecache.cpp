@@ -31,14 +31,6 @@ void WriteBytes(const std::string& path, const std::string& bytes)
     CloseHandle(h);
 }
 
-struct OwnedFace {
-    OwnedFace() { ZeroMemory(&face, sizeof(face)); }
-    ~OwnedFace() { FreeFace(&face); }
-    OwnedFace(const OwnedFace&) = delete;
-    OwnedFace& operator=(const OwnedFace&) = delete;
-    FACE face;
-};
-
 bool SameFace(const FACE& a, const FACE& b)
 {
     return a.cbBits == b.cbBits && a.cbBits > 0 && a.nWidth == b.nWidth &&

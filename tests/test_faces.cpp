@@ -81,15 +81,6 @@ bool IsEmptyFace(const FACE& face)
     return memcmp(&face, &empty, sizeof(face)) == 0;
 }
 
-// A face that frees itself.
-struct OwnedFace {
-    OwnedFace() { ZeroMemory(&face, sizeof(face)); }
-    ~OwnedFace() { FreeFace(&face); }
-    OwnedFace(const OwnedFace&) = delete;
-    OwnedFace& operator=(const OwnedFace&) = delete;
-    FACE face;
-};
-
 // A 32x32 icon from a colour for each quadrant (top left, top right, bottom left, bottom
 // right); a quadrant whose colour is ~0u is transparent.
 HICON CreateQuadrantIcon(const DWORD (&quad)[4])

@@ -26,17 +26,10 @@ protected:
     }
     void TearDown() override
     {
-        SetAlt(false);
+        SetAltKeyState(false);
         CloseBarForTests();
         CloseAppForItems();
         DeleteIni();
-    }
-    static void SetAlt(bool down)
-    {
-        BYTE keys[256];
-        GetKeyboardState(keys);
-        keys[VK_MENU] = down ? 0x80 : 0;
-        SetKeyboardState(keys);
     }
     std::string exe;
 };
@@ -130,7 +123,7 @@ TEST_F(MainWndTest, DropsAreRefusedInTheHistoryAndTaskSections)
 // A button's click: started; with Alt its properties open instead, in a user section only.
 TEST_F(MainWndTest, ButtonCommandWithAlt)
 {
-    SetAlt(true);
+    SetAltKeyState(true);
     if (!(GetKeyState(VK_MENU) & 0x8000))
         GTEST_SKIP() << "SetKeyboardState does not reach GetKeyState here";
     struct Case { WORD section; bool alt; int starts; bool properties; } cases[] = {
@@ -147,7 +140,7 @@ TEST_F(MainWndTest, ButtonCommandWithAlt)
         Settings.wCurrentSection = c.section;
         ITEMDEF def = ProgramDef(exe.c_str());
         ASSERT_EQ(ZV_OK, AddItem(c.section, &def));
-        SetAlt(c.alt);
+        SetAltKeyState(c.alt);
         creates.Clear();
         PropContext.wIndex = 0xEEEE;
         PropContext.fNewItem = TRUE;

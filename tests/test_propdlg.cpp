@@ -193,20 +193,13 @@ protected:
     void TearDown() override
     {
         g_lpClassicIconFile = "PROGMAN.EXE";
-        SetAlt(false);
+        SetAltKeyState(false);
         CloseBarForTests();
         App.lpScratch = NULL;
         GlobalUnlock(m_hScratch);
         GlobalFree(m_hScratch);
         CloseAppForItems();
         DeleteIni();
-    }
-    static void SetAlt(bool down)
-    {
-        BYTE keys[256];
-        GetKeyboardState(keys);
-        keys[VK_MENU] = down ? 0x80 : 0;
-        SetKeyboardState(keys);
     }
     static void NewItemCommand() { SendMessageA(App.hwndBar, WM_COMMAND, IDM_NEWITEM, 0); }
     // Runs the script on the properties dialog that open() shows; fails when none showed.
@@ -230,15 +223,15 @@ TEST_F(PropDlgTest, NewItemTakesItsCommandAsDescription)
     struct Way { const char* lpName; std::function<void()> open; } ways[] = {
         { "command 2025", [] { NewItemCommand(); } },
         { "Alt+double click", [] {
-              SetAlt(true);
+              SetAltKeyState(true);
               SendMessageA(App.hwndBar, WM_LBUTTONDBLCLK, MK_LBUTTON, MAKELPARAM(20, 400));
-              SetAlt(false);
+              SetAltKeyState(false);
           } },
     };
-    SetAlt(true);
+    SetAltKeyState(true);
     if (!(GetKeyState(VK_MENU) & 0x8000))
         GTEST_SKIP() << "SetKeyboardState does not reach GetKeyState here";
-    SetAlt(false);
+    SetAltKeyState(false);
     for (const Way& way : ways) {
         SCOPED_TRACE(way.lpName);
         ResetItemStore();
@@ -577,14 +570,14 @@ TEST_F(PropDlgTest, TextsTheLineCannotHoldAreRefused)
 // fields; a cleared description stays empty; OK stores, lays out and saves.
 TEST_F(PropDlgTest, EditedItemKeepsAnEmptyDescription)
 {
-    SetAlt(true);
+    SetAltKeyState(true);
     bool fAltWorks = (GetKeyState(VK_MENU) & 0x8000) != 0;
-    SetAlt(false);
+    SetAltKeyState(false);
     struct Way { const char* lpName; bool fNeedsAlt; std::function<void(WORD)> open; } ways[] = {
         { "Alt+click", true, [](WORD w) {
-              SetAlt(true);
+              SetAltKeyState(true);
               SendMessageA(App.hwndBar, WM_COMMAND, w, 0);
-              SetAlt(false);
+              SetAltKeyState(false);
           } },
         { "properties command", false, [](WORD w) {
               SendMessageA(GetButtonView(w)->hwnd, WM_COMMAND, IDM_BTN_PROPERTIES, 0);

@@ -578,3 +578,11 @@ std::map<std::string, std::string> TakeProbeRecord(const std::string& path)
     }
     return rec;
 }
+
+void SetAltKeyState(bool down)
+{
+    BYTE keys[256];
+    GetKeyboardState(keys);
+    keys[VK_MENU] = down ? 0x80 : 0;
+    SetKeyboardState(keys);
+}

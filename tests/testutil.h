@@ -51,6 +51,18 @@ ITEMDEF AddInDef(const char* lpFile, int nIconSize = 24);
 // The array positions of a section's list in order, checking the back links on the way.
 std::vector<int> ItemOrder(WORD wSection);
 
+// A face that frees itself.
+struct OwnedFace {
+    OwnedFace() { ZeroMemory(&face, sizeof(face)); }
+    ~OwnedFace() { FreeFace(&face); }
+    OwnedFace(const OwnedFace&) = delete;
+    OwnedFace& operator=(const OwnedFace&) = delete;
+    FACE face;
+};
+
+// Alt held or released as GetKeyState sees it on this thread.
+void SetAltKeyState(bool down);
+
 // Counts, for its lifetime, the processes the launcher asks to create, creating none (the
 // launch then goes on as if one had started).
 class CreateCounter {

@@ -55,14 +55,6 @@ cleanup() {
 trap cleanup EXIT
 trap 'exit 2' INT TERM
 
-# The bar's X window geometry into X, Y, WIDTH, HEIGHT.
-bar_geometry() {
-    local wid
-    wid=$(bar_xwindow)
-    [ -n "$wid" ] || return 1
-    eval "$(xdotool getwindowgeometry --shell "$wid" 2>/dev/null)" || return 1
-    [ -n "${WIDTH:-}" ]
-}
 # With its tab area at the right screen edge, the tabs left of the column.
 bar_wide_right() { bar_geometry && [ "$WIDTH" -gt $COLUMN ] && [ $((X + WIDTH)) -eq $SCREEN_W ]; }
 bar_wide_left() { bar_geometry && [ "$WIDTH" -gt $COLUMN ] && [ "$X" -eq 0 ]; }
