@@ -4,10 +4,16 @@
 // An entry is keyed by the file the icon comes from (a full path), the working directory,
 // the icon index, and the file's size and time stamp: a file that changed gets its icon
 // extracted again. Only faces in the format of the "ICONFACE" of the moment are handed out.
-// The file is checked whole when read (its own checksum, every length within bounds); one
-// that does not read back exactly is ignored and made again at the next save. Saving writes
-// a working copy, forces it to disk and renames it over the file, as the INI file is saved.
-// The file holds at most ZV_FACECACHE_MAX entries, the most recently used first.
+//
+// The file is a header, an index of every entry and then the faces' bits, one after another
+// in the index's order. Start-up reads the header and the index only (checked whole: its own
+// checksum, every length within bounds, the faces filling the rest of the file exactly) and
+// keeps the file open; a face is read when it is first asked for and checked against the
+// checksum its index entry holds. A file that does not read back exactly is ignored and made
+// again at the next save; a face that does not is dropped and extracted again.
+// Saving writes a working copy, forces it to disk and renames it over the file, as the INI
+// file is saved. The file holds at most ZV_FACECACHE_MAX entries, the most recently used
+// first.
 #include "items/items.h"
 #include "core/core.h"
 #include <string.h>
@@ -19,10 +25,16 @@
 #define ZV_FACECACHE_WORK "ZORUVU.FA$"
 #define ZV_FACECACHE_MAX  512
 #define ZV_FACE_MAX_BITS  65536u
+#define ZV_FACECACHE_MAX_FILE (64u * 1024u * 1024u)
 
 namespace {
 
-const char kMagic[8] = { 'Z', 'V', 'F', 'A', 'C', 'E', '1', 0 };
+const char kMagic[8] = { 'Z', 'V', 'F', 'A', 'C', 'E', '2', 0 };
+// magic, entry count, index size, index checksum
+const DWORD kHeaderSize = sizeof(kMagic) + 3 * sizeof(DWORD);
+// An index entry: two strings of at most MAX_PATH - 1 characters, each with its length, and
+// eleven numbers.
+const DWORD kMaxIndexEntry = 2 * (sizeof(WORD) + MAX_PATH) + 11 * sizeof(DWORD) + sizeof(FILETIME);
 
 struct CACHEENTRY {
     std::string strPath;
@@ -31,11 +43,15 @@ struct CACHEENTRY {
     DWORD dwSizeLow, dwSizeHigh;
     FILETIME ftWrite;
     int   nWidth, nHeight, nPlanes, nBitsPixel;
-    std::vector<BYTE> bits;
+    DWORD cbBits;
+    DWORD dwOffset;         // where the bits are in the file; 0: they are in "bits" only
+    DWORD dwSum;            // checksum of the bits in the file
+    std::vector<BYTE> bits; // bits stored in this run
     DWORD dwUsed;           // order of use in this run; 0: not used
 };
 
 std::vector<CACHEENTRY> entries;
+HANDLE hFile = INVALID_HANDLE_VALUE;    // the file the index was read from, while it is used
 BOOL fLoaded;
 BOOL fDirty;
 DWORD dwUseCounter;
@@ -81,37 +97,79 @@ struct READER {
     }
 };
 
-BOOL ParseCache(const std::vector<BYTE>& data, std::vector<CACHEENTRY>* lpOut)
+// The index, given the file's size: the faces start right after it and fill the file.
+BOOL ParseIndex(const std::vector<BYTE>& index, DWORD dwCount, DWORD cbFile,
+                std::vector<CACHEENTRY>* lpOut)
 {
-    DWORD dwCount = 0, dwSum = 0;
-    const size_t cbHeader = sizeof(kMagic) + 2 * sizeof(DWORD);
-    if (data.size() < cbHeader || memcmp(data.data(), kMagic, sizeof(kMagic)) != 0)
-        return FALSE;
-    CopyMemory(&dwCount, data.data() + sizeof(kMagic), sizeof(DWORD));
-    CopyMemory(&dwSum, data.data() + sizeof(kMagic) + sizeof(DWORD), sizeof(DWORD));
-    if (dwCount > ZV_FACECACHE_MAX || Checksum(data.data() + cbHeader, data.size() - cbHeader) != dwSum)
-        return FALSE;
-    READER r = { data.data(), data.size(), cbHeader };
+    READER r = { index.data(), index.size(), 0 };
+    DWORD dwOffset = kHeaderSize + (DWORD)index.size();
     for (DWORD i = 0; i < dwCount; i++) {
         CACHEENTRY e;
-        DWORD cbBits = 0;
         if (!r.TakeString(&e.strPath) || !r.TakeString(&e.strDir) ||
             !r.Take(&e.nIndex, sizeof(e.nIndex)) || !r.Take(&e.dwSizeLow, sizeof(DWORD)) ||
             !r.Take(&e.dwSizeHigh, sizeof(DWORD)) || !r.Take(&e.ftWrite, sizeof(FILETIME)) ||
             !r.Take(&e.nWidth, sizeof(int)) || !r.Take(&e.nHeight, sizeof(int)) ||
             !r.Take(&e.nPlanes, sizeof(int)) || !r.Take(&e.nBitsPixel, sizeof(int)) ||
-            !r.Take(&cbBits, sizeof(cbBits)))
+            !r.Take(&e.cbBits, sizeof(DWORD)) || !r.Take(&e.dwSum, sizeof(DWORD)))
             return FALSE;
-        if (cbBits == 0 || cbBits > ZV_FACE_MAX_BITS ||
-            cbBits != FaceBits(e.nWidth, e.nHeight, e.nPlanes, e.nBitsPixel))
+        if (e.cbBits == 0 || e.cbBits > ZV_FACE_MAX_BITS ||
+            e.cbBits != FaceBits(e.nWidth, e.nHeight, e.nPlanes, e.nBitsPixel) ||
+            e.cbBits > cbFile - dwOffset)
             return FALSE;
-        e.bits.resize(cbBits);
-        if (!r.Take(e.bits.data(), cbBits))
-            return FALSE;
+        e.dwOffset = dwOffset;
+        dwOffset += e.cbBits;
         e.dwUsed = 0;
         lpOut->push_back(std::move(e));
     }
-    return r.pos == data.size();
+    return r.pos == index.size() && dwOffset == cbFile;
+}
+
+BOOL ReadAt(HANDLE h, DWORD dwOffset, void* lp, DWORD cb)
+{
+    OVERLAPPED ov;
+    ZeroMemory(&ov, sizeof(ov));
+    ov.Offset = dwOffset;
+    DWORD cbRead = 0;
+    return ReadFile(h, lp, cb, &cbRead, &ov) && cbRead == cb;
+}
+
+// The file stays open while the bar runs; it may still be deleted or replaced meanwhile (a
+// face that then does not read back is only extracted again).
+HANDLE OpenCacheFile(LPCSTR lpPath)
+{
+    return CreateFileA(lpPath, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                       NULL, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, NULL);
+}
+
+void CloseCacheFile(void)
+{
+    if (hFile != INVALID_HANDLE_VALUE)
+        CloseHandle(hFile);
+    hFile = INVALID_HANDLE_VALUE;
+}
+
+// Reads the header and the index; the file stays open for the faces.
+BOOL ReadIndex(HANDLE h, std::vector<CACHEENTRY>* lpOut)
+{
+    DWORD cbHigh = 0, cbFile = GetFileSize(h, &cbHigh);
+    if (cbFile == INVALID_FILE_SIZE || cbHigh != 0 || cbFile < kHeaderSize ||
+        cbFile > ZV_FACECACHE_MAX_FILE)
+        return FALSE;
+    BYTE header[kHeaderSize];
+    DWORD dwCount = 0, cbIndex = 0, dwSum = 0;
+    if (!ReadAt(h, 0, header, kHeaderSize) || memcmp(header, kMagic, sizeof(kMagic)) != 0)
+        return FALSE;
+    CopyMemory(&dwCount, header + sizeof(kMagic), sizeof(DWORD));
+    CopyMemory(&cbIndex, header + sizeof(kMagic) + sizeof(DWORD), sizeof(DWORD));
+    CopyMemory(&dwSum, header + sizeof(kMagic) + 2 * sizeof(DWORD), sizeof(DWORD));
+    if (dwCount > ZV_FACECACHE_MAX || cbIndex > dwCount * kMaxIndexEntry ||
+        cbIndex > cbFile - kHeaderSize)
+        return FALSE;
+    std::vector<BYTE> index(cbIndex);
+    if (cbIndex != 0 && !ReadAt(h, kHeaderSize, index.data(), cbIndex))
+        return FALSE;
+    return Checksum(index.data(), index.size()) == dwSum &&
+           ParseIndex(index, dwCount, cbFile, lpOut);
 }
 
 void LoadCache(void)
@@ -123,24 +181,36 @@ void LoadCache(void)
     char szPath[MAX_PATH];
     if (!WindowsFolderPath(ZV_FACECACHE_FILE, szPath))
         return;
-    HANDLE h = CreateFileA(szPath, GENERIC_READ, FILE_SHARE_READ, NULL, OPEN_EXISTING,
-                           FILE_ATTRIBUTE_NORMAL, NULL);
+    HANDLE h = OpenCacheFile(szPath);
     if (h == INVALID_HANDLE_VALUE)
         return;
-    DWORD cbHigh = 0, cb = GetFileSize(h, &cbHigh);
-    std::vector<BYTE> data;
-    BOOL fRead = FALSE;
-    if (cb != INVALID_FILE_SIZE && cbHigh == 0 && cb <= 64u * 1024u * 1024u) {
-        data.resize(cb);
-        DWORD cbRead = 0;
-        fRead = cb == 0 || (ReadFile(h, data.data(), cb, &cbRead, NULL) && cbRead == cb);
-    }
-    CloseHandle(h);
     std::vector<CACHEENTRY> parsed;
-    if (fRead && ParseCache(data, &parsed))
+    if (ReadIndex(h, &parsed)) {
         entries.swap(parsed);
-    else
+        hFile = h;
+    } else {
+        CloseHandle(h);
         fDirty = TRUE;    // made again at the next save
+    }
+}
+
+// The entry's bits, read from the file when this run has not stored them; FALSE (and the
+// entry is to be dropped) when they do not read back as they were written.
+BOOL EntryBits(CACHEENTRY* e, std::vector<BYTE>* lpBits)
+{
+    if (e->dwOffset == 0) {
+        *lpBits = e->bits;
+        return !lpBits->empty();
+    }
+    lpBits->resize(e->cbBits);
+    return hFile != INVALID_HANDLE_VALUE && ReadAt(hFile, e->dwOffset, lpBits->data(), e->cbBits) &&
+           Checksum(lpBits->data(), lpBits->size()) == e->dwSum;
+}
+
+void DropEntry(CACHEENTRY* e)
+{
+    entries.erase(entries.begin() + (e - entries.data()));
+    fDirty = TRUE;
 }
 
 // Only a full path names the same file whatever the current folder is.
@@ -201,10 +271,15 @@ BOOL FindCachedFace(LPCSTR lpPath, LPCSTR lpDir, int nIndex, FACE* lpFace)
     if (e == NULL || e->nWidth != bm.bmWidth || e->nHeight != bm.bmHeight ||
         e->nPlanes != bm.bmPlanes || e->nBitsPixel != bm.bmBitsPixel)
         return FALSE;
+    std::vector<BYTE> bits;
+    if (!EntryBits(e, &bits)) {
+        DropEntry(e);
+        return FALSE;
+    }
     FACE face;
     ZeroMemory(&face, sizeof(face));
-    face.lpBits = e->bits.data();
-    face.cbBits = (DWORD)e->bits.size();
+    face.lpBits = bits.data();
+    face.cbBits = (DWORD)bits.size();
     face.hBits = (HGLOBAL)1;    // only marks the source as not empty for CopyFace
     face.nWidth = e->nWidth;
     face.nHeight = e->nHeight;
@@ -240,6 +315,9 @@ void StoreCachedFace(LPCSTR lpPath, LPCSTR lpDir, int nIndex, const FACE* lpFace
     e->nHeight = lpFace->nHeight;
     e->nPlanes = lpFace->nPlanes;
     e->nBitsPixel = lpFace->nBitsPixel;
+    e->cbBits = lpFace->cbBits;
+    e->dwOffset = 0;
+    e->dwSum = 0;
     e->bits.assign(lpFace->lpBits, lpFace->lpBits + lpFace->cbBits);
     e->dwUsed = ++dwUseCounter;
     fDirty = TRUE;
@@ -250,36 +328,45 @@ BOOL SaveFaceCache(void)
     if (!fLoaded || !fDirty)
         return TRUE;
     // The entries used in this run first, the latest first; then the others as they were.
-    std::vector<const CACHEENTRY*> order;
-    for (const CACHEENTRY& e : entries)
+    std::vector<CACHEENTRY*> order;
+    for (CACHEENTRY& e : entries)
         order.push_back(&e);
     std::stable_sort(order.begin(), order.end(), [](const CACHEENTRY* a, const CACHEENTRY* b) {
         return a->dwUsed > b->dwUsed;
     });
-    if (order.size() > ZV_FACECACHE_MAX)
-        order.resize(ZV_FACECACHE_MAX);
 
-    std::vector<BYTE> body;
-    for (const CACHEENTRY* e : order) {
-        AppendString(&body, e->strPath);
-        AppendString(&body, e->strDir);
-        Append(&body, &e->nIndex, sizeof(int));
-        Append(&body, &e->dwSizeLow, sizeof(DWORD));
-        Append(&body, &e->dwSizeHigh, sizeof(DWORD));
-        Append(&body, &e->ftWrite, sizeof(FILETIME));
-        Append(&body, &e->nWidth, sizeof(int));
-        Append(&body, &e->nHeight, sizeof(int));
-        Append(&body, &e->nPlanes, sizeof(int));
-        Append(&body, &e->nBitsPixel, sizeof(int));
-        DWORD cbBits = (DWORD)e->bits.size();
-        Append(&body, &cbBits, sizeof(cbBits));
-        Append(&body, e->bits.data(), cbBits);
+    // Faces that no longer read back as they were written are left out.
+    std::vector<BYTE> index, faces;
+    DWORD dwCount = 0;
+    for (CACHEENTRY* e : order) {
+        if (dwCount == ZV_FACECACHE_MAX)
+            break;
+        std::vector<BYTE> bits;
+        if (!EntryBits(e, &bits))
+            continue;
+        DWORD cbBits = (DWORD)bits.size(), dwSum = Checksum(bits.data(), bits.size());
+        AppendString(&index, e->strPath);
+        AppendString(&index, e->strDir);
+        Append(&index, &e->nIndex, sizeof(int));
+        Append(&index, &e->dwSizeLow, sizeof(DWORD));
+        Append(&index, &e->dwSizeHigh, sizeof(DWORD));
+        Append(&index, &e->ftWrite, sizeof(FILETIME));
+        Append(&index, &e->nWidth, sizeof(int));
+        Append(&index, &e->nHeight, sizeof(int));
+        Append(&index, &e->nPlanes, sizeof(int));
+        Append(&index, &e->nBitsPixel, sizeof(int));
+        Append(&index, &cbBits, sizeof(cbBits));
+        Append(&index, &dwSum, sizeof(dwSum));
+        Append(&faces, bits.data(), cbBits);
+        dwCount++;
     }
     std::vector<BYTE> file(kMagic, kMagic + sizeof(kMagic));
-    DWORD dwCount = (DWORD)order.size(), dwSum = Checksum(body.data(), body.size());
+    DWORD cbIndex = (DWORD)index.size(), dwIndexSum = Checksum(index.data(), index.size());
     Append(&file, &dwCount, sizeof(dwCount));
-    Append(&file, &dwSum, sizeof(dwSum));
-    Append(&file, body.data(), body.size());
+    Append(&file, &cbIndex, sizeof(cbIndex));
+    Append(&file, &dwIndexSum, sizeof(dwIndexSum));
+    Append(&file, index.data(), index.size());
+    Append(&file, faces.data(), faces.size());
 
     char szPath[MAX_PATH], szWork[MAX_PATH];
     if (!WindowsFolderPath(ZV_FACECACHE_FILE, szPath) || !WindowsFolderPath(ZV_FACECACHE_WORK, szWork))
@@ -292,16 +379,29 @@ BOOL SaveFaceCache(void)
     BOOL fOk = WriteFile(h, file.data(), (DWORD)file.size(), &cbWritten, NULL) &&
                cbWritten == file.size() && FlushFileBuffers(h);
     CloseHandle(h);
-    if (!fOk || !MoveFileExA(szWork, szPath, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+    if (fOk) {
+        // The old file cannot be replaced while it is open. When it stays, it is unchanged:
+        // its entries read from it as before.
+        CloseCacheFile();
+        fOk = MoveFileExA(szWork, szPath, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
+        if (!fOk)
+            hFile = OpenCacheFile(szPath);
+    }
+    if (!fOk) {
         DeleteFileA(szWork);
         return FALSE;
     }
+    // The index is read again from the new file when a face is next asked for.
+    entries.clear();
+    fLoaded = FALSE;
     fDirty = FALSE;
+    dwUseCounter = 0;
     return TRUE;
 }
 
 void ResetFaceCache(void)
 {
+    CloseCacheFile();
     entries.clear();
     entries.shrink_to_fit();
     fLoaded = FALSE;

@@ -24,7 +24,10 @@ std::string ReadBytes(const std::string& path)
 
 void WriteBytes(const std::string& path, const std::string& bytes)
 {
-    HANDLE h = CreateFileA(path.c_str(), GENERIC_WRITE, 0, NULL, CREATE_ALWAYS, 0, NULL);
+    // Another test program may have the file open for reading.
+    HANDLE h = CreateFileA(path.c_str(), GENERIC_WRITE,
+                           FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, NULL,
+                           CREATE_ALWAYS, 0, NULL);
     ASSERT_NE(INVALID_HANDLE_VALUE, h);
     DWORD cb = 0;
     WriteFile(h, bytes.data(), (DWORD)bytes.size(), &cb, NULL);
@@ -152,6 +155,8 @@ const Damage kDamages[] = {
     {"cut short", [](std::string* b) { b->resize(b->size() / 2); }},
     {"header only", [](std::string* b) { b->resize(16); }},
     {"one bit of a face", [](std::string* b) { (*b)[b->size() - 7] ^= 0x10; }},
+    {"one bit of the index", [](std::string* b) { (*b)[24] ^= 0x01; }},
+    {"index longer than the file", [](std::string* b) { (*b)[14] = 0x7f; }},
     {"another magic", [](std::string* b) { (*b)[0] = 'X'; }},
     {"count too large", [](std::string* b) { (*b)[10] = 0x7f; }},
     {"bytes after the end", [](std::string* b) { b->append("junk"); }},
@@ -177,6 +182,42 @@ TEST_F(FaceCacheTest, DamagedFileIsIgnoredAndMadeAgain)
         EXPECT_FALSE(FindCachedFace(m_exe.c_str(), "", 0, &f.face)) << "whole, and empty";
         ResetFaceCache();
     }
+}
+
+// Each face is checked when it is read: a damaged one is dropped and extracted again, the
+// others still come from the file. Faces not asked for in a run are carried into the next
+// save from the old file.
+TEST_F(FaceCacheTest, EachFaceIsCheckedWhenReadAndOthersAreKept)
+{
+    OwnedFace own;
+    ASSERT_EQ(ZV_OK, LoadItemFace(m_exe.c_str(), "", "", 0, &own.face, NULL));
+    StoreCachedFace(m_exe.c_str(), "", 1, &m_dos.face);    // stored last: first in the file
+    ASSERT_TRUE(SaveFaceCache());
+    ResetFaceCache();
+    ASSERT_EQ(2u, EntriesInFile());
+    std::string bytes = ReadBytes(CacheFile());
+    bytes[bytes.size() - own.face.cbBits - 5] ^= 0x10;    // a bit of the first face (icon 1)
+    WriteBytes(CacheFile(), bytes);
+
+    OwnedFace f;
+    ASSERT_TRUE(FindCachedFace(m_exe.c_str(), "", 0, &f.face)) << "the intact face";
+    EXPECT_TRUE(SameFace(f.face, own.face));
+    EXPECT_FALSE(FindCachedFace(m_exe.c_str(), "", 1, &f.face)) << "the damaged face";
+    EXPECT_FALSE(FindCachedFace(m_exe.c_str(), "", 1, &f.face)) << "dropped";
+    ASSERT_TRUE(SaveFaceCache());
+    ResetFaceCache();
+    EXPECT_EQ(1u, EntriesInFile());
+
+    // A run that reads no face and stores a new one keeps the one it did not read.
+    StoreCachedFace(m_exe.c_str(), "", 7, &m_dos.face);
+    ASSERT_TRUE(SaveFaceCache());
+    ResetFaceCache();
+    EXPECT_EQ(2u, EntriesInFile());
+    OwnedFace a, c;
+    ASSERT_TRUE(FindCachedFace(m_exe.c_str(), "", 0, &a.face));
+    ASSERT_TRUE(FindCachedFace(m_exe.c_str(), "", 7, &c.face));
+    EXPECT_TRUE(SameFace(a.face, own.face));
+    EXPECT_TRUE(SameFace(c.face, m_dos.face));
 }
 
 // Saved through a working copy renamed over the file; a working copy a stopped save left
