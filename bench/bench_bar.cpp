@@ -315,15 +315,20 @@ void MeasureStartup(int nRounds, RESULTS* lpResults)
     (*lpResults)["startup.bar"] = Median(bar);
 }
 
-// The first start after the face cache is gone: what a new user waits for once.
+// The first start after the face cache is gone: what a new user waits for once. The cache
+// is put back afterwards, so what is measured next finds it as the start-up rounds did.
 void MeasureColdStart(RESULTS* lpResults)
 {
     char szDir[MAX_PATH];
     GetWindowsDirectoryA(szDir, sizeof(szDir));
-    DeleteFileA((std::string(szDir) + "\\ZORUVU.FAC").c_str());
+    std::string strCache = std::string(szDir) + "\\ZORUVU.FAC";
+    std::string strAside = std::string(szDir) + "\\ZORUVU.FAC.bench";
+    BOOL fAside = MoveFileExA(strCache.c_str(), strAside.c_str(), MOVEFILE_REPLACE_EXISTING);
     RUNNING run;
     (*lpResults)["startup.cold"] = StartAndWait(BinDir() + "ZORUVU.EXE", kBarClass, &run);
     Close(&run);
+    if (fAside)
+        MoveFileExA(strAside.c_str(), strCache.c_str(), MOVEFILE_REPLACE_EXISTING);
 }
 
 void MeasureSwitch(HWND hwndBar, int nSwitches, RESULTS* lpResults)
