@@ -25,12 +25,19 @@ FARPROC SystemFunction(HMODULE* phModule, LPCSTR lpDll, LPCSTR lpFunction)
 
 HMODULE hShell, hComDlg;
 
+// The function, looked up once.
+template <typename FN>
+FN LazyFunction(FN* plpfn, HMODULE* phModule, LPCSTR lpDll, LPCSTR lpFunction)
+{
+    if (*plpfn == NULL)
+        *plpfn = (FN)(void*)SystemFunction(phModule, lpDll, lpFunction);
+    return *plpfn;
+}
+
 template <typename FN>
 FN ShellFunction(FN* plpfn, LPCSTR lpFunction)
 {
-    if (*plpfn == NULL)
-        *plpfn = (FN)(void*)SystemFunction(&hShell, "shell32.dll", lpFunction);
-    return *plpfn;
+    return LazyFunction(plpfn, &hShell, "shell32.dll", lpFunction);
 }
 
 typedef HICON (WINAPI *EXTRACTICONPROC)(HINSTANCE, LPCSTR, UINT);
@@ -89,8 +96,7 @@ void ShellDragFinish(HDROP hDrop)
 
 BOOL DialogGetOpenFileNameA(OPENFILENAMEA* lpofn)
 {
-    if (lpfnGetOpenFileName == NULL)
-        lpfnGetOpenFileName =
-            (GETOPENFILENAMEPROC)(void*)SystemFunction(&hComDlg, "comdlg32.dll", "GetOpenFileNameA");
-    return lpfnGetOpenFileName != NULL ? lpfnGetOpenFileName(lpofn) : FALSE;
+    GETOPENFILENAMEPROC lpfn =
+        LazyFunction(&lpfnGetOpenFileName, &hComDlg, "comdlg32.dll", "GetOpenFileNameA");
+    return lpfn != NULL ? lpfn(lpofn) : FALSE;
 }

@@ -77,8 +77,8 @@ BOOL RegisterBarClass(void)
 HWND CreateBarWindow(void)
 {
     return CreateWindowExA(WS_EX_ACCEPTFILES, ZV_BAR_CLASS, ZV_BAR_TITLE, WS_POPUP,
-                           Settings.nWindowPosX,
-                           Settings.nWindowPosY, 0, 0, NULL, NULL, App.hInstance, NULL);
+                           Settings.nWindowPosX, Settings.nWindowPosY, 0, 0, NULL, NULL,
+                           App.hInstance, NULL);
 }
 
 static void CreateLogoWindow(void)

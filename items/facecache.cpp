@@ -32,9 +32,9 @@ namespace {
 const char kMagic[8] = { 'Z', 'V', 'F', 'A', 'C', 'E', '2', 0 };
 // magic, entry count, index size, index checksum
 const DWORD kHeaderSize = sizeof(kMagic) + 3 * sizeof(DWORD);
-// An index entry: two strings of at most MAX_PATH - 1 characters, each with its length, and
-// eleven numbers.
-const DWORD kMaxIndexEntry = 2 * (sizeof(WORD) + MAX_PATH) + 11 * sizeof(DWORD) + sizeof(FILETIME);
+// An index entry at its longest: two strings of at most MAX_PATH - 1 characters, each with
+// its length, nine numbers and the time stamp.
+const DWORD kMaxIndexEntry = 2 * (sizeof(WORD) + MAX_PATH) + 9 * sizeof(DWORD) + sizeof(FILETIME);
 
 struct CACHEENTRY {
     std::string strPath;
