@@ -51,9 +51,15 @@ trap 'exit 2' INT TERM
 # ---- helpers -------------------------------------------------------------------------------
 
 # The message box that tells of a faulted add-in: its X window, or nothing.
-notice_window() { xdotool search --onlyvisible --name '^Add-in failed \(' 2>/dev/null | head -n 1; }
+notice_windows() { xdotool search --onlyvisible --name '^Add-in failed \(' 2>/dev/null; }
+notice_window() { notice_windows | head -n 1; }
 notice_shown() { [ -n "$(notice_window)" ]; }
 notice_gone() { [ -z "$(notice_window)" ]; }
+# The next notice may follow the answered one at once, so an answer is seen as that box going.
+ANSWERED=
+answered_gone() { ! notice_windows | grep -qx "$ANSWERED"; }
+# A box is shown a moment before it takes the keyboard; Enter goes to the box once it has it.
+answered_has_keys() { [ "$(xdotool getwindowfocus 2>/dev/null)" = "$ANSWERED" ]; }
 
 NOTICES=
 # take_notice WHAT: waits for a fault notice, remembers its add-in, answers it with Enter.
@@ -64,8 +70,10 @@ take_notice() {
     name=$(xdotool getwindowname "$w" | sed 's/^Add-in failed (\(.*\))$/\1/')
     NOTICES="$NOTICES $name"
     eval "$(xdotool getwindowgeometry --shell "$w")"
+    ANSWERED=$w
+    wait_for 5 "the notice of $name takes the keyboard" answered_has_keys || return 1
     xdotool mousemove $((X + WIDTH / 2)) $((Y + HEIGHT / 2)) key Return
-    wait_for 10 "the notice of $name goes with Enter" notice_gone
+    wait_for 10 "the notice of $name goes with Enter" answered_gone
 }
 
 # face_hash I FILE: a digest of button I's face in the screenshot.
