@@ -1,7 +1,9 @@
 // The yardstick of the start-up benchmark: the least a Win32 program with a window does. It
-// creates one popup window, shows it, paints it (a frame and a filled column, as much drawing
-// as a bar's background), and sets the event named by "ZORUVU_BENCH_EVENT" the first time its
-// queue is empty: by then the window is painted. WM_CLOSE ends it.
+// creates one popup window, shows it as it was started (a program started by a person takes
+// the keyboard; the bar does so too, and under Wine that starts the input method's COM),
+// paints it (a frame and a filled column, as much drawing as a bar's background), and sets
+// the event named by "ZORUVU_BENCH_EVENT" the first time its queue is empty: by then the
+// window is painted. WM_CLOSE ends it.
 #include <windows.h>
 
 static LRESULT CALLBACK MinWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
@@ -24,7 +26,7 @@ static LRESULT CALLBACK MinWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lP
     return DefWindowProcA(hwnd, msg, wParam, lParam);
 }
 
-int WINAPI WinMain(HINSTANCE hInstance, HINSTANCE, LPSTR, int)
+int WINAPI WinMain(HINSTANCE hInstance, HINSTANCE, LPSTR, int nCmdShow)
 {
     char szName[128];
     HANDLE hEvent = NULL;
@@ -45,7 +47,8 @@ int WINAPI WinMain(HINSTANCE hInstance, HINSTANCE, LPSTR, int)
                                 WS_POPUP, 983, 0, 41, 768, NULL, NULL, hInstance, NULL);
     if (hwnd == NULL)
         return 1;
-    ShowWindow(hwnd, SW_SHOWNA);
+    ShowWindow(hwnd, nCmdShow);
+    UpdateWindow(hwnd);
 
     MSG msg;
     for (;;) {
