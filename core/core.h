@@ -89,6 +89,8 @@ void StringMessageBox(LPCSTR lpCaption, UINT uStyle, UINT uStringId);
 // TRUE while a StringMessageBox is shown.
 BOOL IsMessageBoxUp(void);
 void SetLogoStatus(LPCSTR lpText);
+// Shows the status line that waited for its turn (the last one the loader named).
+void FlushLogoStatus(void);
 
 // country.cpp
 WORD GetCountryCode(void);

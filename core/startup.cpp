@@ -254,25 +254,44 @@ void StringMessageBox(LPCSTR lpCaption, UINT uStyle, UINT uStringId)
     nMessageBoxes--;
 }
 
-// A line that follows the last one shown within this time is only stored in the control:
-// painting every line the loader names would cost a repaint per item, while the person
-// still sees the line change several times a second.
+// A line that follows the last one shown within this time waits here: painting every line
+// the loader names would cost a repaint per item, and even storing each in the control costs
+// round trips to the window system, while the person still sees the line change several
+// times a second. FlushLogoStatus shows the line that waits.
 #define ZV_LOGO_STATUS_MS 100
+
+static char szLogoPending[512];
+static BOOL fLogoPending;
+
+static void ShowLogoStatus(LPCSTR lpText)
+{
+    HWND hwndStatus = GetDlgItem(App.hwndLogo, IDC_LOGO_STATUS);
+    SetWindowTextA(hwndStatus, lpText);
+    InvalidateRect(hwndStatus, NULL, FALSE);
+    UpdateWindow(hwndStatus);
+}
 
 void SetLogoStatus(LPCSTR lpText)
 {
     static DWORD dwShown;
-    if (App.hwndLogo == NULL || !IsWindow(App.hwndLogo))
+    if (App.hwndLogo == NULL)
         return;
-    HWND hwndStatus = GetDlgItem(App.hwndLogo, IDC_LOGO_STATUS);
     DWORD dwNow = GetTickCount();
     if (dwShown != 0 && dwNow - dwShown < ZV_LOGO_STATUS_MS) {
-        // The default procedure keeps the text without the control's own repaint.
-        DefWindowProcA(hwndStatus, WM_SETTEXT, 0, (LPARAM)lpText);
+        lstrcpynA(szLogoPending, lpText, sizeof(szLogoPending));
+        fLogoPending = TRUE;
         return;
     }
+    if (!IsWindow(App.hwndLogo))
+        return;
     dwShown = dwNow != 0 ? dwNow : 1;
-    SetWindowTextA(hwndStatus, lpText);
-    InvalidateRect(hwndStatus, NULL, FALSE);
-    UpdateWindow(hwndStatus);
+    fLogoPending = FALSE;
+    ShowLogoStatus(lpText);
+}
+
+void FlushLogoStatus(void)
+{
+    if (fLogoPending && App.hwndLogo != NULL && IsWindow(App.hwndLogo))
+        ShowLogoStatus(szLogoPending);
+    fLogoPending = FALSE;
 }

@@ -171,6 +171,7 @@ void InitItems(void)
     SetCursor(LoadCursorA(NULL, (LPCSTR)IDC_WAIT));
     ResetItemStore();
     LoadItems(OnItemLineLoaded, NULL);
+    FlushLogoStatus();
     LoadTaskMasks();
     if (ShownSection() != ZV_TASK_SECTION)
         RebuildButtons();

@@ -207,6 +207,7 @@ protected:
     {
         ResetItemStore();
         LoadItemsVia(access, OnItemLineLoaded, NULL);
+        FlushLogoStatus();
     }
 
     int Add(WORD wSection, const std::string& file, const char* param, const char* com,

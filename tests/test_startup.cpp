@@ -393,10 +393,18 @@ TEST_F(StartupTest, LogoWindowStatusLineAndPlace)
     EXPECT_EQ((GetSystemMetrics(SM_CXFULLSCREEN) - (rc.right - rc.left)) / 2, rc.left);
     EXPECT_EQ((GetSystemMetrics(SM_CYFULLSCREEN) - (rc.bottom - rc.top)) / 2, rc.top);
 
+    Sleep(150);    // longer than the status line's pace: the next line shows at once
     SetLogoStatus("Loading:Notepad");
     char sz[64] = "";
     GetDlgItemTextA(App.hwndLogo, IDC_LOGO_STATUS, sz, sizeof(sz));
     EXPECT_STREQ("Loading:Notepad", sz);
+    SetLogoStatus("Loading:Calc");
+    SetLogoStatus("Loading:Paint");
+    GetDlgItemTextA(App.hwndLogo, IDC_LOGO_STATUS, sz, sizeof(sz));
+    EXPECT_STREQ("Loading:Notepad", sz) << "lines right after a shown one wait";
+    FlushLogoStatus();
+    GetDlgItemTextA(App.hwndLogo, IDC_LOGO_STATUS, sz, sizeof(sz));
+    EXPECT_STREQ("Loading:Paint", sz) << "the last line shows once loading is over";
 
     DestroyWindow(App.hwndLogo);
     App.hwndLogo = NULL;
