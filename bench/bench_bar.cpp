@@ -351,9 +351,10 @@ void MeasureSwitch(HWND hwndBar, int nSwitches, RESULTS* lpResults)
     (*lpResults)["switch.worst"] = Worst(ms);
 }
 
+// The 64 item buttons, timed inside the bar and from here; then the whole bar with its tabs.
 void MeasureRepaint(HWND hwndBar, int nRepaints, RESULTS* lpResults)
 {
-    std::vector<double> inside, outside, empty;
+    std::vector<double> inside, outside, empty, whole;
     for (int i = 0; i < nRepaints; i++) {
         double t0 = NowMs();
         inside.push_back((double)Probe(hwndBar, 1) / 1000.0);
@@ -361,10 +362,12 @@ void MeasureRepaint(HWND hwndBar, int nRepaints, RESULTS* lpResults)
         t0 = NowMs();
         Probe(hwndBar, 0);
         empty.push_back(NowMs() - t0);
+        whole.push_back((double)Probe(hwndBar, 5) / 1000.0);
     }
     (*lpResults)["repaint.inside"] = Median(inside);
     (*lpResults)["repaint.outside"] = Median(outside);
     (*lpResults)["repaint.roundtrip"] = Median(empty);
+    (*lpResults)["repaint.whole"] = Median(whole);
 }
 
 struct COUNTS {
@@ -546,6 +549,7 @@ void PrintTable(const char* lpPinned, const char* lpFree)
         Row(sz, "ms", Get(r, "repaint.inside"), 3, "<= 3 ms");
         snprintf(sz, sizeof(sz), "  asked from outside (round trip alone %.2f)", Get(r, "repaint.roundtrip"));
         Info(sz, "ms", Get(r, "repaint.outside"));
+        Info("  the whole bar: frame, 6 tabs, clip and buttons", "ms", Get(r, "repaint.whole"));
     }
     const RESULTS& r = f;
     Info("working set, minimal window", "MB", Get(r, "mem.min"));

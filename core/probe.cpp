@@ -1,9 +1,11 @@
 // Answers a timing program's questions, and only when one asked for it by the environment
 // ("ZORUVU_BENCH_EVENT" names an event): the event is set the first time the bar has nothing
 // left to do after start-up (every window painted, the queue empty); the registered message
-// "ZORUVU_BENCH" then finishes pending painting, repaints everything, or counts objects.
+// "ZORUVU_BENCH" then finishes pending painting, repaints the buttons or the whole bar, or
+// counts objects.
 // Without the variable nothing here does any work.
 #include "core/core.h"
+#include "items/items.h"
 
 namespace {
 
@@ -76,8 +78,9 @@ BOOL IsProbeMessage(UINT msg)
     return uProbeMsg != 0 && msg == uProbeMsg;
 }
 
-// 0: finish pending painting; 1: repaint the bar and every button now (microseconds taken);
-// 2: GDI objects; 3: windows of the process's thread; 4: kernel handles.
+// 0: finish pending painting; 1: repaint every item button of the section shown now
+// (microseconds taken); 2: GDI objects; 3: windows of the process's thread; 4: kernel handles;
+// 5: repaint the whole bar, its tabs and every button now (microseconds taken).
 LRESULT AnswerProbe(HWND hwnd, WPARAM wParam)
 {
     switch (wParam) {
@@ -85,6 +88,16 @@ LRESULT AnswerProbe(HWND hwnd, WPARAM wParam)
         RedrawWindow(hwnd, NULL, NULL, RDW_UPDATENOW | RDW_ALLCHILDREN);
         return 1;
     case 1: {
+        double t0 = NowMicroseconds();
+        for (WORD w = 0; w < ZV_SECTION_ITEMS; w++) {
+            const BUTTONVIEW* lpView = GetButtonView(w);
+            if (lpView != NULL && lpView->hwnd != NULL)
+                RedrawWindow(lpView->hwnd, NULL, NULL, RDW_INVALIDATE | RDW_ERASE);
+        }
+        RedrawWindow(hwnd, NULL, NULL, RDW_UPDATENOW | RDW_ALLCHILDREN);
+        return (LRESULT)(NowMicroseconds() - t0);
+    }
+    case 5: {
         double t0 = NowMicroseconds();
         RedrawWindow(hwnd, NULL, NULL,
                      RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW | RDW_ERASENOW);
