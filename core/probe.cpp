@@ -47,6 +47,23 @@ LONG CountGdiObjects(void)
     return n;
 }
 
+// Repaints now, the item buttons alone or the whole bar; returns the microseconds taken.
+LRESULT TimedRepaint(HWND hwndBar, BOOL fButtonsOnly)
+{
+    double t0 = NowMicroseconds();
+    if (fButtonsOnly) {
+        for (WORD w = 0; w < ZV_SECTION_ITEMS; w++) {
+            const BUTTONVIEW* lpView = GetButtonView(w);
+            if (lpView != NULL && lpView->hwnd != NULL)
+                RedrawWindow(lpView->hwnd, NULL, NULL, RDW_INVALIDATE | RDW_ERASE);
+        }
+    } else {
+        RedrawWindow(hwndBar, NULL, NULL, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
+    }
+    RedrawWindow(hwndBar, NULL, NULL, RDW_UPDATENOW | RDW_ERASENOW | RDW_ALLCHILDREN);
+    return (LRESULT)(NowMicroseconds() - t0);
+}
+
 } // namespace
 
 void InitProbe(void)
@@ -87,22 +104,9 @@ LRESULT AnswerProbe(HWND hwnd, WPARAM wParam)
     case 0:
         RedrawWindow(hwnd, NULL, NULL, RDW_UPDATENOW | RDW_ALLCHILDREN);
         return 1;
-    case 1: {
-        double t0 = NowMicroseconds();
-        for (WORD w = 0; w < ZV_SECTION_ITEMS; w++) {
-            const BUTTONVIEW* lpView = GetButtonView(w);
-            if (lpView != NULL && lpView->hwnd != NULL)
-                RedrawWindow(lpView->hwnd, NULL, NULL, RDW_INVALIDATE | RDW_ERASE);
-        }
-        RedrawWindow(hwnd, NULL, NULL, RDW_UPDATENOW | RDW_ALLCHILDREN);
-        return (LRESULT)(NowMicroseconds() - t0);
-    }
-    case 5: {
-        double t0 = NowMicroseconds();
-        RedrawWindow(hwnd, NULL, NULL,
-                     RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW | RDW_ERASENOW);
-        return (LRESULT)(NowMicroseconds() - t0);
-    }
+    case 1:
+    case 5:
+        return TimedRepaint(hwnd, wParam == 1);
     case 2:
         return CountGdiObjects();
     case 3: {

@@ -194,17 +194,17 @@ void LoadCache(void)
     }
 }
 
-// The entry's bits, read from the file when this run has not stored them; FALSE (and the
+// The entry's bits: those this run stored, or read from the file into *lpRead; NULL (and the
 // entry is to be dropped) when they do not read back as they were written.
-BOOL EntryBits(CACHEENTRY* e, std::vector<BYTE>* lpBits)
+std::vector<BYTE>* EntryBits(CACHEENTRY* e, std::vector<BYTE>* lpRead)
 {
-    if (e->dwOffset == 0) {
-        *lpBits = e->bits;
-        return !lpBits->empty();
-    }
-    lpBits->resize(e->cbBits);
-    return hFile != INVALID_HANDLE_VALUE && ReadAt(hFile, e->dwOffset, lpBits->data(), e->cbBits) &&
-           Checksum(lpBits->data(), lpBits->size()) == e->dwSum;
+    if (e->dwOffset == 0)
+        return e->bits.empty() ? NULL : &e->bits;
+    lpRead->resize(e->cbBits);
+    if (hFile == INVALID_HANDLE_VALUE || !ReadAt(hFile, e->dwOffset, lpRead->data(), e->cbBits) ||
+        Checksum(lpRead->data(), lpRead->size()) != e->dwSum)
+        return NULL;
+    return lpRead;
 }
 
 void DropEntry(CACHEENTRY* e)
@@ -271,15 +271,16 @@ BOOL FindCachedFace(LPCSTR lpPath, LPCSTR lpDir, int nIndex, FACE* lpFace)
     if (e == NULL || e->nWidth != bm.bmWidth || e->nHeight != bm.bmHeight ||
         e->nPlanes != bm.bmPlanes || e->nBitsPixel != bm.bmBitsPixel)
         return FALSE;
-    std::vector<BYTE> bits;
-    if (!EntryBits(e, &bits)) {
+    std::vector<BYTE> read;
+    std::vector<BYTE>* lpBits = EntryBits(e, &read);
+    if (lpBits == NULL) {
         DropEntry(e);
         return FALSE;
     }
     FACE face;
     ZeroMemory(&face, sizeof(face));
-    face.lpBits = bits.data();
-    face.cbBits = (DWORD)bits.size();
+    face.lpBits = lpBits->data();
+    face.cbBits = (DWORD)lpBits->size();
     face.hBits = (HGLOBAL)1;    // only marks the source as not empty for CopyFace
     face.nWidth = e->nWidth;
     face.nHeight = e->nHeight;
@@ -341,10 +342,11 @@ BOOL SaveFaceCache(void)
     for (CACHEENTRY* e : order) {
         if (dwCount == ZV_FACECACHE_MAX)
             break;
-        std::vector<BYTE> bits;
-        if (!EntryBits(e, &bits))
+        std::vector<BYTE> read;
+        std::vector<BYTE>* lpBits = EntryBits(e, &read);
+        if (lpBits == NULL)
             continue;
-        DWORD cbBits = (DWORD)bits.size(), dwSum = Checksum(bits.data(), bits.size());
+        DWORD cbBits = (DWORD)lpBits->size(), dwSum = Checksum(lpBits->data(), lpBits->size());
         AppendString(&index, e->strPath);
         AppendString(&index, e->strDir);
         Append(&index, &e->nIndex, sizeof(int));
@@ -357,7 +359,7 @@ BOOL SaveFaceCache(void)
         Append(&index, &e->nBitsPixel, sizeof(int));
         Append(&index, &cbBits, sizeof(cbBits));
         Append(&index, &dwSum, sizeof(dwSum));
-        Append(&faces, bits.data(), cbBits);
+        Append(&faces, lpBits->data(), cbBits);
         dwCount++;
     }
     std::vector<BYTE> file(kMagic, kMagic + sizeof(kMagic));

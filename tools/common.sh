@@ -9,6 +9,17 @@ zv_build() {
 }
 
 # Starts Xvfb on a free display with a 1024x768 screen; sets DISPLAY and ZV_XVFB_PID.
+# zv_copy_shipped DIR NAME...: the build's files NAME copied into DIR as users get them,
+# without debugging information (users need none of it, and Wine reads it into the process).
+zv_copy_shipped() {
+    local dir=$1 f
+    shift
+    for f in "$@"; do
+        cp "$ZV_BUILD/bin/$f" "$dir/"
+        i686-w64-mingw32-strip --strip-debug "$dir/$f"
+    done
+}
+
 zv_start_xvfb() {
     local n=87
     while [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ]; do n=$((n + 1)); done
