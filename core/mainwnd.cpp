@@ -217,6 +217,8 @@ LRESULT CALLBACK MainWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
     case WM_SIZE:
         PlaceTabs();
         return 0;
+    case WM_NCPAINT:
+        return 0;    // a bare popup: nothing to paint outside the client area
     case WM_PAINT:
         OnPaint(hwnd);
         return 0;

@@ -337,6 +337,10 @@ BOOL IsButtonDragging(void)
 
 LRESULT CALLBACK ButtonSubProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
 {
+    // A button has no frame, caption or scroll bar: nothing lies outside its client area,
+    // and the default painting of that nothing takes a device context of its own.
+    if (msg == WM_NCPAINT)
+        return 0;
     LONG_PTR nId = GetWindowLongPtrA(hwnd, GWLP_ID);
     const BUTTONVIEW* lpView = (nId >= 0 && nId < ZV_SECTION_ITEMS) ? GetButtonView((WORD)nId) : NULL;
     if (lpView == NULL || lpView->hwnd != hwnd || lpView->lpfnOldProc == NULL)

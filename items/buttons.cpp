@@ -201,7 +201,7 @@ void ResetItems(void)
         if (view.hwnd != NULL)
             continue;
         const RECT& rc = arcWindows[wIndex];
-        view.hwnd = CreateWindowExA(0, "Button", "", WS_CHILD | WS_VISIBLE | BS_OWNERDRAW,
+        view.hwnd = CreateWindowExA(0, "Button", NULL, WS_CHILD | WS_VISIBLE | BS_OWNERDRAW,
                                     rc.left, rc.top, rc.right - rc.left, rc.bottom - rc.top,
                                     App.hwndBar, (HMENU)(UINT_PTR)wIndex, App.hInstance, NULL);
         if (view.hwnd == NULL)

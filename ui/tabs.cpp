@@ -271,6 +271,8 @@ LRESULT CALLBACK TabWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
 {
     WORD wTab = (WORD)GetDlgCtrlID(hwnd);
     switch (msg) {
+    case WM_NCPAINT:
+        return 0;    // no frame: nothing to paint outside the client area
     case WM_PAINT:
         return OnTabPaint(hwnd, wTab);
     case WM_LBUTTONDOWN:
@@ -312,6 +314,8 @@ static void ToggleTabPin(HWND hwnd)
 LRESULT CALLBACK TabClipWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
 {
     switch (msg) {
+    case WM_NCPAINT:
+        return 0;    // no frame: nothing to paint outside the client area
     case WM_PAINT:
         OnClipPaint(hwnd);
         return 0;
