@@ -23,6 +23,7 @@
 
 typedef BOOL (WINAPI *QUERYFULLPROCESSIMAGENAMEA)(HANDLE, DWORD, LPSTR, PDWORD);
 typedef DWORD (WINAPI *GETMODULEFILENAMEEXA)(HANDLE, HMODULE, LPSTR, DWORD);
+typedef BOOL (WINAPI *ENUMPROCESSES)(DWORD*, DWORD, DWORD*);
 
 #ifndef PROCESS_QUERY_LIMITED_INFORMATION
 #define PROCESS_QUERY_LIMITED_INFORMATION 0x1000
@@ -62,10 +63,12 @@ static ProcKey       g_rgReported[REPORTED_MAX];  /* ring */
 static int           g_nReported;
 static int           g_iReportedNext;
 
-/* Kept apart from the ring so a busy desktop cannot push them out and have a program that
-   was already running reported when it opens a window. */
-static ProcKey       g_rgPresent[PRESENT_MAX];
+/* The processes running when the hook was installed: their ids, and that moment. Kept apart
+   from the ring so a busy desktop cannot push them out and have a program that was already
+   running reported when it opens a window. */
+static DWORD         g_rgPresent[PRESENT_MAX];
 static int           g_nPresent;
+static FILETIME      g_ftInstalled;
 
 /* SendMessage to the bar may pump (a message box, say) and bring more callbacks while the
    bar has not yet read the name: those reports wait here until the first one returns. */
@@ -128,6 +131,18 @@ static void LoadPathFunctions(void)
             GetProcAddress(g_hPsapi, "GetModuleFileNameExA");
 }
 
+/* One of the processes running at installation: its id was listed then, and it was created
+   no later (a process that got a listed id afterwards was created after it). */
+static BOOL WasPresent(const ProcKey *pKey)
+{
+    if (CompareFileTime(&pKey->ftCreate, &g_ftInstalled) > 0)
+        return FALSE;
+    for (int i = 0; i < g_nPresent; i++)
+        if (g_rgPresent[i] == pKey->dwPid)
+            return TRUE;
+    return FALSE;
+}
+
 static HANDLE OpenProcessForQuery(DWORD dwPid)
 {
     DWORD dwAccess = g_lpfnQueryFullProcessImageName
@@ -169,25 +184,31 @@ static BOOL GetProcessPath(HANDLE hProcess, LPSTR lpszPath)
     return TRUE;
 }
 
+/* Notes the moment, then the ids of the processes running: one question to the system
+   (K32EnumProcesses, Windows 7 on), or a walk through a process snapshot before that. Reading
+   each process's creation time here instead took three questions per process. */
 static void SeedPresentProcesses(void)
 {
     g_nPresent = 0;
+    GetSystemTimeAsFileTime(&g_ftInstalled);
+
+    HMODULE hKernel = GetModuleHandleA("kernel32.dll");
+    ENUMPROCESSES lpfnEnum = hKernel ? (ENUMPROCESSES)(void (*)(void))
+                                       GetProcAddress(hKernel, "K32EnumProcesses") : NULL;
+    DWORD cb = 0;
+    if (lpfnEnum && lpfnEnum(g_rgPresent, sizeof(g_rgPresent), &cb)) {
+        g_nPresent = (int)(cb / sizeof(DWORD));
+        return;
+    }
+
     HANDLE hSnap = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
     if (hSnap == INVALID_HANDLE_VALUE)
         return;
-
     PROCESSENTRY32 pe;
     pe.dwSize = sizeof(pe);
     for (BOOL fMore = Process32First(hSnap, &pe); fMore && g_nPresent < PRESENT_MAX;
-         fMore = Process32Next(hSnap, &pe)) {
-        /* A process that cannot be opened now cannot be reported later either. */
-        HANDLE hProcess = OpenProcessForQuery(pe.th32ProcessID);
-        if (!hProcess)
-            continue;
-        if (GetProcessKey(hProcess, pe.th32ProcessID, &g_rgPresent[g_nPresent]))
-            g_nPresent++;
-        CloseHandle(hProcess);
-    }
+         fMore = Process32Next(hSnap, &pe))
+        g_rgPresent[g_nPresent++] = pe.th32ProcessID;
     CloseHandle(hSnap);
 }
 
@@ -239,7 +260,7 @@ static BOOL GetNewProcessKey(HWND hwnd, ProcKey *pKey)
     if (!hProcess)
         return FALSE;
     BOOL fNew = GetProcessKey(hProcess, dwPid, pKey) &&
-                !IsKeyIn(g_rgPresent, g_nPresent, pKey) &&
+                !WasPresent(pKey) &&
                 !IsKeyIn(g_rgReported, g_nReported, pKey);
     CloseHandle(hProcess);
     return fNew;
