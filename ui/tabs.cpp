@@ -41,11 +41,11 @@ static void CreateTabFonts(const TEXTMETRICA* lptm)
                                  CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH, szFace);
 }
 
-static void RegisterTabClass(LPCSTR lpClass, WNDPROC lpfnProc)
+static void RegisterTabClass(LPCSTR lpClass, WNDPROC lpfnProc, UINT uExtraStyle)
 {
     WNDCLASSA wc;
     ZeroMemory(&wc, sizeof(wc));
-    wc.style = CS_HREDRAW | CS_VREDRAW | CS_DBLCLKS;
+    wc.style = CS_HREDRAW | CS_VREDRAW | CS_DBLCLKS | uExtraStyle;
     wc.lpfnWndProc = lpfnProc;
     wc.cbClsExtra = 16;
     wc.cbWndExtra = 16;
@@ -77,8 +77,11 @@ BOOL CreateTabs(void)
     Tabs.hbmFill = LoadBitmapA(App.hModule, "FILLBMP");
     Tabs.hbmDot = LoadBitmapA(App.hModule, "DOTBMP");
 
-    RegisterTabClass(ZV_TAB_CLASS, TabWndProc);
-    RegisterTabClass(ZV_TAB_CLIP_CLASS, TabClipWndProc);
+    // The six tabs share one device context: they are painted one after the other and leave
+    // it as they found it, and under Wine each window's first paint would otherwise take a
+    // device context of its own.
+    RegisterTabClass(ZV_TAB_CLASS, TabWndProc, CS_CLASSDC);
+    RegisterTabClass(ZV_TAB_CLIP_CLASS, TabClipWndProc, 0);
 
     for (WORD w = 0; w < ZV_TABS; w++) {
         char szTitle[32];
