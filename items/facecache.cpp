@@ -124,13 +124,13 @@ BOOL ParseIndex(const std::vector<BYTE>& index, DWORD dwCount, DWORD cbFile,
     return r.pos == index.size() && dwOffset == cbFile;
 }
 
+// Moves the file pointer and reads: under Wine a read given its place in an OVERLAPPED costs
+// one more round trip to the server than the two calls do (the file is only used here).
 BOOL ReadAt(HANDLE h, DWORD dwOffset, void* lp, DWORD cb)
 {
-    OVERLAPPED ov;
-    ZeroMemory(&ov, sizeof(ov));
-    ov.Offset = dwOffset;
     DWORD cbRead = 0;
-    return ReadFile(h, lp, cb, &cbRead, &ov) && cbRead == cb;
+    return SetFilePointer(h, (LONG)dwOffset, NULL, FILE_BEGIN) == dwOffset &&
+           ReadFile(h, lp, cb, &cbRead, NULL) && cbRead == cb;
 }
 
 // The file stays open while the bar runs; it may still be deleted or replaced meanwhile (a
