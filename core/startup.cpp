@@ -212,6 +212,7 @@ int RunBar(HINSTANCE hInstance, int argc, char** argv)
         return 0;
     NotifyAdjustMinMax(Settings.fAdjustMinMax ? 1 : 0);
 
+    PrepareTabOffset();
     InitItems();
     CreateStatusBar();
     PlaceBar();

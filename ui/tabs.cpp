@@ -56,20 +56,40 @@ static void RegisterTabClass(LPCSTR lpClass, WNDPROC lpfnProc, UINT uExtraStyle)
     RegisterClassA(&wc);    // already registered (a second bar in tests) is no failure
 }
 
+// The screen font's metrics: the tab fonts and the tab width are made from them.
+static void GetScreenFontMetrics(TEXTMETRICA* lptm)
+{
+    ZeroMemory(lptm, sizeof(*lptm));
+    HDC hdc = GetDC(NULL);
+    GetTextMetricsA(hdc, lptm);
+    ReleaseDC(NULL, hdc);
+}
+
+static WORD TabWidthFor(const TEXTMETRICA* lptm)
+{
+    return (WORD)(lptm->tmHeight + 4);
+}
+
+void PrepareTabOffset(void)
+{
+    if (!Settings.fAlwaysShowTab || Settings.fPlaceLeftSide)
+        return;
+    TEXTMETRICA tm;
+    GetScreenFontMetrics(&tm);
+    Geometry.wButtonOffset = TabWidthFor(&tm);
+}
+
 BOOL CreateTabs(void)
 {
     TEXTMETRICA tm;
-    ZeroMemory(&tm, sizeof(tm));
-    HDC hdc = GetDC(NULL);
-    GetTextMetricsA(hdc, &tm);
-    ReleaseDC(NULL, hdc);
+    GetScreenFontMetrics(&tm);
 
     CreateTabFonts(&tm);
     for (WORD w = 0; w < ZV_TABS; w++) {
         Tabs.aszNames[w][0] = '\0';
         LoadStringA(App.hModule, IDS_TAB_SECTION1 + w, Tabs.aszNames[w], ZV_TAB_NAME_SIZE);
     }
-    Tabs.wTabWidth = (WORD)(tm.tmHeight + 4);
+    Tabs.wTabWidth = TabWidthFor(&tm);
 
     Tabs.hbmClip = LoadBitmapA(App.hModule, "CLIPBMP");
     Tabs.hbmClipped = LoadBitmapA(App.hModule, "CLIPPEDBMP");

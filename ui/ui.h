@@ -77,6 +77,10 @@ struct TABAREA {
 extern TABAREA Tabs;
 
 BOOL CreateTabs(void);
+// Start-up makes the buttons before the tab area exists. When the pinned tab area will be
+// shown beside the column (the bar at the right edge), this sets the column's offset it will
+// then have, so the buttons are made where they will stand and showing the area moves none.
+void PrepareTabOffset(void);
 void DeleteTabObjects(void);
 // Forgets windows, fonts and bitmaps without releasing them: the state of a new process.
 void ResetTabs(void);
