@@ -230,11 +230,12 @@ BOOL FileStamp(LPCSTR lpPath, WIN32_FILE_ATTRIBUTE_DATA* lpData)
 CACHEENTRY* FindEntry(LPCSTR lpPath, LPCSTR lpDir, int nIndex,
                       const WIN32_FILE_ATTRIBUTE_DATA& data)
 {
+    // The numbers first: comparing names without regard to case is the slow part.
     for (CACHEENTRY& e : entries)
-        if (e.nIndex == nIndex && lstrcmpiA(e.strPath.c_str(), lpPath) == 0 &&
-            lstrcmpiA(e.strDir.c_str(), lpDir) == 0 && e.dwSizeLow == data.nFileSizeLow &&
+        if (e.nIndex == nIndex && e.dwSizeLow == data.nFileSizeLow &&
             e.dwSizeHigh == data.nFileSizeHigh &&
-            CompareFileTime(&e.ftWrite, &data.ftLastWriteTime) == 0)
+            CompareFileTime(&e.ftWrite, &data.ftLastWriteTime) == 0 &&
+            lstrcmpiA(e.strPath.c_str(), lpPath) == 0 && lstrcmpiA(e.strDir.c_str(), lpDir) == 0)
             return &e;
     return NULL;
 }
