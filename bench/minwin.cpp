@@ -50,14 +50,22 @@ int WINAPI WinMain(HINSTANCE hInstance, HINSTANCE, LPSTR, int nCmdShow)
     ShowWindow(hwnd, nCmdShow);
     UpdateWindow(hwnd);
 
+    // Until the event is set, messages are taken with PeekMessage and the first time none
+    // is left is the moment reported, as the bar does it.
     MSG msg;
     for (;;) {
-        if (hEvent != NULL && !PeekMessageA(&msg, NULL, 0, 0, PM_NOREMOVE)) {
-            SetEvent(hEvent);
-            CloseHandle(hEvent);
-            hEvent = NULL;
+        BOOL fTaken = FALSE;
+        if (hEvent != NULL) {
+            fTaken = PeekMessageA(&msg, NULL, 0, 0, PM_REMOVE);
+            if (!fTaken) {
+                SetEvent(hEvent);
+                CloseHandle(hEvent);
+                hEvent = NULL;
+            } else if (msg.message == WM_QUIT) {
+                break;
+            }
         }
-        if (GetMessageA(&msg, NULL, 0, 0) <= 0)
+        if (!fTaken && GetMessageA(&msg, NULL, 0, 0) <= 0)
             break;
         TranslateMessage(&msg);
         DispatchMessageA(&msg);

@@ -109,9 +109,18 @@ static void RunMessageLoop(void)
 {
     MSG msg;
     for (;;) {
-        if (IsProbeWaitingForIdle() && !PeekMessageA(&msg, NULL, 0, 0, PM_NOREMOVE))
-            ReportProbeIdle();
-        if (GetMessageA(&msg, NULL, 0, 0) <= 0)
+        // While the benchmark waits for the first idle moment, messages are taken with
+        // PeekMessage, and the first time none is left is that moment (looking ahead before
+        // every GetMessage would add a round trip to the window system per message).
+        BOOL fTaken = FALSE;
+        if (IsProbeWaitingForIdle()) {
+            fTaken = PeekMessageA(&msg, NULL, 0, 0, PM_REMOVE);
+            if (!fTaken)
+                ReportProbeIdle();
+            else if (msg.message == WM_QUIT)
+                break;
+        }
+        if (!fTaken && GetMessageA(&msg, NULL, 0, 0) <= 0)
             break;
         TranslateMessage(&msg);
         DispatchMessageA(&msg);
