@@ -55,16 +55,8 @@ static void OnPaint(HWND hwnd)
     RECT rc;
     GetClientRect(hwnd, &rc);
     DrawRaisedFrame(hdc, &rc);
-    if (App.hbmLogoSmall != NULL) {
-        BITMAP bm;
-        GetObjectA(App.hbmLogoSmall, sizeof(bm), &bm);
-        int x = (IsTabAreaShown() && !Settings.fPlaceLeftSide) ? GetTabWidth() + 1 : 1;
-        HDC hdcMem = CreateCompatibleDC(hdc);
-        HGDIOBJ hbmOld = SelectObject(hdcMem, App.hbmLogoSmall);
-        BitBlt(hdc, x, 1, bm.bmWidth, bm.bmHeight, hdcMem, 0, 0, SRCCOPY);
-        SelectObject(hdcMem, hbmOld);
-        DeleteDC(hdcMem);
-    }
+    int x = (IsTabAreaShown() && !Settings.fPlaceLeftSide) ? GetTabWidth() + 1 : 1;
+    BlitBitmap(hdc, x, 1, App.hbmLogoSmall);
     EndPaint(hwnd, &ps);
 }
 

@@ -17,13 +17,7 @@ static void PaintLogo(HWND hDlg)
     HDC hdc = BeginPaint(hDlg, &ps);
     HBITMAP hbm = LoadBitmapA(App.hModule, ZV_LOGO_BITMAP);
     if (hbm != NULL) {
-        BITMAP bm;
-        GetObjectA(hbm, sizeof(bm), &bm);
-        HDC hdcMem = CreateCompatibleDC(hdc);
-        HGDIOBJ hbmOld = SelectObject(hdcMem, hbm);
-        BitBlt(hdc, 5, 5, bm.bmWidth, bm.bmHeight, hdcMem, 0, 0, SRCCOPY);
-        SelectObject(hdcMem, hbmOld);
-        DeleteDC(hdcMem);
+        BlitBitmap(hdc, 5, 5, hbm);
         DeleteObject(hbm);
     }
     EndPaint(hDlg, &ps);

@@ -349,6 +349,24 @@ void DrawFace(HDC hdc, WORD x, WORD y, WORD wSize, const FACE* lpFace)
         SetStretchBltMode(hdc, nOldMode);
 }
 
+BOOL BlitBitmap(HDC hdc, int x, int y, HBITMAP hbm)
+{
+    BITMAP bm;
+    if (hbm == NULL || GetObjectA(hbm, sizeof(bm), &bm) != (int)sizeof(bm))
+        return FALSE;
+    FACEPAINTER& p = Painter;
+    if (p.hdc == NULL)
+        p.hdc = CreateCompatibleDC(NULL);
+    if (p.hdc == NULL)
+        return FALSE;
+    HGDIOBJ hbmPrev = SelectObject(p.hdc, hbm);
+    if (hbmPrev == NULL || hbmPrev == HGDI_ERROR)
+        return FALSE;
+    BOOL fOk = BitBlt(hdc, x, y, bm.bmWidth, bm.bmHeight, p.hdc, 0, 0, SRCCOPY);
+    SelectObject(p.hdc, hbmPrev);
+    return fOk;
+}
+
 void ReleaseFacePainter(void)
 {
     FACEPAINTER& p = Painter;

@@ -158,6 +158,9 @@ DWORD FaceBitsSize(int nWidth, int nHeight, int nPlanes, int nBitsPixel);
 ZVSTATUS CopyFace(FACE* lpDest, const FACE* lpSrc);
 void  FreeFace(FACE* lpFace);
 void  DrawFace(HDC hdc, WORD x, WORD y, WORD wSize, const FACE* lpFace);
+// Copies the whole bitmap to (x, y) through DrawFace's kept memory DC: under Wine a DC made
+// for every copy costs round trips to the window system. FALSE when nothing was copied.
+BOOL  BlitBitmap(HDC hdc, int x, int y, HBITMAP hbm);
 // Frees the memory DC and bitmap DrawFace keeps between calls.
 void  ReleaseFacePainter(void);
 ZVSTATUS DrawIconSized(HDC hdc, int x, int y, int nSize, HICON hIcon);

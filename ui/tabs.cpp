@@ -244,18 +244,7 @@ void DrawTabClip(HDC hdc, const RECT* lprc)
     DrawRaisedFrame(hdc, lprc);
     HBITMAP hbm = !Settings.fAlwaysShowTab ? Tabs.hbmClip
                   : Settings.fPlaceLeftSide ? Tabs.hbmClippedLeft : Tabs.hbmClipped;
-    if (hbm == NULL)
-        return;
-    BITMAP bm;
-    GetObjectA(hbm, sizeof(bm), &bm);
-    HDC hdcMem = CreateCompatibleDC(hdc);
-    if (hdcMem == NULL)
-        return;
-    HGDIOBJ hbmOld = SelectObject(hdcMem, hbm);
-    BitBlt(hdc, Settings.fPlaceLeftSide ? 0 : 1, 1, bm.bmWidth, bm.bmHeight, hdcMem, 0, 0,
-           SRCCOPY);
-    SelectObject(hdcMem, hbmOld);
-    DeleteDC(hdcMem);
+    BlitBitmap(hdc, Settings.fPlaceLeftSide ? 0 : 1, 1, hbm);
 }
 
 // The bar's section menu, at the click point of one of the tab area's windows; its commands
