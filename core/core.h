@@ -93,6 +93,8 @@ void SetLogoStatus(LPCSTR lpText);
 void FlushLogoStatus(void);
 
 // country.cpp
+// The metrics of the screen's font: the language, the tab fonts and the tab width follow it.
+void GetScreenFontMetrics(TEXTMETRICA* lptm);
 WORD GetCountryCode(void);
 WORD CountryFromFont(BYTE bCharSet, int nCountry);
 void ResetCountryCode(void);

@@ -15,16 +15,21 @@ WORD CountryFromFont(BYTE bCharSet, int nCountry)
     }
 }
 
+void GetScreenFontMetrics(TEXTMETRICA* lptm)
+{
+    ZeroMemory(lptm, sizeof(*lptm));
+    HDC hdc = GetDC(NULL);
+    GetTextMetricsA(hdc, lptm);
+    ReleaseDC(NULL, hdc);
+}
+
 WORD GetCountryCode(void)
 {
     if (wCountryCode != 0)
         return wCountryCode;
 
     TEXTMETRICA tm;
-    ZeroMemory(&tm, sizeof(tm));
-    HDC hdc = GetDC(NULL);
-    GetTextMetricsA(hdc, &tm);
-    ReleaseDC(NULL, hdc);
+    GetScreenFontMetrics(&tm);
 
     // The profile is asked only when the font leaves the choice open.
     int nCountry = 81;

@@ -8,7 +8,6 @@ zv_build() {
     cmake --build "$ZV_BUILD" -j "$(nproc)"
 }
 
-# Starts Xvfb on a free display with a 1024x768 screen; sets DISPLAY and ZV_XVFB_PID.
 # zv_copy_shipped DIR NAME...: the build's files NAME copied into DIR as users get them,
 # without debugging information (users need none of it, and Wine reads it into the process).
 zv_copy_shipped() {
@@ -20,6 +19,7 @@ zv_copy_shipped() {
     done
 }
 
+# Starts Xvfb on a free display with a 1024x768 screen; sets DISPLAY and ZV_XVFB_PID.
 zv_start_xvfb() {
     local n=87
     while [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ]; do n=$((n + 1)); done

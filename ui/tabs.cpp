@@ -56,15 +56,6 @@ static void RegisterTabClass(LPCSTR lpClass, WNDPROC lpfnProc, UINT uExtraStyle)
     RegisterClassA(&wc);    // already registered (a second bar in tests) is no failure
 }
 
-// The screen font's metrics: the tab fonts and the tab width are made from them.
-static void GetScreenFontMetrics(TEXTMETRICA* lptm)
-{
-    ZeroMemory(lptm, sizeof(*lptm));
-    HDC hdc = GetDC(NULL);
-    GetTextMetricsA(hdc, lptm);
-    ReleaseDC(NULL, hdc);
-}
-
 static WORD TabWidthFor(const TEXTMETRICA* lptm)
 {
     return (WORD)(lptm->tmHeight + 4);
