@@ -3,6 +3,7 @@
 #define ZORUVU_CORE_H
 
 #include <windows.h>
+#include "core/status.h"
 
 #define ZV_INI_FILE        "ZORUVU.INI"
 #define ZV_SETTINGS_SECT   "Startup"
@@ -16,6 +17,9 @@
 #define ZV_BAR_TIMER_MS    1000
 
 #define ZV_EXPORT extern "C" __declspec(dllexport)
+
+// Posted to the bar: a save did not reach ZORUVU.INI and the user is to be told.
+#define ZV_WM_SAVENOTICE   (WM_APP + 1)
 
 // Process-wide state, one instance, reset by every start-up.
 struct APPSTATE {
@@ -85,10 +89,18 @@ BOOL RegisterBarClass(void);
 HWND CreateBarWindow(void);
 int  RunBar(HINSTANCE hInstance, int argc, char** argv);
 BOOL ArgsDisable3D(int argc, char** argv);
-void StringMessageBox(LPCSTR lpCaption, UINT uStyle, UINT uStringId);
+// The box's answer (IDOK, IDRETRY, ...); 0 when another box was up and this one only beeped.
+int  StringMessageBox(LPCSTR lpCaption, UINT uStyle, UINT uStringId);
 // TRUE while a StringMessageBox is shown.
 BOOL IsMessageBoxUp(void);
 void SetLogoStatus(LPCSTR lpText);
+// Saves that did not reach ZORUVU.INI: the notice waiting to be shown (ZV_WM_SAVENOTICE, the
+// bar's tick); the periodic retry (the bar's tick); a save as the bar closes, repeated while
+// the user asks to try again. ResetSaveNotice forgets what was told (tests).
+void ShowSaveNotice(void);
+void RetryFailedSave(void);
+ZVSTATUS SaveBeforeExit(ZVSTATUS (*lpfnSave)(void));
+void ResetSaveNotice(void);
 // Shows the status line that waited for its turn (the last one the loader named).
 void FlushLogoStatus(void);
 
@@ -104,11 +116,34 @@ BOOL LoadCtl3d(HINSTANCE hInstance);
 void FreeCtl3d(void);
 BOOL IsCtl3dLoaded(void);
 
-// inifile.cpp: every save of ZORUVU.INI writes a working copy that then replaces the file in
-// one rename. BeginIniSave gives the copy's path to write to (NULL: save nothing, the file
-// stays as it is); EndIniSave puts it in the file's place, FALSE when it could not.
-LPCSTR BeginIniSave(void);
-BOOL   EndIniSave(void);
+// inifile.cpp: reading and saving ZORUVU.INI (see there).
+// The file the profile functions are to read: ZORUVU.INI, or ZORUVU.NEW beside it in a run
+// that could not read ZORUVU.INI (UseIniBeside); a bare name, kept in the Windows folder.
+LPCSTR IniFileName(void);
+// Start-up holds the file open for reading (others may read it, none may write it) until its
+// items are loaded. ZV_OK (held), ZV_NO_FILE (there is none: the defaults hold), or
+// ZV_FILE_BUSY when it exists but could not be opened within dwWaitMs.
+ZVSTATUS HoldIniForReading(DWORD dwWaitMs);
+void     ReleaseIniHold(void);
+// For the rest of the run ZORUVU.INI is neither read nor written: ZORUVU.NEW takes its place.
+void     UseIniBeside(void);
+BOOL     IsIniBeside(void);
+// A save: BeginIniSave gives the path the profile functions are to write (a working copy
+// beside the file, or the file itself when the folder takes no new file); NULL when nothing
+// can be saved now (the file is held, the disk is full). Every value goes through
+// WriteIniString (or is noted with NoteIniWrite when written otherwise); EndIniSave checks
+// the written file holds it all and puts it in the file's place. ZV_OK, or ZV_NOT_SAVED with
+// the file as it was: the caller keeps its changes for the next save.
+LPCSTR   BeginIniSave(void);
+BOOL     WriteIniString(LPCSTR lpFile, LPCSTR lpSection, LPCSTR lpKey, LPCSTR lpValue);
+void     NoteIniWrite(LPCSTR lpSection, LPCSTR lpKey, LPCSTR lpValue);
+ZVSTATUS EndIniSave(void);
+// Told of the end of every save (ZV_OK or ZV_NOT_SAVED), a failed begin included.
+typedef void (*INISAVEPROC)(ZVSTATUS status);
+void     SetIniSaveListener(INISAVEPROC lpfn);
+// The last save did not reach the file.
+BOOL     IsIniSaveFailing(void);
+void     ResetIniFile(void);
 // The full path of a bare file name in the Windows folder, where the profile functions keep
 // ZORUVU.INI (and the bar keeps its other files beside it); FALSE when it does not fit.
 BOOL WindowsFolderPath(LPCSTR lpName, LPSTR lpPath);
@@ -118,10 +153,11 @@ void SetDefaultSettings(void);
 // Every setting as a new process has it: defaults, section 0, the right side.
 void ResetSettings(void);
 void ReadSettings(void);
-// Writes the keys whose values changed since the last save (every key at the first save).
-void WriteSettings(void);
+// Writes the keys whose values changed since the last save (every key at the first save);
+// a save that did not reach the file leaves every key to the next one.
+ZVSTATUS WriteSettings(void);
 // Writes every key, whatever the file holds.
-void RewriteSettings(void);
+ZVSTATUS RewriteSettings(void);
 // For a change the person does not wait on (a section switch): the bar's next timer tick, at
 // most a second later, or its end writes it. The safe save flushes the file to the disk,
 // which can take longer than the switch itself.

@@ -16,7 +16,7 @@ typedef void (WINAPI *GETHISTPROC)(LPSTR);
 
 static void OnClose(HWND hwnd)
 {
-    SaveItems();
+    SaveBeforeExit(SaveItems);
     KillTimer(hwnd, ZV_BAR_TIMER);
     NotifyAdjustMinMax(0);
     DeleteTabObjects();
@@ -151,6 +151,8 @@ static void OnTimerTick(HWND hwnd)
     }
     AddInTimerTick();
     WritePendingSettings();
+    RetryFailedSave();
+    ShowSaveNotice();
 }
 
 static void OnSetCursor(HWND hwnd, HWND hwndUnder, WORD wHitTest)
@@ -257,6 +259,9 @@ LRESULT CALLBACK MainWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
         return 0;
     case WM_DROPFILES:
         OnDropFiles(hwnd, (HDROP)wParam);
+        return 0;
+    case ZV_WM_SAVENOTICE:
+        ShowSaveNotice();
         return 0;
     case WM_DDE_INITIATE:
     case WM_DDE_TERMINATE:

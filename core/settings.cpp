@@ -99,18 +99,18 @@ void SetDefaultSettings(void)
 void ReadBoolSetting(LPCSTR lpKey, BOOL* pfValue)
 {
     char szValue[256];
-    GetPrivateProfileStringA(ZV_SETTINGS_SECT, lpKey, "ERROR", szValue, sizeof(szValue), ZV_INI_FILE);
+    GetPrivateProfileStringA(ZV_SETTINGS_SECT, lpKey, "ERROR", szValue, sizeof(szValue), IniFileName());
     ApplyBoolSettingText(szValue, pfValue);
 }
 
 void ReadIntSetting(LPCSTR lpKey, WORD* pwValue)
 {
-    ApplyWordSetting((WORD)GetPrivateProfileIntA(ZV_SETTINGS_SECT, lpKey, -1, ZV_INI_FILE), pwValue);
+    ApplyWordSetting((WORD)GetPrivateProfileIntA(ZV_SETTINGS_SECT, lpKey, -1, IniFileName()), pwValue);
 }
 
 void ReadIntSetting(LPCSTR lpKey, int* pnValue)
 {
-    ApplyIntSetting((WORD)GetPrivateProfileIntA(ZV_SETTINGS_SECT, lpKey, -1, ZV_INI_FILE), pnValue);
+    ApplyIntSetting((WORD)GetPrivateProfileIntA(ZV_SETTINGS_SECT, lpKey, -1, IniFileName()), pnValue);
 }
 
 namespace {
@@ -135,7 +135,7 @@ UINT ReadNumber(ItemSectionReader& reader, LPCSTR lpKey)
     reader.ReadKey(lpKey, "", szValue, sizeof(szValue));
     if (IsPlainNumber(szValue))
         return (UINT)strtol(szValue, NULL, 10);
-    return GetPrivateProfileIntA(ZV_SETTINGS_SECT, lpKey, -1, ZV_INI_FILE);
+    return GetPrivateProfileIntA(ZV_SETTINGS_SECT, lpKey, -1, IniFileName());
 }
 
 } // namespace
@@ -169,29 +169,31 @@ void ReadSettings(void)
 
 void WriteBoolSetting(LPCSTR lpFile, LPCSTR lpKey, BOOL fValue)
 {
-    WritePrivateProfileStringA(ZV_SETTINGS_SECT, lpKey, fValue ? "TRUE" : "FALSE", lpFile);
+    WriteIniString(lpFile, ZV_SETTINGS_SECT, lpKey, fValue ? "TRUE" : "FALSE");
 }
 
 void WriteIntSetting(LPCSTR lpFile, LPCSTR lpKey, int nValue)
 {
     char szValue[16];
     wsprintfA(szValue, "%d", (int)(short)LOWORD(nValue));
-    WritePrivateProfileStringA(ZV_SETTINGS_SECT, lpKey, szValue, lpFile);
+    WriteIniString(lpFile, ZV_SETTINGS_SECT, lpKey, szValue);
 }
 
-void WriteSettings(void)
+ZVSTATUS WriteSettings(void)
 {
     if (App.fStartingUp)
-        return;
+        return ZV_OK;
     fWritePending = FALSE;
     BOOL fChanged = !fWrittenKnown;
     for (const SettingKey& k : aKeys)
         fChanged = fChanged || !IsWrittenAlready(k);
     if (!fChanged)
-        return;
+        return ZV_OK;
     LPCSTR lpFile = BeginIniSave();
-    if (lpFile == NULL)
-        return;
+    if (lpFile == NULL) {
+        fWrittenKnown = FALSE;
+        return ZV_NOT_SAVED;
+    }
     for (const SettingKey& k : aKeys) {
         if (IsWrittenAlready(k))
             continue;
@@ -203,11 +205,13 @@ void WriteSettings(void)
         }
     }
     if (!fWrittenKnown)
-        WritePrivateProfileStringA(ZV_SETTINGS_SECT, "CurrentVersion", ZV_SETTINGS_VERSION, lpFile);
+        WriteIniString(lpFile, ZV_SETTINGS_SECT, "CurrentVersion", ZV_SETTINGS_VERSION);
     // A save that did not reach the file leaves every key to the next one.
-    fWrittenKnown = EndIniSave();
+    ZVSTATUS status = EndIniSave();
+    fWrittenKnown = status == ZV_OK;
     if (fWrittenKnown)
         SettingsWritten = Settings;
+    return status;
 }
 
 void WriteSettingsSoon(void)
@@ -221,15 +225,15 @@ void WritePendingSettings(void)
         WriteSettings();
 }
 
-void RewriteSettings(void)
+ZVSTATUS RewriteSettings(void)
 {
     fWrittenKnown = FALSE;
-    WriteSettings();
+    return WriteSettings();
 }
 
 BOOL IsOldSettingsVersion(void)
 {
     char szVersion[32];
-    GetPrivateProfileStringA(ZV_SETTINGS_SECT, "CurrentVersion", "", szVersion, 31, ZV_INI_FILE);
+    GetPrivateProfileStringA(ZV_SETTINGS_SECT, "CurrentVersion", "", szVersion, 31, IniFileName());
     return IsOldSettingsVersionText(szVersion);
 }

@@ -9,6 +9,9 @@ APPSTATE App;
 GLOBALALLOCPROC g_lpfnBufferAlloc = GlobalAlloc;
 MESSAGEBEEPPROC g_lpfnMessageBeep = MessageBeep;
 
+#define ZV_INI_WAIT_MS  5000   // a held settings file is waited for this long before asking
+#define ZV_SAVE_RETRY_MS 30000 // a save that did not reach the file is tried again this often
+
 typedef void (WINAPI *HOOKINITPROC)(HWND);
 typedef void (WINAPI *HOOKTERMPROC)(void);
 
@@ -127,11 +130,89 @@ static void RunMessageLoop(void)
     }
 }
 
+// ---- saves that do not reach ZORUVU.INI ------------------------------------------------------
+// The user is told once, from the message loop rather than from inside whatever saved, and
+// again only after a save has reached the file since. The changes stay in memory and are
+// saved again every half minute, and as the bar closes, where the user may make room and try
+// again rather than lose them.
+
+static BOOL fSaveFailureTold;
+static BOOL fSaveNoticeDue;
+static DWORD dwLastSaveTry;
+
+static void OnIniSaved(ZVSTATUS status)
+{
+    dwLastSaveTry = GetTickCount();
+    if (status == ZV_OK) {
+        fSaveFailureTold = FALSE;
+        fSaveNoticeDue = FALSE;
+        return;
+    }
+    if (fSaveFailureTold)
+        return;
+    fSaveFailureTold = TRUE;
+    fSaveNoticeDue = TRUE;
+    if (App.hwndBar != NULL)
+        PostMessageA(App.hwndBar, ZV_WM_SAVENOTICE, 0, 0);
+}
+
+void ShowSaveNotice(void)
+{
+    // Another box is up: the bar's next tick tries again.
+    if (!fSaveNoticeDue || IsMessageBoxUp())
+        return;
+    fSaveNoticeDue = FALSE;
+    StringMessageBox(NULL, MB_OK | MB_ICONEXCLAMATION, IDS_INI_NOT_SAVED);
+}
+
+void RetryFailedSave(void)
+{
+    if (!IsIniSaveFailing() || App.fStartingUp || GetTickCount() - dwLastSaveTry < ZV_SAVE_RETRY_MS)
+        return;
+    SaveItems();
+    WriteSettings();
+}
+
+ZVSTATUS SaveBeforeExit(ZVSTATUS (*lpfnSave)(void))
+{
+    ZVSTATUS status;
+    // The notice of the running bar would only repeat what this box asks.
+    fSaveNoticeDue = FALSE;
+    while ((status = lpfnSave()) != ZV_OK &&
+           StringMessageBox(NULL, MB_RETRYCANCEL | MB_ICONEXCLAMATION, IDS_INI_NOT_SAVED_EXIT) == IDRETRY)
+        fSaveNoticeDue = FALSE;
+    fSaveNoticeDue = FALSE;
+    return status;
+}
+
+void ResetSaveNotice(void)
+{
+    fSaveFailureTold = FALSE;
+    fSaveNoticeDue = FALSE;
+    dwLastSaveTry = 0;
+}
+
+// ZORUVU.INI held for reading while the settings and items load. A file another program
+// holds (a backup or virus scanner at logon) is waited for a while; then the user chooses
+// between trying again and a run that leaves the file alone and keeps its own changes in
+// ZORUVU.NEW. Never a run that takes the file for an empty one: its first save would write
+// empty sections over every item.
+static void OpenSettingsFile(void)
+{
+    while (HoldIniForReading(ZV_INI_WAIT_MS) == ZV_FILE_BUSY) {
+        if (StringMessageBox(NULL, MB_RETRYCANCEL | MB_ICONEXCLAMATION, IDS_INI_BUSY) != IDRETRY) {
+            UseIniBeside();
+            HoldIniForReading(0);
+            return;
+        }
+    }
+}
+
 // After the loop: everything that used the module's resources is gone before it is freed.
 static void ShutDown(void)
 {
     CallHookTerm();
-    RewriteSettings();
+    SaveBeforeExit(RewriteSettings);
     SaveFaceCache();
     ReleaseFacePainter();
     if (App.hbmIconFace != NULL)
@@ -178,6 +259,9 @@ static void ReportNoBuffers(void)
 int RunBar(HINSTANCE hInstance, int argc, char** argv)
 {
     ResetAppState();
+    ResetIniFile();
+    ResetSaveNotice();
+    SetIniSaveListener(OnIniSaved);
     App.fStartingUp = TRUE;
     App.hInstance = hInstance;
     InitProbe();
@@ -199,6 +283,7 @@ int RunBar(HINSTANCE hInstance, int argc, char** argv)
     if (App.hModule == NULL)
         return 0;
 
+    OpenSettingsFile();
     SetDefaultSettings();
     ReadSettings();
     if (ArgsDisable3D(argc, argv))
@@ -223,6 +308,7 @@ int RunBar(HINSTANCE hInstance, int argc, char** argv)
 
     PrepareTabOffset();
     InitItems();
+    ReleaseIniHold();
     CreateStatusBar();
     PlaceBar();
     CreateTabs();
@@ -236,6 +322,7 @@ int RunBar(HINSTANCE hInstance, int argc, char** argv)
 
     RunMessageLoop();
     ShutDown();
+    SetIniSaveListener(NULL);
     return 0;
 }
 
@@ -246,13 +333,13 @@ BOOL IsMessageBoxUp(void)
     return nMessageBoxes > 0;
 }
 
-void StringMessageBox(LPCSTR lpCaption, UINT uStyle, UINT uStringId)
+int StringMessageBox(LPCSTR lpCaption, UINT uStyle, UINT uStringId)
 {
     // A message box's loop dispatches what else arrives; a message that would open on top of
     // another (commands posted by some program, many at once) is only a beep.
     if (IsMessageBoxUp()) {
         WarningBeep();
-        return;
+        return 0;
     }
     char szText[256];
     szText[0] = '\0';
@@ -260,8 +347,9 @@ void StringMessageBox(LPCSTR lpCaption, UINT uStyle, UINT uStringId)
     if (lpCaption == NULL || lpCaption[0] == '\0')
         lpCaption = ZV_DEFAULT_CAPTION;
     nMessageBoxes++;
-    MessageBoxA(NULL, szText, lpCaption, uStyle);
+    int nAnswer = MessageBoxA(NULL, szText, lpCaption, uStyle);
     nMessageBoxes--;
+    return nAnswer;
 }
 
 // A line that follows the last one shown within this time waits here: painting every line

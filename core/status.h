@@ -18,7 +18,10 @@ enum ZVSTATUS {
     ZV_NO_MEMORY,
     ZV_LAUNCH_FAILED,      // no process was created (the launcher has told the user)
     ZV_CANCELLED,          // the user cancelled a dialog
-    ZV_NOT_LOADED          // an add-in that is not loaded
+    ZV_NOT_LOADED,         // an add-in that is not loaded
+    ZV_NO_FILE,            // the file does not exist
+    ZV_FILE_BUSY,          // the file exists but cannot be opened (another program holds it)
+    ZV_NOT_SAVED           // a save did not reach the file; it is as it was before the save
 };
 
 #endif

@@ -144,7 +144,9 @@ struct LOADEDLINE {
 };
 typedef void (*LOADLINEPROC)(const LOADEDLINE* lpLine, void* lpContext);
 void  LoadItems(LOADLINEPROC lpfnLine, void* lpContext);
-void  SaveItems(void);
+// ZV_OK, or ZV_NOT_SAVED when the file could not take the save: it is then as it was, and the
+// store, unchanged, is written whole by the next save.
+ZVSTATUS SaveItems(void);
 
 // ---- faces.cpp: icons and the faces captured from them -------------------------------
 HICON LoadItemIcon(LPCSTR lpFile, LPCSTR lpDir, WORD wIndex);

@@ -39,10 +39,10 @@ void LoadItemsVia(PROFILEACCESS access, LOADLINEPROC lpfnLine, void* lpContext)
         SetIconSize((WORD)Settings.nDxpIcon, TRUE);
 }
 
-void SaveItemsVia(PROFILEACCESS access)
+ZVSTATUS SaveItemsVia(PROFILEACCESS access)
 {
     if (App.fStartingUp)
-        return;
+        return ZV_OK;
     std::vector<ITEMSECTIONVALUES> sections(ZV_USER_SECTIONS);
     for (WORD s = 0; s < ZV_USER_SECTIONS; s++) {
         char szSection[16];
@@ -58,7 +58,7 @@ void SaveItemsVia(PROFILEACCESS access)
         }
         sections[s].values.push_back(ZV_SECTION_END);
     }
-    WriteItemSections(sections, access);
+    return WriteItemSections(sections, access);
 }
 
 void LoadItems(LOADLINEPROC lpfnLine, void* lpContext)
@@ -66,7 +66,7 @@ void LoadItems(LOADLINEPROC lpfnLine, void* lpContext)
     LoadItemsVia(PA_BULK, lpfnLine, lpContext);
 }
 
-void SaveItems(void)
+ZVSTATUS SaveItems(void)
 {
-    SaveItemsVia(PA_BULK);
+    return SaveItemsVia(PA_BULK);
 }

@@ -260,8 +260,8 @@ void ScanProfileFile(LPCSTR lpPath, PROFILESCAN* lpScan)
 void WriteSectionKeyByKey(LPCSTR lpFile, const ITEMSECTIONVALUES& section)
 {
     for (size_t i = 0; i < section.values.size(); i++)
-        WritePrivateProfileStringA(section.strSection.c_str(), KeyName((int)i).c_str(),
-                                   section.values[i].c_str(), lpFile);
+        WriteIniString(lpFile, section.strSection.c_str(), KeyName((int)i).c_str(),
+                       section.values[i].c_str());
 }
 
 // The key-by-key writes replayed on the section's key list: the first key of the name takes
@@ -367,7 +367,7 @@ void ScanProfileText(LPCWSTR lpText, size_t cchText, PROFILESCAN* lpScan)
 ItemSectionReader::ItemSectionReader(LPCSTR lpSection, PROFILEACCESS access)
 {
     lstrcpynA(szSection, lpSection, sizeof(szSection));
-    fBulk = access == PA_BULK && ReadSectionEntries(ZV_INI_FILE, szSection, &entries);
+    fBulk = access == PA_BULK && ReadSectionEntries(IniFileName(), szSection, &entries);
 }
 
 int ItemSectionReader::ReadValue(int n, LPSTR lpBuffer)
@@ -375,7 +375,7 @@ int ItemSectionReader::ReadValue(int n, LPSTR lpBuffer)
     std::string strKey = KeyName(n);
     if (!fBulk)
         return GetPrivateProfileStringA(szSection, strKey.c_str(), ZV_SECTION_END, lpBuffer,
-                                        ZV_VALUE_BUFFER, ZV_INI_FILE);
+                                        ZV_VALUE_BUFFER, IniFileName());
     int iEntry = FindEntry(entries, strKey.c_str());
     if (iEntry < 0) {
         lstrcpynA(lpBuffer, ZV_SECTION_END, ZV_VALUE_BUFFER);
@@ -390,7 +390,7 @@ int ItemSectionReader::ReadKey(LPCSTR lpKey, LPCSTR lpDefault, LPSTR lpBuffer, i
         return 0;
     if (!fBulk)
         return GetPrivateProfileStringA(szSection, lpKey, lpDefault, lpBuffer, cchBuffer,
-                                        ZV_INI_FILE);
+                                        IniFileName());
     int iEntry = FindEntry(entries, lpKey);
     if (iEntry < 0) {
         lstrcpynA(lpBuffer, lpDefault, cchBuffer);
@@ -399,27 +399,34 @@ int ItemSectionReader::ReadKey(LPCSTR lpKey, LPCSTR lpDefault, LPSTR lpBuffer, i
     return CopyValueAsRead(entries[iEntry].strValue, lpBuffer, cchBuffer);
 }
 
-int WriteItemSections(const std::vector<ITEMSECTIONVALUES>& sections, PROFILEACCESS access)
+ZVSTATUS WriteItemSections(const std::vector<ITEMSECTIONVALUES>& sections, PROFILEACCESS access,
+                           int* pcKeyByKey)
 {
+    if (pcKeyByKey != NULL)
+        *pcKeyByKey = 0;
     LPCSTR lpFile = BeginIniSave();
     if (lpFile == NULL)
-        return 0;
+        return ZV_NOT_SAVED;
     PROFILESCAN scan;
     ZeroMemory(&scan, sizeof(scan));
     if (access == PA_BULK)
         ScanProfileFile(lpFile, &scan);
 
-    int cKeyByKey = 0;
     for (const ITEMSECTIONVALUES& section : sections) {
         std::wstring strName = AsciiToWide(section.strSection.c_str());
         int s = ItemSectionIndex(strName.data(), strName.size());
         BOOL fBulk = access == PA_BULK && s >= 0 && !scan.fUnusual &&
                      scan.acHeaders[s] <= 1 && !scan.afComments[s];
-        if (!fBulk || !WriteSectionBulk(lpFile, section)) {
-            WriteSectionKeyByKey(lpFile, section);
-            cKeyByKey++;
+        if (fBulk && WriteSectionBulk(lpFile, section)) {
+            // What the whole-section write stands for, key by key, for the check at the end.
+            for (size_t i = 0; i < section.values.size(); i++)
+                NoteIniWrite(section.strSection.c_str(), KeyName((int)i).c_str(),
+                             section.values[i].c_str());
+            continue;
         }
+        WriteSectionKeyByKey(lpFile, section);
+        if (pcKeyByKey != NULL)
+            (*pcKeyByKey)++;
     }
-    EndIniSave();
-    return cKeyByKey;
+    return EndIniSave();
 }

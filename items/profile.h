@@ -48,9 +48,10 @@ struct ITEMSECTIONVALUES {
 };
 
 // Writes "ITEM<i>" = values[i] for every section in order, as WritePrivateProfileStringA would
-// key by key, in one save of the file (BeginIniSave). Returns how many sections were written
-// key by key.
-int  WriteItemSections(const std::vector<ITEMSECTIONVALUES>& sections, PROFILEACCESS access);
+// key by key, in one save of the file (BeginIniSave). ZV_OK, or ZV_NOT_SAVED when the save did
+// not reach the file (it is then as it was). *pcKeyByKey: how many sections went key by key.
+ZVSTATUS WriteItemSections(const std::vector<ITEMSECTIONVALUES>& sections, PROFILEACCESS access,
+                           int* pcKeyByKey = NULL);
 
 // What a bulk write must know that the section functions do not tell: read from the raw file.
 struct PROFILESCAN {
@@ -63,6 +64,6 @@ void ScanProfileText(LPCWSTR lpText, size_t cchText, PROFILESCAN* lpScan);
 
 // ---- persist.cpp ----------------------------------------------------------------------------
 void LoadItemsVia(PROFILEACCESS access, LOADLINEPROC lpfnLine, void* lpContext);
-void SaveItemsVia(PROFILEACCESS access);
+ZVSTATUS SaveItemsVia(PROFILEACCESS access);
 
 #endif

@@ -42,6 +42,11 @@
 #define IDS_ITEM_TOO_LONG          2306
 /* Start-up could not have the memory it needs. */
 #define IDS_NO_MEMORY              2307
+/* ZORUVU.INI held by another program at start (Retry / Cancel), and saves that did not
+   reach it: while the bar runs, and as it closes (Retry / Cancel). */
+#define IDS_INI_BUSY               2308
+#define IDS_INI_NOT_SAVED          2309
+#define IDS_INI_NOT_SAVED_EXIT     2310
 
 /* ---- Add-in host: an add-in faulted (message text, caption start) ----- */
 #define IDS_ADDIN_FAULTED          2330

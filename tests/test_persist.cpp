@@ -700,7 +700,8 @@ std::vector<WritePlan> WritePlans()
 void WriteThrough(const Fixture& f, const WritePlan& plan, PROFILEACCESS access, int* pcKeyByKey)
 {
     PutFixture(f);
-    *pcKeyByKey = WriteItemSections(plan.sections, access);
+    // Every fixture's save reads back whole: odd files are never taken for cut ones.
+    EXPECT_EQ(ZV_OK, WriteItemSections(plan.sections, access, pcKeyByKey));
 }
 
 TEST(ItemSections, BulkWritesLeaveTheBytesKeyByKeyWritesLeave)
@@ -761,7 +762,9 @@ TEST(ItemSections, ShrinkingListKeepsTheOldLinesAfterTheEnd)
     for (PROFILEACCESS way : ways) {
         SCOPED_TRACE(AccessName(way));
         WriteIniText(five);
-        EXPECT_EQ(way == PA_KEYBYKEY ? 1 : 0, WriteItemSections(three, way));
+        int cKeyByKey = -1;
+        EXPECT_EQ(ZV_OK, WriteItemSections(three, way, &cKeyByKey));
+        EXPECT_EQ(way == PA_KEYBYKEY ? 1 : 0, cKeyByKey);
         EXPECT_EQ("[Section1]\r\nITEM0=n0\r\nITEM1=n1\r\nITEM2=n2\r\nITEM3=!\r\nITEM4=l4\r\nITEM5=!\r\n",
                   ReadIniText());
     }
@@ -776,7 +779,7 @@ TEST(ItemSections, UnchangedSectionsLeaveTheFileAlone)
     for (PROFILEACCESS way : ways) {
         SCOPED_TRACE(AccessName(way));
         WriteIniText(text);
-        WriteItemSections(same, way);
+        EXPECT_EQ(ZV_OK, WriteItemSections(same, way));
         EXPECT_EQ(text, ReadIniText());
     }
     DeleteIni();

@@ -123,6 +123,9 @@ const StringCase kStrings[] = {
     {IDS_ITEM_COMMA, nullptr},
     {IDS_ITEM_TOO_LONG, nullptr},
     {IDS_NO_MEMORY, nullptr},
+    {IDS_INI_BUSY, nullptr},
+    {IDS_INI_NOT_SAVED, nullptr},
+    {IDS_INI_NOT_SAVED_EXIT, nullptr},
 };
 
 TEST_P(ModuleResources, EveryStringLoadsInTheModulesLanguage)

@@ -10,32 +10,6 @@
 
 namespace {
 
-// Runs the bar; `inLoop` runs once the message loop turns, then the bar is closed.
-std::function<void()> g_inLoop;
-bool g_ranInLoop;
-
-void CALLBACK InLoopTimer(HWND, UINT, UINT_PTR id, DWORD)
-{
-    KillTimer(NULL, id);
-    g_ranInLoop = true;
-    if (g_inLoop)
-        g_inLoop();
-    if (App.hwndBar != NULL && IsWindow(App.hwndBar))
-        PostMessageA(App.hwndBar, WM_CLOSE, 0, 0);
-}
-
-int RunBarWith(std::vector<const char*> args, std::function<void()> inLoop)
-{
-    g_inLoop = std::move(inLoop);
-    g_ranInLoop = false;
-    std::vector<char*> argv;
-    argv.push_back(const_cast<char*>("ZORUVU.EXE"));
-    for (const char* a : args)
-        argv.push_back(const_cast<char*>(a));
-    SetTimer(NULL, 0, 50, InLoopTimer);
-    return RunBar(GetModuleHandleA(NULL), (int)argv.size(), argv.data());
-}
-
 // Dialog windows (the logo window's class) this thread still has.
 BOOL CALLBACK CountDialog(HWND hwnd, LPARAM lp)
 {
@@ -88,7 +62,7 @@ TEST_F(StartupTest, RunsAndWritesEverySettingOnlyAfterTheLoop)
         // Timer 1 exists: setting it again replaces it and returns its id.
         timerSet = SetTimer(App.hwndBar, ZV_BAR_TIMER, ZV_BAR_TIMER_MS, NULL) == ZV_BAR_TIMER;
     });
-    ASSERT_TRUE(g_ranInLoop);
+    ASSERT_TRUE(RanInLoop());
     EXPECT_EQ("", during) << "start-up wrote to the INI file";
     EXPECT_EQ(NULL, FindWindowA(ZV_BAR_CLASS, NULL));
     EXPECT_NE((HWND)NULL, hwndBar);
@@ -146,7 +120,7 @@ TEST_F(StartupTest, StartUpStateWhileRunning)
         style = GetWindowLongA(App.hwndBar, GWL_STYLE);
         GetWindowTextA(App.hwndBar, szTitle, sizeof(szTitle));
     });
-    ASSERT_TRUE(g_ranInLoop);
+    ASSERT_TRUE(RanInLoop());
     std::string module = szModule;
     std::string expected = GetCountryCode() == 81 ? "ZORUVUSB.081" : "ZORUVUSB.001";
     EXPECT_EQ(expected, module.substr(module.find_last_of('\\') + 1));
@@ -179,7 +153,7 @@ TEST_F(StartupTest, SecondInstanceOnlyFocusesTheFirst)
     DWORD start = GetTickCount();
     EXPECT_EQ(0, RunBarWith({}, nullptr));
     EXPECT_LT(GetTickCount() - start, 2000u);
-    EXPECT_FALSE(g_ranInLoop);
+    EXPECT_FALSE(RanInLoop());
     EXPECT_EQ(hwndFirst, GetFocus());
     EXPECT_EQ(ini, ReadIniText());
     EXPECT_EQ(NULL, App.hModule) << "the module is not loaded by a second copy";
@@ -313,7 +287,7 @@ TEST_P(Ctl3dTest, SwitchAndLibrary)
         during = hStub ? calls() : "";
         stateDuring = Settings.fUse3DControl ? "on" : "off";
     });
-    ASSERT_TRUE(g_ranInLoop);
+    ASSERT_TRUE(RanInLoop());
     EXPECT_EQ(c.callsDuring, during);
     EXPECT_EQ(std::string(c.stored) == "TRUE" ? "on" : "off", stateDuring);
     if (hStub) {

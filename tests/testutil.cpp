@@ -139,6 +139,7 @@ void PumpFor(DWORD dwMs)
 
 static SeenBox g_seen;
 static UINT_PTR g_idWatch;
+static std::function<int(const std::string&)> g_answer;
 
 struct DIALOGSEARCH {
     bool fMessageBox;
@@ -228,13 +229,16 @@ static void CALLBACK WatchBoxTimer(HWND, UINT, UINT_PTR, DWORD)
     sz[0] = '\0';
     GetDlgItemTextA(hwnd, 0xFFFF, sz, sizeof(sz));
     g_seen.text = sz;
+    g_seen.texts.push_back(sz);
     g_seen.count++;
-    EndDialog(hwnd, IDOK);
-    PostMessageA(hwnd, WM_COMMAND, IDOK, 0);
+    int nAnswer = g_answer ? g_answer(g_seen.text) : IDOK;
+    EndDialog(hwnd, nAnswer);
+    PostMessageA(hwnd, WM_COMMAND, nAnswer, 0);
 }
 
-void WatchMessageBoxes()
+void WatchMessageBoxes(std::function<int(const std::string& text)> answer)
 {
+    g_answer = std::move(answer);
     g_seen = SeenBox();
     if (g_idWatch == 0)
         g_idWatch = SetTimer(NULL, 0, 30, WatchBoxTimer);
@@ -245,6 +249,7 @@ SeenBox TakeSeenMessageBoxes()
     if (g_idWatch != 0)
         KillTimer(NULL, g_idWatch);
     g_idWatch = 0;
+    g_answer = nullptr;
     return g_seen;
 }
 
@@ -585,4 +590,44 @@ void SetAltKeyState(bool down)
     GetKeyboardState(keys);
     keys[VK_MENU] = down ? 0x80 : 0;
     SetKeyboardState(keys);
+}
+
+// ---- the bar run in this process ---------------------------------------------------------------
+
+static std::function<void()> g_inLoop;
+static bool g_ranInLoop;
+static UINT_PTR g_idInLoop;
+
+static void CALLBACK InLoopTimer(HWND, UINT, UINT_PTR id, DWORD)
+{
+    KillTimer(NULL, id);
+    g_idInLoop = 0;
+    g_ranInLoop = true;
+    if (g_inLoop)
+        g_inLoop();
+    if (App.hwndBar != NULL && IsWindow(App.hwndBar))
+        PostMessageA(App.hwndBar, WM_CLOSE, 0, 0);
+}
+
+int RunBarWith(std::vector<const char*> args, std::function<void()> inLoop)
+{
+    g_inLoop = std::move(inLoop);
+    g_ranInLoop = false;
+    std::vector<char*> argv;
+    argv.push_back(const_cast<char*>("ZORUVU.EXE"));
+    for (const char* a : args)
+        argv.push_back(const_cast<char*>(a));
+    g_idInLoop = SetTimer(NULL, 0, 50, InLoopTimer);
+    int nResult = RunBar(GetModuleHandleA(NULL), (int)argv.size(), argv.data());
+    // A bar that ended before its loop never ran the timer: it must not fire in a later test.
+    if (g_idInLoop != 0)
+        KillTimer(NULL, g_idInLoop);
+    g_idInLoop = 0;
+    g_inLoop = nullptr;
+    return nResult;
+}
+
+bool RanInLoop()
+{
+    return g_ranInLoop;
 }

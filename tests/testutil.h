@@ -180,15 +180,16 @@ private:
     std::vector<std::string> m_made;
 };
 
-// Message boxes: the watch finds the next message box this thread shows, records its
-// caption and text and closes it with OK. Take() returns what was seen (empty if none) and
-// stops watching.
+// Message boxes: the watch finds every message box this thread shows, records its caption
+// and text and closes it with OK, or with what answer() says for its text. Take() returns
+// what was seen (empty if none) and stops watching.
 struct SeenBox {
     std::string caption;
-    std::string text;
+    std::string text;                   // of the last box
+    std::vector<std::string> texts;     // of every box, in order
     int count = 0;
 };
-void WatchMessageBoxes();
+void WatchMessageBoxes(std::function<int(const std::string& text)> answer = nullptr);
 SeenBox TakeSeenMessageBoxes();
 
 // The popup menu that open() shows and tracks on this thread, read while it is shown and then
@@ -229,6 +230,11 @@ HWND WaitForBarWindow(DWORD ms);
 // The bar's window once its start-up is over: shown, and its message loop answering; NULL
 // when that does not come within 15 s.
 HWND WaitForRunningBar();
+
+// Runs the bar in this process (RunBar with the arguments after the program's name);
+// inLoop runs once its message loop turns, then the bar is closed. RanInLoop: it did.
+int RunBarWith(std::vector<const char*> args, std::function<void()> inLoop);
+bool RanInLoop();
 
 // Starts a program (its thread handle already closed); false when it cannot be started.
 // The caller waits for and closes ppi->hProcess.

@@ -1,0 +1,450 @@
+// ZORUVU.INI read and saved so that nothing the user arranged is lost: a file another program
+// holds at start is waited for and never taken for an empty one; a save that does not reach
+// the file whole leaves it as it was, through whatever working copy can be made; the user is
+// told once, and the changes are saved at the next chance.
+#include <gtest/gtest.h>
+#include "core/core.h"
+#include "items/items.h"
+#include "resource.h"
+#include "testutil.h"
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+std::string WinPath(const char* lpName)
+{
+    char sz[MAX_PATH] = "";
+    WindowsFolderPath(lpName, sz);
+    return sz;
+}
+
+const char* const kWorkNames[] = { "ZORUVU.$$$", "ZORUVU.$$1", "ZORUVU.$$2", "ZORUVU.$$3" };
+
+bool Exists(const std::string& path)
+{
+    return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES;
+}
+
+bool IsFile(const std::string& path)
+{
+    DWORD dw = GetFileAttributesA(path.c_str());
+    return dw != INVALID_FILE_ATTRIBUTES && !(dw & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+void RemoveWorkingCopies()
+{
+    for (const char* lpName : kWorkNames) {
+        std::string path = WinPath(lpName);
+        WritePrivateProfileStringA(NULL, NULL, NULL, path.c_str());
+        if (!DeleteFileA(path.c_str()))
+            RemoveDirectoryA(path.c_str());
+    }
+    DeleteFileA(WinPath("ZORUVU.NEW").c_str());
+}
+
+void PutBytes(const std::string& path, const std::string& bytes)
+{
+    HANDLE h = CreateFileA(path.c_str(), GENERIC_WRITE, 0, NULL, CREATE_ALWAYS, 0, NULL);
+    ASSERT_NE(INVALID_HANDLE_VALUE, h) << path;
+    DWORD cb = 0;
+    WriteFile(h, bytes.data(), (DWORD)bytes.size(), &cb, NULL);
+    CloseHandle(h);
+}
+
+// A file held open as a backup or virus scanner holds it: no sharing at all, until released
+// (by the test, or by a thread of its own after a time).
+class FileHolder {
+public:
+    explicit FileHolder(const std::string& path)
+    {
+        m_h = CreateFileA(path.c_str(), GENERIC_READ, 0, NULL, OPEN_EXISTING, 0, NULL);
+    }
+    ~FileHolder()
+    {
+        if (m_hThread != NULL) {
+            WaitForSingleObject(m_hThread, INFINITE);
+            CloseHandle(m_hThread);
+        }
+        Release();
+    }
+    FileHolder(const FileHolder&) = delete;
+    FileHolder& operator=(const FileHolder&) = delete;
+    bool Held() const { return m_h != INVALID_HANDLE_VALUE; }
+    void Release()
+    {
+        HANDLE h = (HANDLE)InterlockedExchange((LONG*)&m_h, (LONG)(LONG_PTR)INVALID_HANDLE_VALUE);
+        if (h != INVALID_HANDLE_VALUE)
+            CloseHandle(h);
+    }
+    void ReleaseAfter(DWORD ms)
+    {
+        m_ms = ms;
+        m_hThread = CreateThread(NULL, 0, Releaser, this, 0, NULL);
+    }
+
+private:
+    static DWORD WINAPI Releaser(void* lp)
+    {
+        FileHolder* p = (FileHolder*)lp;
+        Sleep(p->m_ms);
+        p->Release();
+        return 0;
+    }
+    volatile HANDLE m_h = INVALID_HANDLE_VALUE;
+    HANDLE m_hThread = NULL;
+    DWORD m_ms = 0;
+};
+
+const char kIni[] =
+    "[Startup]\r\nDxpIcon=32\r\nCurrentSection=0\r\nCurrentVersion=1.7\r\n"
+    "[Section1]\r\n"
+    "ITEM0=C:\\windows\\notepad.exe,,Notepad,C:\\windows,,0,0,0,0,32,0\r\n"
+    "ITEM1=,,,,,-1,0,0,0,-1,0\r\n"
+    "ITEM2=C:\\windows\\regedit.exe,/s,Registry,C:\\windows,,0,0,0,0,32,0\r\n"
+    "ITEM3=!\r\n"
+    "[Section2]\r\nITEM0=C:\\windows\\winhlp32.exe,,Help,,,0,0,0,0,32,0\r\nITEM1=!\r\n"
+    "[Other program]\r\nkept=as it is\r\n";
+
+// One save: a changed setting, a changed and a new item line, a section of its own.
+void WriteChanges(LPCSTR lpFile)
+{
+    WriteIniString(lpFile, "Startup", "DxpIcon", "24");
+    WriteIniString(lpFile, "Section1", "ITEM1", "C:\\windows\\hh.exe,,Help,,,0,0,0,0,32,0");
+    WriteIniString(lpFile, "Section2", "ITEM1", ",,,,,-1,0,0,0,-1,0");
+    WriteIniString(lpFile, "Section2", "ITEM2", "!");
+    WriteIniString(lpFile, "Section9", "ITEM0", "!");
+}
+
+ZVSTATUS SaveChanges()
+{
+    LPCSTR lpFile = BeginIniSave();
+    if (lpFile == NULL)
+        return ZV_NOT_SAVED;
+    WriteChanges(lpFile);
+    return EndIniSave();
+}
+
+std::vector<std::string> LeftoverCopies()
+{
+    std::vector<std::string> left;
+    for (const char* lpName : kWorkNames)
+        if (IsFile(WinPath(lpName)))
+            left.push_back(lpName);
+    return left;
+}
+
+class IniFileTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ResetIniFile();
+        RemoveWorkingCopies();
+        WriteIniText(kIni);
+    }
+    void TearDown() override
+    {
+        ResetIniFile();
+        RemoveWorkingCopies();
+        DeleteIni();
+    }
+};
+
+TEST_F(IniFileTest, AWholeSaveReplacesTheFileAndLeavesNoCopy)
+{
+    EXPECT_EQ(ZV_OK, SaveChanges());
+    EXPECT_FALSE(IsIniSaveFailing());
+    EXPECT_EQ("24", IniValue("Startup", "DxpIcon"));
+    EXPECT_EQ("!", IniValue("Section9", "ITEM0"));
+    EXPECT_EQ("as it is", IniValue("Other program", "kept"));
+    EXPECT_TRUE(LeftoverCopies().empty());
+}
+
+// What a full disk does to the profile functions' write: the copy ends early, at any byte.
+// No such copy may take the file's place.
+TEST_F(IniFileTest, ACopyCutShortAnywhereLeavesTheFileAsItWas)
+{
+    std::string full;
+    for (size_t cut = 0;; cut += cut + 40 < full.size() ? 3 : 1) {
+        WriteIniText(kIni);
+        LPCSTR lpWork = BeginIniSave();
+        ASSERT_NE((LPCSTR)NULL, lpWork);
+        std::string work = lpWork;
+        WriteChanges(lpWork);
+        WritePrivateProfileStringA(NULL, NULL, NULL, lpWork);    // out to the disk
+        if (full.empty())
+            full = ReadFileText(work);
+        ASSERT_GT(full.size(), 100u);
+        // The last two bytes are the last line's end: without them nothing is lost.
+        if (cut + 2 >= full.size())
+            break;
+        SCOPED_TRACE("cut after byte " + std::to_string(cut) + " of " + std::to_string(full.size()));
+        PutBytes(work, full.substr(0, cut));
+        ASSERT_EQ(ZV_NOT_SAVED, EndIniSave()) << "taken for whole:\n" << full.substr(0, cut);
+        ASSERT_EQ(kIni, ReadIniText());
+        ASSERT_TRUE(LeftoverCopies().empty());
+        ASSERT_TRUE(IsIniSaveFailing());
+    }
+}
+
+// Another program has the working copy's name (a folder of that name, a copy it holds open,
+// one a stopped save left): the save takes the next name, and removes leftover copies.
+TEST_F(IniFileTest, ATakenWorkingNameIsSteppedOver)
+{
+    struct Case {
+        const char* name;
+        int folders;        // the first n working names are folders
+        int held;           // the next n are files another program holds open
+        bool leftover;      // and a leftover copy lies under the next one
+        ZVSTATUS expected;
+    } cases[] = {
+        { "a folder named ZORUVU.$$$", 1, 0, false, ZV_OK },
+        { "ZORUVU.$$$ held open", 0, 1, false, ZV_OK },
+        { "a folder and a held copy", 1, 1, false, ZV_OK },
+        { "a leftover copy", 0, 0, true, ZV_OK },
+        { "every name taken", 2, 2, false, ZV_NOT_SAVED },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteIniText(kIni);
+        std::vector<std::unique_ptr<FileHolder>> holders;
+        int n = 0;
+        for (int i = 0; i < c.folders; i++, n++)
+            ASSERT_TRUE(CreateDirectoryA(WinPath(kWorkNames[n]).c_str(), NULL));
+        for (int i = 0; i < c.held; i++, n++) {
+            PutBytes(WinPath(kWorkNames[n]), "held by another program");
+            holders.emplace_back(new FileHolder(WinPath(kWorkNames[n])));
+            ASSERT_TRUE(holders.back()->Held());
+        }
+        if (c.leftover)
+            PutBytes(WinPath(kWorkNames[n]), "[Section1]\r\nITEM0=!\r\n");
+
+        EXPECT_EQ(c.expected, SaveChanges());
+        EXPECT_EQ(c.expected == ZV_OK ? "24" : "32", IniValue("Startup", "DxpIcon"));
+        if (c.expected != ZV_OK) {
+            EXPECT_EQ(kIni, ReadIniText());
+        }
+        holders.clear();
+        // Only the copies other programs held are still there.
+        EXPECT_EQ((size_t)c.held, LeftoverCopies().size());
+        RemoveWorkingCopies();
+    }
+}
+
+TEST_F(IniFileTest, AFileAnotherProgramHoldsIsNeitherSavedOverNorLost)
+{
+    {
+        FileHolder holder(IniPath());
+        ASSERT_TRUE(holder.Held());
+        EXPECT_EQ((LPCSTR)NULL, BeginIniSave());
+        EXPECT_TRUE(IsIniSaveFailing());
+        EXPECT_EQ(ZV_NOT_SAVED, EndIniSave());
+    }
+    EXPECT_EQ(kIni, ReadIniText());
+    EXPECT_TRUE(LeftoverCopies().empty());
+    EXPECT_EQ(ZV_OK, SaveChanges());
+    EXPECT_EQ("24", IniValue("Startup", "DxpIcon"));
+}
+
+// Start-up holds the file for reading: a held file is waited for, a missing one is told
+// apart from a held one, and while the bar reads it nobody else may write it.
+TEST_F(IniFileTest, StartUpWaitsForAHeldFileAndTellsAMissingOne)
+{
+    DeleteIni();
+    EXPECT_EQ(ZV_NO_FILE, HoldIniForReading(2000));
+    ReleaseIniHold();
+
+    WriteIniText(kIni);
+    {
+        FileHolder holder(IniPath());
+        ASSERT_TRUE(holder.Held());
+        DWORD dwStart = GetTickCount();
+        EXPECT_EQ(ZV_FILE_BUSY, HoldIniForReading(400));
+        EXPECT_GE(GetTickCount() - dwStart, 380u) << "waited for";
+    }
+    {
+        FileHolder holder(IniPath());
+        ASSERT_TRUE(holder.Held());
+        holder.ReleaseAfter(600);
+        DWORD dwStart = GetTickCount();
+        EXPECT_EQ(ZV_OK, HoldIniForReading(5000));
+        DWORD dwTook = GetTickCount() - dwStart;
+        EXPECT_GE(dwTook, 500u);
+        EXPECT_LT(dwTook, 4000u);
+    }
+    // Held by the bar: readable by all, writable by none.
+    char sz[64] = "";
+    GetPrivateProfileStringA("Startup", "DxpIcon", "", sz, sizeof(sz), IniFileName());
+    EXPECT_STREQ("32", sz);
+    HANDLE h = CreateFileA(IniPath().c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                           NULL, OPEN_EXISTING, 0, NULL);
+    EXPECT_EQ(INVALID_HANDLE_VALUE, h);
+    if (h != INVALID_HANDLE_VALUE)
+        CloseHandle(h);
+    ReleaseIniHold();
+    h = CreateFileA(IniPath().c_str(), GENERIC_WRITE, 0, NULL, OPEN_EXISTING, 0, NULL);
+    EXPECT_NE(INVALID_HANDLE_VALUE, h) << "let go";
+    if (h != INVALID_HANDLE_VALUE)
+        CloseHandle(h);
+}
+
+TEST_F(IniFileTest, ARunBesideTheFileReadsAndWritesOnlyTheFileBeside)
+{
+    UseIniBeside();
+    EXPECT_STREQ("ZORUVU.NEW", IniFileName());
+    EXPECT_EQ(ZV_OK, SaveChanges());
+    EXPECT_EQ(kIni, ReadIniText());
+    std::string beside = ReadFileText(WinPath("ZORUVU.NEW"));
+    EXPECT_NE(std::string::npos, beside.find("DxpIcon=24")) << beside;
+    EXPECT_EQ(std::string::npos, beside.find("notepad")) << "ZORUVU.INI's items are not copied in";
+}
+
+// ---- the running bar ---------------------------------------------------------------------------
+
+std::string Text(UINT id)
+{
+    char sz[512] = "";
+    LoadStringA(App.hModule, id, sz, sizeof(sz));
+    return sz;
+}
+
+class IniBarTest : public IniFileTest {
+protected:
+    void SetUp() override
+    {
+        IniFileTest::SetUp();
+        ResetSettings();
+    }
+};
+
+// Held by another program throughout start-up: the bar waits, asks, and with Cancel runs on
+// ZORUVU.NEW, never writing ZORUVU.INI. With Retry once the file is free it starts as usual.
+TEST_F(IniBarTest, AHeldFileIsWaitedForAskedAboutAndNeverWrittenOver)
+{
+    struct Case { const char* name; int answer; } cases[] = {
+        { "cancel", IDCANCEL },
+        { "retry once it is free", IDRETRY },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ResetSettings();
+        RemoveWorkingCopies();
+        WriteIniText(kIni);
+        FileHolder holder(IniPath());
+        ASSERT_TRUE(holder.Held());
+        std::string asked;
+        WatchMessageBoxes([&](const std::string& text) {
+            asked = text;
+            if (c.answer == IDRETRY)
+                holder.Release();
+            return c.answer;
+        });
+        bool fBeside = false;
+        int nItems = -1;
+        DWORD dwStart = GetTickCount();
+        RunBarWith({}, [&] {
+            fBeside = IsIniBeside() != FALSE;
+            nItems = 0;
+            for (const ITEM* p = GetFirstItem(0); p != NULL; p = p->lpNext)
+                nItems++;
+        });
+        SeenBox seen = TakeSeenMessageBoxes();
+        EXPECT_GE(GetTickCount() - dwStart, 4500u) << "waited for before asking";
+        ASSERT_EQ(1, seen.count);
+        holder.Release();
+        EXPECT_NE(std::string::npos, seen.texts[0].find("ZORUVU.NEW")) << seen.texts[0];
+        if (c.answer == IDCANCEL) {
+            EXPECT_TRUE(fBeside);
+            EXPECT_EQ(0, nItems);
+            EXPECT_EQ(kIni, ReadIniText()) << "ZORUVU.INI written in a run that could not read it";
+            EXPECT_NE(std::string::npos, ReadFileText(WinPath("ZORUVU.NEW")).find("CurrentVersion=1.7"));
+        } else {
+            EXPECT_FALSE(fBeside);
+            EXPECT_EQ(3, nItems);
+            EXPECT_NE(std::string::npos, ReadIniText().find("notepad.exe")) << ReadIniText();
+            EXPECT_FALSE(Exists(WinPath("ZORUVU.NEW")));
+        }
+        ResetIniFile();
+    }
+}
+
+TEST_F(IniBarTest, AFileHeldForAMomentAtStartLoadsAsUsual)
+{
+    FileHolder holder(IniPath());
+    ASSERT_TRUE(holder.Held());
+    holder.ReleaseAfter(1500);
+    WatchMessageBoxes();
+    int nItems = -1;
+    RunBarWith({}, [&] {
+        nItems = 0;
+        for (const ITEM* p = GetFirstItem(0); p != NULL; p = p->lpNext)
+            nItems++;
+    });
+    EXPECT_EQ(0, TakeSeenMessageBoxes().count);
+    EXPECT_EQ(3, nItems);
+    std::string text = ReadIniText();
+    EXPECT_NE(std::string::npos, text.find("ITEM2=C:\\windows\\regedit.exe")) << text;
+    EXPECT_NE(std::string::npos, text.find("kept=as it is")) << text;
+}
+
+// Saves that fail while the bar runs: the user is told once, not at every save, and again
+// only after a save has reached the file since; the changes reach the file at the next save.
+TEST_F(IniBarTest, AFailedSaveIsToldOnceAndItsChangesSavedLater)
+{
+    WatchMessageBoxes();
+    std::vector<int> told;
+    RunBarWith({}, [&] {
+        {
+            FileHolder holder(IniPath());
+            Settings.wDxpBlank = 3;
+            EXPECT_EQ(ZV_NOT_SAVED, WriteSettings());
+            EXPECT_EQ(ZV_NOT_SAVED, SaveItems());
+            EXPECT_EQ(ZV_NOT_SAVED, SaveItems());
+            PumpFor(300);
+            told.push_back(TakeSeenMessageBoxes().count);
+            WatchMessageBoxes();
+        }
+        EXPECT_EQ(ZV_OK, WriteSettings()) << "the change kept for the next save";
+        EXPECT_EQ("3", IniValue("Startup", "DxpBlank"));
+        {
+            FileHolder holder(IniPath());
+            EXPECT_EQ(ZV_NOT_SAVED, SaveItems());
+            PumpFor(300);
+            told.push_back(TakeSeenMessageBoxes().count);
+        }
+    });
+    ASSERT_EQ(2u, told.size());
+    EXPECT_EQ(1, told[0]) << "told once for three failed saves";
+    EXPECT_EQ(1, told[1]) << "told again after a save had reached the file";
+}
+
+// At the close the user is asked, and can make room (here: the other program lets go) and
+// try again: the items reach the file.
+TEST_F(IniBarTest, AtTheCloseTheUserMayTryAgain)
+{
+    std::unique_ptr<FileHolder> holder;
+    std::vector<std::string> asked;
+    std::string expected;
+    WatchMessageBoxes([&](const std::string& text) {
+        asked.push_back(text);
+        holder.reset();
+        return IDRETRY;
+    });
+    RunBarWith({}, [&] {
+        expected = Text(IDS_INI_NOT_SAVED_EXIT);
+        ITEMDEF def = SpacerDef();
+        EXPECT_EQ(ZV_OK, AddItem(1, &def));
+        holder.reset(new FileHolder(IniPath()));
+        EXPECT_TRUE(holder->Held());
+    });
+    TakeSeenMessageBoxes();
+    ASSERT_EQ(1u, asked.size());
+    EXPECT_EQ(expected, asked[0]);
+    std::string text = ReadIniText();
+    EXPECT_NE(std::string::npos, text.find("[Section2]\r\nITEM0=C:\\windows\\winhlp32.exe,,Help,,,0,0,0,0,32,0\r\n"
+                                           "ITEM1=,,,,,-1,0,0,0,-1,0\r\nITEM2=!"))
+        << text;
+}
+
+} // namespace
