@@ -93,6 +93,12 @@ BOOL ArgsDisable3D(int argc, char** argv);
 int  StringMessageBox(LPCSTR lpCaption, UINT uStyle, UINT uStringId);
 // TRUE while a StringMessageBox is shown.
 BOOL IsMessageBoxUp(void);
+// The bar's dialogs open one at a time: MayOpenBarDialog is FALSE (with a beep, and the open
+// dialog brought to the front) while one of them or a message box is open. A caller that
+// prepares shared state for its dialog asks first. BarDialogBox opens a template of the
+// module, owned by the bar; -1 when refused.
+BOOL MayOpenBarDialog(void);
+INT_PTR BarDialogBox(LPCSTR lpTemplate, DLGPROC lpfnProc, LPARAM lParam);
 void SetLogoStatus(LPCSTR lpText);
 // Saves that did not reach ZORUVU.INI: the notice waiting to be shown (ZV_WM_SAVENOTICE, the
 // bar's tick); the periodic retry (the bar's tick); a save as the bar closes, repeated while

@@ -1,5 +1,6 @@
 // Loads the shell and the common dialogs from the system folder at their first use.
 #include "core/lazydll.h"
+#include "core/core.h"
 #include <stdio.h>
 
 namespace {
@@ -94,9 +95,22 @@ void ShellDragFinish(HDROP hDrop)
         lpfn(hDrop);
 }
 
+// One file dialog at a time: the browse buttons of the bar's dialogs can be posted to them
+// while a file dialog is open, and each would open inside the one before. A second one is
+// refused as if cancelled, with a beep.
 BOOL DialogGetOpenFileNameA(OPENFILENAMEA* lpofn)
 {
+    static BOOL fOpen;
+    if (fOpen) {
+        WarningBeep();
+        return FALSE;
+    }
     GETOPENFILENAMEPROC lpfn =
         LazyFunction(&lpfnGetOpenFileName, &hComDlg, "comdlg32.dll", "GetOpenFileNameA");
-    return lpfn != NULL ? lpfn(lpofn) : FALSE;
+    if (lpfn == NULL)
+        return FALSE;
+    fOpen = TRUE;
+    BOOL fResult = lpfn(lpofn);
+    fOpen = FALSE;
+    return fResult;
 }

@@ -170,11 +170,11 @@ static void OnCommand(HWND hwnd, WORD wCmd)
     }
     switch (wCmd) {
     case IDM_NEWITEM:    OpenItemProperties(0, TRUE); break;
-    case IDM_RUN:        DialogBoxParamA(App.hModule, ZV_RUN_TEMPLATE, hwnd, RunNewDlgProc, 0); break;
-    case IDM_ABOUT:      DialogBoxParamA(App.hModule, ZV_ABOUT_TEMPLATE, hwnd, AboutDlgProc, 0); break;
+    case IDM_RUN:        BarDialogBox(ZV_RUN_TEMPLATE, RunNewDlgProc, 0); break;
+    case IDM_ABOUT:      BarDialogBox(ZV_ABOUT_TEMPLATE, AboutDlgProc, 0); break;
     case IDM_NEWSPACER:  AddSpacerItem(); break;
     case IDM_NEWADDIN:   OpenNewAddIn(); break;
-    case IDM_SETTINGS:   DialogBoxParamA(App.hModule, ZV_SETTINGS_TEMPLATE, hwnd, DefineDlgProc, 0); break;
+    case IDM_SETTINGS:   BarDialogBox(ZV_SETTINGS_TEMPLATE, DefineDlgProc, 0); break;
     case IDM_RELOADMASKS:
         LoadTaskMasks();
         if (Settings.wCurrentSection == ZV_TASK_SECTION)

@@ -327,10 +327,35 @@ int RunBar(HINSTANCE hInstance, int argc, char** argv)
 }
 
 static int nMessageBoxes;
+static int nBarDialogs;
 
 BOOL IsMessageBoxUp(void)
 {
     return nMessageBoxes > 0;
+}
+
+// Any program can post the bar the commands that open its dialogs, and the modal loop of an
+// open dialog (or message box) dispatches them: without this each would open inside the one
+// before until the stack ran out. The dialog already open comes to the front instead.
+BOOL MayOpenBarDialog(void)
+{
+    if (nBarDialogs == 0 && !IsMessageBoxUp())
+        return TRUE;
+    WarningBeep();
+    HWND hwndOpen = App.hwndBar != NULL ? GetLastActivePopup(App.hwndBar) : NULL;
+    if (hwndOpen != NULL && hwndOpen != App.hwndBar)
+        SetForegroundWindow(hwndOpen);
+    return FALSE;
+}
+
+INT_PTR BarDialogBox(LPCSTR lpTemplate, DLGPROC lpfnProc, LPARAM lParam)
+{
+    if (!MayOpenBarDialog())
+        return -1;
+    nBarDialogs++;
+    INT_PTR nResult = DialogBoxParamA(App.hModule, lpTemplate, App.hwndBar, lpfnProc, lParam);
+    nBarDialogs--;
+    return nResult;
 }
 
 int StringMessageBox(LPCSTR lpCaption, UINT uStyle, UINT uStringId)

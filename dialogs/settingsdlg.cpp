@@ -355,9 +355,18 @@ INT_PTR CALLBACK DefineHistExecDlgProc(HWND hDlg, UINT msg, WPARAM wParam, LPARA
 
 // ---- The hub -------------------------------------------------------------------------
 
+// One page at a time: the hub's page commands can be posted to it while a page is open.
 static INT_PTR OpenPage(HWND hDlg, LPCSTR lpTemplate, DLGPROC lpfnProc)
 {
-    return DialogBoxParamA(App.hModule, lpTemplate, hDlg, lpfnProc, 0);
+    static BOOL fPageOpen;
+    if (fPageOpen) {
+        WarningBeep();
+        return -1;
+    }
+    fPageOpen = TRUE;
+    INT_PTR nResult = DialogBoxParamA(App.hModule, lpTemplate, hDlg, lpfnProc, 0);
+    fPageOpen = FALSE;
+    return nResult;
 }
 
 static void RedoBar(void)
@@ -378,25 +387,30 @@ static void OnHubCommand(HWND hDlg, WORD wId)
 {
     switch (wId) {
     case IDC_DEF_WINDOW:
-        OpenPage(hDlg, ZV_DEFWIN_TEMPLATE, DefineWinDlgProc);
+        if (OpenPage(hDlg, ZV_DEFWIN_TEMPLATE, DefineWinDlgProc) == -1)
+            break;    // refused, or not opened: nothing changed
         // The bar is placed anew from its docking settings, whatever the page did.
         Settings.nWindowPosX = -1;
         Settings.nWindowPosY = -1;
         RedoBar();
         break;
     case IDC_DEF_ICONS:
-        OpenPage(hDlg, ZV_DEFICON_TEMPLATE, DefineIconDlgProc);
+        if (OpenPage(hDlg, ZV_DEFICON_TEMPLATE, DefineIconDlgProc) == -1)
+            break;    // refused, or not opened: nothing changed
         RedoBar();
         break;
     case IDC_DEF_SPACERS:
-        OpenPage(hDlg, ZV_DEFSPACER_TEMPLATE, DefineSpacerDlgProc);
+        if (OpenPage(hDlg, ZV_DEFSPACER_TEMPLATE, DefineSpacerDlgProc) == -1)
+            break;    // refused, or not opened: nothing changed
         RedoBar();
         break;
     case IDC_DEF_EXEC:
-        OpenPage(hDlg, ZV_DEFEXEC_TEMPLATE, DefineExecDlgProc);
+        if (OpenPage(hDlg, ZV_DEFEXEC_TEMPLATE, DefineExecDlgProc) == -1)
+            break;    // refused, or not opened: nothing changed
         break;
     case IDC_DEF_HISTORY:
-        OpenPage(hDlg, ZV_DEFHISTEXEC_TEMPLATE, DefineHistExecDlgProc);
+        if (OpenPage(hDlg, ZV_DEFHISTEXEC_TEMPLATE, DefineHistExecDlgProc) == -1)
+            break;    // refused, or not opened: nothing changed
         ApplyHistoryLimit();
         break;
     case IDOK:

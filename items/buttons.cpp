@@ -281,33 +281,36 @@ void RebuildButtons(void)
     RepaintBar();
 }
 
+// The dialog's context is shared: a dialog refused because another is open must not touch it.
 void OpenItemProperties(WORD wIndex, BOOL fNewItem)
 {
+    ITEM* p = fNewItem ? NULL : GetUsedItem(ShownSection(), wIndex);
+    if ((!fNewItem && (p == NULL || IsSpacerItem(p))) || !MayOpenBarDialog())
+        return;
     PropContext.wIndex = wIndex;
     PropContext.fNewItem = fNewItem;
     PropContext.fAddIn = FALSE;
     if (fNewItem) {
-        DialogBoxParamA(App.hModule, ZV_PROP_TEMPLATE, App.hwndBar, PropDlgProc, 0);
+        BarDialogBox(ZV_PROP_TEMPLATE, PropDlgProc, 0);
         return;
     }
-    ITEM* p = GetUsedItem(ShownSection(), wIndex);
-    if (p == NULL)
-        return;
     if (IsAddInItem(p)) {
         PropContext.fAddIn = TRUE;
-        DialogBoxParamA(App.hModule, ZV_ADDINABOUT_TEMPLATE, App.hwndBar, AddInAboutDlgProc, 0);
+        BarDialogBox(ZV_ADDINABOUT_TEMPLATE, AddInAboutDlgProc, 0);
         RebuildButtons();
         SaveItems();
-    } else if (!IsSpacerItem(p)) {
-        DialogBoxParamA(App.hModule, ZV_PROP_TEMPLATE, App.hwndBar, PropDlgProc, 0);
+    } else {
+        BarDialogBox(ZV_PROP_TEMPLATE, PropDlgProc, 0);
         SaveItems();
     }
 }
 
 void OpenNewAddIn(void)
 {
+    if (!MayOpenBarDialog())
+        return;
     PropContext.wIndex = 0;
     PropContext.fNewItem = TRUE;
     PropContext.fAddIn = TRUE;
-    DialogBoxParamA(App.hModule, ZV_PROPADDIN_TEMPLATE, App.hwndBar, PropDlgProc, 0);
+    BarDialogBox(ZV_PROPADDIN_TEMPLATE, PropDlgProc, 0);
 }

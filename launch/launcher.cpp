@@ -286,6 +286,9 @@ ZVSTATUS LaunchItem(WORD wIndex, WORD wMode)
     const ITEMTEXTS& t = lpItem->texts;
     switch (wMode) {
     case LAUNCH_ASK: {
+        // The scratch buffer and the face are the open dialog's when another dialog is open.
+        if (!MayOpenBarDialog())
+            return ZV_CANCELLED;
         // The item may be gone when the dialog ends: a program started meanwhile can push
         // the oldest history entry out, freeing its texts. The start uses copies.
         std::string file = ItemText(t.szFile), com = ItemText(t.szCom), dir = ItemText(t.szDir);
@@ -294,8 +297,7 @@ ZVSTATUS LaunchItem(WORD wIndex, WORD wMode)
         BOOL fSeparate = lpItem->fSeparate;
         lstrcpynA(App.lpScratch, file.c_str(), ZV_BUFFER_SIZE);
         CopyFace(&g_ParamFace, &lpItem->face);
-        INT_PTR nResult = DialogBoxParamA(App.hModule, ZV_PARAM_TEMPLATE, App.hwndBar,
-                                          ParamDlgProc, 0);
+        INT_PTR nResult = BarDialogBox(ZV_PARAM_TEMPLATE, ParamDlgProc, 0);
         if (nResult != 0)
             return ZV_CANCELLED;
         // The scratch buffer now holds the typed parameters.

@@ -374,4 +374,123 @@ TEST_F(MainWndTest, StartedProgramsReachTheHistory)
         << "shown at once while the history is current";
 }
 
+// Any program can post the commands that open the bar's dialogs, hundreds at once; the modal
+// loop of the dialog that opens dispatches the rest. They are refused with a beep: never a
+// dialog inside a dialog (a thousand of those end the bar with a stack overflow). The same
+// for the pages of the settings hub and the file dialog of the browse buttons, whose
+// commands can be posted to the open dialog.
+struct DialogStorm {
+    HWND hwndFirst;             // where the opening command goes
+    UINT cmdFirst;
+    bool toDialog;              // the storm goes to the dialog that opened, else to hwndFirst
+    UINT cmdStorm;
+    bool stormed, ended;
+    int most;                   // dialogs open when the storm had been dispatched
+};
+DialogStorm g_storm;
+const int kStorm = 300;
+
+BOOL CALLBACK CountBarDialog(HWND hwnd, LPARAM lp)
+{
+    char sz[16] = "";
+    GetClassNameA(hwnd, sz, sizeof(sz));
+    if (lstrcmpA(sz, "#32770") == 0 && GetDlgItem(hwnd, 0xFFFF) == NULL)
+        ++*(int*)lp;
+    return TRUE;
+}
+
+BOOL CALLBACK CancelBarDialog(HWND hwnd, LPARAM)
+{
+    char sz[16] = "";
+    GetClassNameA(hwnd, sz, sizeof(sz));
+    if (lstrcmpA(sz, "#32770") == 0)
+        PostMessageA(hwnd, WM_COMMAND, IDCANCEL, 0);
+    return TRUE;
+}
+
+int CountBarDialogs()
+{
+    int n = 0;
+    EnumThreadWindows(GetCurrentThreadId(), CountBarDialog, (LPARAM)&n);
+    return n;
+}
+
+// Posted after the storm: everything before it has been dispatched. A modal dialog is shown
+// only once its loop finds the queue empty, so dialogs are counted whether shown or not.
+LRESULT CALLBACK StormEndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
+{
+    if (msg != WM_APP)
+        return DefWindowProcA(hwnd, msg, wParam, lParam);
+    g_storm.most = CountBarDialogs();
+    g_storm.ended = true;
+    EnumThreadWindows(GetCurrentThreadId(), CancelBarDialog, 0);
+    return 0;
+}
+
+HWND g_hwndStormEnd;
+
+void CALLBACK StormTimer(HWND, UINT, UINT_PTR, DWORD)
+{
+    if (g_storm.stormed)
+        return;
+    HWND hwndDialog = FindThreadDialog(false);
+    if (hwndDialog == NULL)
+        return;
+    g_storm.stormed = true;
+    HWND hwndTo = g_storm.toDialog ? hwndDialog : g_storm.hwndFirst;
+    for (int i = 0; i < kStorm; i++)
+        PostMessageA(hwndTo, WM_COMMAND, g_storm.cmdStorm, g_storm.toDialog ? (LPARAM)GetDlgItem(hwndDialog, g_storm.cmdStorm) : 0);
+    PostMessageA(g_hwndStormEnd, WM_APP, 0, 0);
+}
+
+TEST_F(MainWndTest, PostedDialogCommandsNeverOpenADialogInsideAnother)
+{
+    // The dialogs pass their texts through the shared buffers.
+    static char szScratch[ZV_BUFFER_SIZE], szRunDir[ZV_BUFFER_SIZE];
+    App.lpScratch = szScratch;
+    App.lpRunDir = szRunDir;
+    std::string probe = BinDir() + "\\zvprobe.exe";
+    ITEMDEF def = ProgramDef(probe.c_str());
+    ASSERT_EQ(ZV_OK, AddItem(0, &def));
+    RebuildButtons();
+    HWND hwndButton = GetButtonView(0)->hwnd;
+    ASSERT_TRUE(IsWindow(hwndButton));
+    WNDCLASSA wc;
+    ZeroMemory(&wc, sizeof(wc));
+    wc.lpfnWndProc = StormEndProc;
+    wc.hInstance = GetModuleHandleA(NULL);
+    wc.lpszClassName = "ZvStormEnd";
+    RegisterClassA(&wc);
+    g_hwndStormEnd = CreateWindowA("ZvStormEnd", "", 0, 0, 0, 0, 0, HWND_MESSAGE, NULL, NULL, NULL);
+    ASSERT_NE((HWND)NULL, g_hwndStormEnd);
+
+    struct Case { const char* name; HWND hwnd; UINT first; bool toDialog; UINT storm; int dialogs; } cases[] = {
+        { "about", App.hwndBar, IDM_ABOUT, false, IDM_ABOUT, 1 },
+        { "run", App.hwndBar, IDM_RUN, false, IDM_RUN, 1 },
+        { "settings", App.hwndBar, IDM_SETTINGS, false, IDM_SETTINGS, 1 },
+        { "new item", App.hwndBar, IDM_NEWITEM, false, IDM_NEWITEM, 1 },
+        { "new add-in", App.hwndBar, IDM_NEWADDIN, false, IDM_NEWADDIN, 1 },
+        { "about, then settings", App.hwndBar, IDM_ABOUT, false, IDM_SETTINGS, 1 },
+        { "properties of a button", hwndButton, IDM_BTN_PROPERTIES, false, IDM_BTN_PROPERTIES, 1 },
+        { "run with parameters", hwndButton, IDM_BTN_RUNPARAM, false, IDM_BTN_RUNPARAM, 1 },
+        { "a settings page", App.hwndBar, IDM_SETTINGS, true, IDC_DEF_WINDOW, 2 },
+        { "the browse button", App.hwndBar, IDM_NEWITEM, true, IDC_PROP_BROWSE, 2 },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        g_storm = { c.hwnd, c.first, c.toDialog, c.storm, false, false, -1 };
+        BeepCounter beeps;
+        UINT_PTR id = SetTimer(NULL, 0, 30, StormTimer);
+        PostMessageA(c.hwnd, WM_COMMAND, c.first, 0);
+        bool done = PumpUntil([] { return g_storm.ended && CountBarDialogs() == 0; }, 30000);
+        KillTimer(NULL, id);
+        ASSERT_TRUE(done) << "the storm did not end";
+        EXPECT_EQ(c.dialogs, g_storm.most) << "dialogs open at once";
+        EXPECT_GE(beeps.Count(), kStorm - 1) << "each refused one beeps";
+        EXPECT_TRUE(IsWindow(App.hwndBar));
+    }
+    DestroyWindow(g_hwndStormEnd);
+    UnregisterClassA("ZvStormEnd", GetModuleHandleA(NULL));
+}
+
 } // namespace
