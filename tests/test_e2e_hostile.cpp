@@ -111,4 +111,82 @@ TEST(HostileMessages, TheBarShrugsThemOff)
     DeleteIni();
 }
 
+struct BARDIALOGS {
+    DWORD tid;
+    int all, shown;
+    HWND hwndShown;
+};
+
+BOOL CALLBACK CountBarDialogs(HWND hwnd, LPARAM lp)
+{
+    BARDIALOGS* p = (BARDIALOGS*)lp;
+    char sz[16] = "";
+    GetClassNameA(hwnd, sz, sizeof(sz));
+    if (lstrcmpA(sz, "#32770") != 0 || GetWindowThreadProcessId(hwnd, NULL) != p->tid)
+        return TRUE;
+    p->all++;
+    if (IsWindowVisible(hwnd)) {
+        p->shown++;
+        p->hwndShown = hwnd;
+    }
+    return TRUE;
+}
+
+BARDIALOGS BarDialogs(HWND hwndBar)
+{
+    BARDIALOGS d = { GetWindowThreadProcessId(hwndBar, NULL), 0, 0, NULL };
+    EnumWindows(CountBarDialogs, (LPARAM)&d);
+    return d;
+}
+
+// Every command that opens a dialog, posted a thousand times at once, by a program of its own
+// (the bar's thread answers none of them while it works through its queue). A modal dialog is
+// shown once its loop has found the queue empty: by then all thousand were taken, and one
+// dialog may be open, not a thousand inside each other.
+TEST(HostileMessages, AThousandPostedDialogCommandsOpenOneDialog)
+{
+    ASSERT_EQ(NULL, FindWindowA("ZORUvulikClass", NULL)) << "a bar is already running";
+    const std::string exe = BinDir() + "\\ZORUVU.EXE";
+    std::string ini = "[Startup]\r\nAlwaysShowTab=FALSE\r\nCurrentSection=0\r\nCurrentVersion=1.7\r\n"
+                      "[Section1]\r\nITEM0=" + BinDir() + "\\zvprobe.exe,/x,Probe,C:\\windows,,0,0,0,0,32,0\r\n"
+                      "ITEM1=!\r\n[Section2]\r\nITEM0=!\r\n[Section3]\r\nITEM0=!\r\n[Section4]\r\nITEM0=!\r\n";
+    WriteIniText(ini);
+    BarProcess bar;
+    ASSERT_TRUE(bar.Start(exe, "", BinDir().c_str()));
+    HWND hwnd = WaitForRunningBar();
+    ASSERT_NE((HWND)NULL, hwnd);
+    HWND hwndButton = GetDlgItem(hwnd, 0);
+    ASSERT_NE((HWND)NULL, hwndButton) << "the probe's button";
+
+    struct Case { const char* name; bool toButton; UINT cmd; } cases[] = {
+        { "about", false, IDM_ABOUT }, { "run", false, IDM_RUN }, { "settings", false, IDM_SETTINGS },
+        { "new item", false, IDM_NEWITEM }, { "new add-in", false, IDM_NEWADDIN },
+        { "properties", true, IDM_BTN_PROPERTIES }, { "run with parameters", true, IDM_BTN_RUNPARAM },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (int i = 0; i < 1000; i++)
+            ASSERT_TRUE(PostPatiently(c.toButton ? hwndButton : hwnd, WM_COMMAND, c.cmd, 0)) << i;
+        BARDIALOGS d = {};
+        bool shown = PumpUntil([&] {
+            d = BarDialogs(hwnd);
+            return d.shown > 0;
+        }, 60000);
+        ASSERT_TRUE(shown) << "no dialog came up";
+        EXPECT_EQ(1, d.all) << "dialogs of the bar, shown or not";
+        ASSERT_EQ(-1, bar.Wait(0)) << "the bar has ended";
+        // Closed as a person closes it; then the bar answers at once.
+        PostMessageA(d.hwndShown, WM_COMMAND, IDCANCEL, 0);
+        ASSERT_TRUE(PumpUntil([&] { return BarDialogs(hwnd).all == 0; }, 10000)) << "the dialog stays";
+        DWORD dwStart = GetTickCount();
+        DWORD_PTR dwResult = 0;
+        EXPECT_TRUE(SendMessageTimeoutA(hwnd, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, 1000, &dwResult));
+        EXPECT_LT(GetTickCount() - dwStart, 1000u) << "answers within a second";
+    }
+    PostMessageA(hwnd, WM_CLOSE, 0, 0);
+    EXPECT_EQ(0, bar.Wait(15000));
+    EXPECT_EQ(ItemSections(ini), ItemSections(ReadIniText())) << "the same items, saved";
+    DeleteIni();
+}
+
 } // namespace
