@@ -8,6 +8,8 @@
 #define ZV_DDE_HEADER   4        // flags word, clipboard format word, then the text
 #define ZV_DDE_DATAFLAGS 0x3000  // fResponse and fRelease; fAckReq clear
 #define ZV_DDE_PARTNERS 16       // conversations open at once; the oldest goes first
+#define ZV_DDE_ACK_MS   1000     // how long a partner may take over the initiate's answer
+#define ZV_DDE_DROPPED  16       // partners that did not take it, remembered; the oldest goes
 
 // The windows the bar acknowledged an initiate to: the only ones it answers. Any program on
 // the desktop can post DDE messages naming any window, the bar's own included; answering the
@@ -41,6 +43,48 @@ static BOOL IsPartner(HWND hwnd, HWND hwndClient)
     return hwndClient != hwnd && FindPartner(hwndClient) >= 0;
 }
 
+// Partners that did not take the initiate's answer in time: a program that sleeps inside it
+// would hold the bar for as long as it liked. They get nothing more.
+static HWND aDropped[ZV_DDE_DROPPED];
+static DWORD aDroppedProcesses[ZV_DDE_DROPPED];
+static DWORD aDropNumbers[ZV_DDE_DROPPED];     // 1 for the first drop of the run, and on
+static DWORD dwDrops;
+static int iNextDropped;
+
+static BOOL IsDropped(HWND hwndClient)
+{
+    for (HWND hwnd : aDropped)
+        if (hwnd != NULL && hwnd == hwndClient)
+            return TRUE;
+    return FALSE;
+}
+
+static void DropPartner(HWND hwndClient)
+{
+    int i = FindPartner(hwndClient);
+    if (i >= 0)
+        aPartners[i] = NULL;
+    DWORD dwProcess = 0;
+    GetWindowThreadProcessId(hwndClient, &dwProcess);
+    aDropped[iNextDropped] = hwndClient;
+    aDroppedProcesses[iNextDropped] = dwProcess;
+    aDropNumbers[iNextDropped] = ++dwDrops;
+    iNextDropped = (iNextDropped + 1) % ZV_DDE_DROPPED;
+}
+
+DWORD CountDdeDrops(void)
+{
+    return dwDrops;
+}
+
+BOOL HasDroppedDdePartner(DWORD dwProcessId, DWORD dwAfter)
+{
+    for (int i = 0; i < ZV_DDE_DROPPED; i++)
+        if (aDropped[i] != NULL && aDroppedProcesses[i] == dwProcessId && aDropNumbers[i] > dwAfter)
+            return TRUE;
+    return FALSE;
+}
+
 // Conversations the bar accepts. Only the first takes a wildcard application.
 static const struct {
     LPCSTR lpApp;
@@ -66,7 +110,7 @@ static const struct {
 
 static void AnswerInitiate(HWND hwnd, HWND hwndClient, ATOM aApp, ATOM aTopic)
 {
-    if (!LastLaunch.fLaunching || hwndClient == hwnd || !IsWindow(hwndClient))
+    if (!LastLaunch.fLaunching || hwndClient == hwnd || !IsWindow(hwndClient) || IsDropped(hwndClient))
         return;
     for (const auto& pair : NamePairs) {
         ATOM aPairApp = GlobalAddAtomA(pair.lpApp);
@@ -75,9 +119,16 @@ static void AnswerInitiate(HWND hwnd, HWND hwndClient, ATOM aApp, ATOM aTopic)
         BOOL fTopic = aTopic == 0 || aTopic == aPairTopic;
         if (fApp && fTopic) {
             // Sent, not posted: the partner collects acknowledgements inside its own send.
-            // The atoms now belong to the partner.
+            // The atoms now belong to the partner, also when it does not take the answer in
+            // time (it may yet). A partner that does not is dropped.
             AddPartner(hwndClient);
-            SendMessageA(hwndClient, WM_DDE_ACK, (WPARAM)hwnd, MAKELPARAM(aPairApp, aPairTopic));
+            DWORD_PTR dwResult = 0;
+            if (!SendMessageTimeoutA(hwndClient, WM_DDE_ACK, (WPARAM)hwnd,
+                                     MAKELPARAM(aPairApp, aPairTopic), SMTO_NORMAL | SMTO_ABORTIFHUNG,
+                                     ZV_DDE_ACK_MS, &dwResult)) {
+                DropPartner(hwndClient);
+                return;
+            }
         } else {
             GlobalDeleteAtom(aPairApp);
             GlobalDeleteAtom(aPairTopic);
@@ -144,6 +195,11 @@ static void RefuseData(HWND hwnd, HWND hwndClient, LPARAM lParam)
 void ResetShellPropertiesServer(void)
 {
     ZeroMemory(aPartners, sizeof(aPartners));
+    ZeroMemory(aDropped, sizeof(aDropped));
+    ZeroMemory(aDroppedProcesses, sizeof(aDroppedProcesses));
+    ZeroMemory(aDropNumbers, sizeof(aDropNumbers));
+    dwDrops = 0;
+    iNextDropped = 0;
 }
 
 // The bar window's procedure passes its DDE messages here; there is no result (always 0).

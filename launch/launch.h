@@ -29,6 +29,10 @@ void ResetLastLaunch(void);
 LRESULT ShellPropertiesServer(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
 // Forgets every conversation.
 void ResetShellPropertiesServer(void);
+// Partners dropped for not taking the answer to their initiate in time: how many so far in
+// this run, and whether a window of that process was among those after the first dwAfter.
+DWORD CountDdeDrops(void);
+BOOL  HasDroppedDdePartner(DWORD dwProcessId, DWORD dwAfter);
 
 // Starts a program or document; ZV_LAUNCH_FAILED when no process was created (the user was
 // told).

@@ -125,13 +125,17 @@ ITEM* DroppedOnButton(HWND hwnd, POINT pt)
 // returned: the server answers until the program is idle or the time is up. Meanwhile the bar
 // handles messages sent to it (the initiate) and the DDE messages posted to it (requests,
 // terminate), nothing else. A program without a message queue (a console program) is not
-// waited for.
+// waited for, nor one the server dropped for not taking its answer (it is not going to be
+// idle soon, and the bar has other work).
 void WaitForIdleAnswering(HANDLE hProcess)
 {
     DWORD dwStart = GetTickCount();
+    DWORD dwProcessId = GetProcessId(hProcess);
+    DWORD dwDropsBefore = CountDdeDrops();
     for (;;) {
         if (WaitForInputIdle(hProcess, 0) != WAIT_TIMEOUT ||
-            WaitForSingleObject(hProcess, 0) == WAIT_OBJECT_0)
+            WaitForSingleObject(hProcess, 0) == WAIT_OBJECT_0 ||
+            HasDroppedDdePartner(dwProcessId, dwDropsBefore))
             return;
         DWORD dwElapsed = GetTickCount() - dwStart;
         if (dwElapsed >= ZV_IDLE_WAIT_MS)

@@ -464,4 +464,49 @@ TEST_F(DdeTest, StrangersAndTheBarItselfGetNoAnswer)
     GlobalDeleteAtom(GlobalFindAtomA("APPPROPERTIES"));
 }
 
+// A program the bar starts that sleeps inside the bar's acknowledgement (20 seconds here) holds
+// the bar no longer than about a second: the answer is sent with a time-out, the partner is
+// dropped (nothing more is answered to it), and the bar stops waiting for it to become idle.
+TEST_F(DdeTest, APartnerSleepingInsideTheAnswerIsDropped)
+{
+    LastLaunch.fLaunching = FALSE;
+    TempFolder tmp;
+    std::string record = tmp.Path() + "\\hang.txt";
+    std::string params = "\"" + record + "\" 20000";
+    DWORD dwStart = GetTickCount();
+    ASSERT_EQ(ZV_OK, LaunchProgram("Hang", (BinDir() + "\\zvddehang.exe").c_str(), params.c_str(),
+                                   tmp.Path().c_str(), 0, FALSE));
+    DWORD dwTook = GetTickCount() - dwStart;
+    std::map<std::string, std::string> r = ReadKeyValues(record);
+    HANDLE hProcess = OpenProcess(PROCESS_TERMINATE | SYNCHRONIZE, FALSE, (DWORD)atol(r["pid"].c_str()));
+    EXPECT_EQ(std::to_string((unsigned long)(UINT_PTR)App.hwndBar), r["ack"]) << "the bar answered and the client slept";
+    EXPECT_LT(dwTook, 4000u) << "the bar was held";
+    EXPECT_GE(dwTook, 900u) << "the answer's time-out";
+
+    // Dropped: its requests get nothing, and neither does a new initiate.
+    HWND hwndHang = FindWindowA("ZvDdeHang", NULL);
+    if (hwndHang != NULL) {
+        ATOM aItem = GlobalAddAtomA("GETDESCRIPTION");
+        PostMessageA(App.hwndBar, WM_DDE_REQUEST, (WPARAM)hwndHang, MAKELPARAM(CF_TEXT, aItem));
+        LastLaunch.fLaunching = TRUE;
+        ATOM aApp = GlobalAddAtomA("SHELL"), aTopic = GlobalAddAtomA("APPPROPERTIES");
+        dwStart = GetTickCount();
+        SendMessageA(App.hwndBar, WM_DDE_INITIATE, (WPARAM)hwndHang, MAKELPARAM(aApp, aTopic));
+        EXPECT_LT(GetTickCount() - dwStart, 500u) << "answered again";
+        LastLaunch.fLaunching = FALSE;
+        PumpFor(100);
+        GlobalDeleteAtom(aApp);
+        GlobalDeleteAtom(aTopic);
+        GlobalDeleteAtom(aItem);
+    }
+    // A well-behaved partner is still answered.
+    Connected();
+    if (hProcess != NULL) {
+        TerminateProcess(hProcess, 0);
+        WaitForSingleObject(hProcess, 5000);
+        CloseHandle(hProcess);
+    }
+    DeleteFileA(record.c_str());
+}
+
 } // namespace

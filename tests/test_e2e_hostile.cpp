@@ -189,4 +189,50 @@ TEST(HostileMessages, AThousandPostedDialogCommandsOpenOneDialog)
     DeleteIni();
 }
 
+// A program the bar starts that sleeps twenty seconds inside the bar's DDE acknowledgement:
+// a command posted to the bar meanwhile (a section switch, which shows in the file at the
+// bar's next tick) is taken within a few seconds, not after the sleep.
+TEST(HostileMessages, ADdePartnerSleepingInTheAnswerHoldsTheBarAboutASecond)
+{
+    ASSERT_EQ(NULL, FindWindowA("ZORUvulikClass", NULL)) << "a bar is already running";
+    const std::string exe = BinDir() + "\\ZORUVU.EXE";
+    char szTemp[MAX_PATH];
+    GetTempPathA(sizeof(szTemp), szTemp);
+    std::string record = std::string(szTemp) + "zvddehang.txt";
+    DeleteFileA(record.c_str());
+    std::string ini = "[Startup]\r\nAlwaysShowTab=FALSE\r\nCurrentSection=0\r\nCurrentVersion=1.7\r\n"
+                      "[Section1]\r\nITEM0=" + BinDir() + "\\zvddehang.exe," + record +
+                      " 20000,Hang,C:\\windows,,0,0,0,0,32,0\r\nITEM1=!\r\n"
+                      "[Section2]\r\nITEM0=!\r\n[Section3]\r\nITEM0=!\r\n[Section4]\r\nITEM0=!\r\n";
+    WriteIniText(ini);
+    BarProcess bar;
+    ASSERT_TRUE(bar.Start(exe, "", BinDir().c_str()));
+    HWND hwnd = WaitForRunningBar();
+    ASSERT_NE((HWND)NULL, hwnd);
+
+    ASSERT_TRUE(PostPatiently(hwnd, WM_COMMAND, 0, 0));    // a click on the button
+    ASSERT_TRUE(PumpUntil([&] { return !ReadKeyValues(record)["ack"].empty(); }, 15000))
+        << "the client never got the bar's answer";
+    DWORD dwStart = GetTickCount();
+    ASSERT_TRUE(PostPatiently(hwnd, WM_COMMAND, IDM_SECTION2, 0));
+    bool fSwitched = PumpUntil([] { return IniValue("Startup", "CurrentSection") == "1"; }, 30000);
+    DWORD dwTook = GetTickCount() - dwStart;
+    HANDLE hProcess = OpenProcess(PROCESS_TERMINATE | SYNCHRONIZE, FALSE,
+                                  (DWORD)atol(ReadKeyValues(record)["pid"].c_str()));
+    if (hProcess != NULL) {
+        EXPECT_EQ(WAIT_TIMEOUT, WaitForSingleObject(hProcess, 0)) << "the client still sleeps";
+        TerminateProcess(hProcess, 0);
+        WaitForSingleObject(hProcess, 5000);
+        CloseHandle(hProcess);
+    }
+    ASSERT_TRUE(fSwitched) << "the posted command was never taken";
+    std::printf("[ hostile ] a posted command took %lu ms while the DDE partner slept\n", (unsigned long)dwTook);
+    EXPECT_LT(dwTook, 4000u) << "about a second for the answer, a second for the tick";
+
+    PostMessageA(hwnd, WM_CLOSE, 0, 0);
+    EXPECT_EQ(0, bar.Wait(15000));
+    DeleteFileA(record.c_str());
+    DeleteIni();
+}
+
 } // namespace
