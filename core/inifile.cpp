@@ -101,9 +101,12 @@ std::wstring Wide(const std::string& str)
     return strWide;
 }
 
+// Names compare as the profile functions compare them: character by character, without
+// case. (A linguistic comparison would skip characters such as U+FFFD, which a byte the code
+// page cannot decode reads as, and take "\uFFFDDxpIcon" for "DxpIcon".)
 BOOL SameName(const std::wstring& a, const std::wstring& b)
 {
-    return lstrcmpiW(a.c_str(), b.c_str()) == 0;
+    return CompareStringOrdinal(a.data(), (int)a.size(), b.data(), (int)b.size(), TRUE) == CSTR_EQUAL;
 }
 
 INIENTRY EntryOf(const WCHAR* lp, size_t cch)
@@ -134,8 +137,10 @@ BOOL ReadStringList(DWORD cchFirst, READ read, std::vector<std::wstring>* pList)
         if (cchRead + 2 < cch)
             break;
     }
-    for (const WCHAR* p = buffer.data(); p < buffer.data() + cchRead && *p != L'\0';) {
-        size_t cch = wcslen(p);
+    // By the count, not up to the first empty string: a section may have an empty name ("[]").
+    const WCHAR* lpEnd = buffer.data() + cchRead;
+    for (const WCHAR* p = buffer.data(); p < lpEnd;) {
+        size_t cch = wcsnlen(p, (size_t)(lpEnd - p));
         pList->push_back(std::wstring(p, cch));
         p += cch + 1;
     }
@@ -181,6 +186,21 @@ INISECTION* FindSection(INICONTENT* pContent, const std::wstring& strName)
     return NULL;
 }
 
+// The first key of the name in the first section of the name, as the profile functions find it.
+const INIENTRY* FindEntry(const INICONTENT& content, const std::wstring& strSection,
+                          const std::wstring& strKey)
+{
+    for (const INISECTION& s : content) {
+        if (!SameName(s.strName, strSection))
+            continue;
+        for (const INIENTRY& e : s.entries)
+            if (SameName(e.strName, strKey))
+                return &e;
+        return NULL;
+    }
+    return NULL;
+}
+
 // A write as the profile functions make it: the first key of the name in the first section
 // of the name takes the value; a missing key goes at the section's end, a missing section
 // at the file's.
@@ -223,17 +243,34 @@ std::vector<std::wstring> EntryKeys(const INISECTION& s)
     return keys;
 }
 
-// Whether a file read back holds exactly what it should: every section (by name, in any
-// order) with the same entries (in any order; the platforms differ in where a new key goes).
-// A file cut short loses or changes at least its last entry.
-BOOL IsSameContent(const INICONTENT& expected, const INICONTENT& actual)
+std::vector<std::wstring> AllEntryKeys(const INICONTENT& content)
 {
-    if (expected.size() != actual.size())
+    std::vector<std::wstring> keys;
+    for (const INISECTION& s : content) {
+        std::vector<std::wstring> sectionKeys = EntryKeys(s);
+        keys.insert(keys.end(), sectionKeys.begin(), sectionKeys.end());
+    }
+    std::sort(keys.begin(), keys.end());
+    return keys;
+}
+
+// Whether a file read back holds what it should: every entry it held with the writes applied
+// (in any order and any section: the platforms differ in where a new key goes, and their own
+// rewrite moves the keys of a section without a name, "[]", into the one before), and every
+// value written under its own section and key. A file cut short loses or changes at least its
+// last entry.
+BOOL HoldsWhatWasWritten(const INICONTENT& expected, const INICONTENT& actual,
+                         const std::vector<INIWRITE>& writes)
+{
+    std::vector<std::wstring> want = AllEntryKeys(expected), have = AllEntryKeys(actual);
+    if (!std::includes(have.begin(), have.end(), want.begin(), want.end()))
         return FALSE;
-    INICONTENT copy = actual;
-    for (const INISECTION& s : expected) {
-        const INISECTION* lpOther = FindSection(&copy, s.strName);
-        if (lpOther == NULL || EntryKeys(s) != EntryKeys(*lpOther))
+    for (const INIWRITE& w : writes) {
+        std::wstring strSection = Wide(w.strSection), strKey = Wide(w.strKey);
+        const INIENTRY* lpWant = FindEntry(expected, strSection, strKey);
+        const INIENTRY* lpHave = FindEntry(actual, strSection, strKey);
+        if (lpWant == NULL || lpHave == NULL || lpHave->fValue != lpWant->fValue ||
+            lpHave->strValue != lpWant->strValue)
             return FALSE;
     }
     return TRUE;
@@ -355,7 +392,7 @@ BOOL IsWrittenWhole(void)
     for (const INIWRITE& w : save.writes)
         ApplyWrite(&expected, w);
     INICONTENT actual;
-    return ReadContent(save.szWork, &actual) && IsSameContent(expected, actual);
+    return ReadContent(save.szWork, &actual) && HoldsWhatWasWritten(expected, actual, save.writes);
 }
 
 ZVSTATUS EndCopySave(void)

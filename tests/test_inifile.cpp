@@ -151,6 +151,28 @@ protected:
     }
 };
 
+// Files as hands, other programs and damage leave them save whole and are never taken for
+// cut ones: a name compares as the profile functions compare it, character by character
+// (bytes the code page cannot decode read as U+FFFD, which a linguistic comparison skips).
+TEST_F(IniFileTest, OddFilesSaveWhole)
+{
+    const char* const files[] = {
+        "\xEF\xBB\xBF[Startup]\r\n\xD3" "AdjustMinMax=TRU\r\nButtonDes\xE3ign=0\r\n[Section1]\r\nITEM0=!\r\n",
+        "[Startup]\nDxpIcon=32\n; a comment\n[startup]\nDxpIcon=16\n[Section1]\nITEM0\n  ITEM1 =  x  \nITEM0=!\n",
+        "[Section1]\r\nITEM0=[Section2]\r\nITEM1=!\r\n[Section2]\r\n=no name\r\nITEM0=!\r\n[]\r\nx=1\r\n",
+        "",
+        "no section at all\r\nkey=value\r\n",
+    };
+    for (const char* lpFile : files) {
+        SCOPED_TRACE(lpFile);
+        WriteIniText(lpFile);
+        ResetSettings();
+        EXPECT_EQ(ZV_OK, RewriteSettings());
+        EXPECT_EQ(ZV_OK, SaveChanges());
+        EXPECT_EQ("24", IniValue("Startup", "DxpIcon"));
+    }
+}
+
 TEST_F(IniFileTest, AWholeSaveReplacesTheFileAndLeavesNoCopy)
 {
     EXPECT_EQ(ZV_OK, SaveChanges());
