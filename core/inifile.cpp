@@ -358,9 +358,8 @@ ZVSTATUS OpenForReading(LPCSTR lpPath, HANDLE* phFile)
 // be written (a full disk).
 ZVSTATUS MakeWorkingCopy(LPCSTR lpWork)
 {
-    // A copy a stopped save left behind goes first.
-    if (Exists(lpWork) && !DeleteFileA(lpWork))
-        return ZV_FILE_BUSY;
+    if (Exists(lpWork))
+        return ZV_FILE_BUSY;    // a folder, or a copy another program holds
     HANDLE h = CreateFileA(lpWork, GENERIC_WRITE, 0, NULL, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, NULL);
     if (h == INVALID_HANDLE_VALUE)
         return Exists(lpWork) ? ZV_FILE_BUSY : ZV_NO_FILE;
@@ -498,6 +497,17 @@ LPCSTR BeginIniSave(void)
     }
     save.fHadFile = status == ZV_OK;
 
+    // Copies a stopped save left behind go first (those another program holds stay).
+    for (LPCSTR lpName : aWorkNames) {
+        char szLeft[MAX_PATH];
+        DWORD dwAttributes;
+        if (WindowsFolderPath(lpName, szLeft) &&
+            (dwAttributes = GetFileAttributesA(szLeft)) != INVALID_FILE_ATTRIBUTES &&
+            !(dwAttributes & FILE_ATTRIBUTE_DIRECTORY)) {
+            ReleaseProfile(szLeft);
+            DeleteFileA(szLeft);
+        }
+    }
     BOOL fNoNewFile = FALSE;
     BOOL fMade = FALSE;
     for (LPCSTR lpName : aWorkNames) {

@@ -218,14 +218,15 @@ TEST_F(IniFileTest, ATakenWorkingNameIsSteppedOver)
         const char* name;
         int folders;        // the first n working names are folders
         int held;           // the next n are files another program holds open
-        bool leftover;      // and a leftover copy lies under the next one
+        int leftover;       // a copy a stopped save left lies under this name (-1: none)
         ZVSTATUS expected;
     } cases[] = {
-        { "a folder named ZORUVU.$$$", 1, 0, false, ZV_OK },
-        { "ZORUVU.$$$ held open", 0, 1, false, ZV_OK },
-        { "a folder and a held copy", 1, 1, false, ZV_OK },
-        { "a leftover copy", 0, 0, true, ZV_OK },
-        { "every name taken", 2, 2, false, ZV_NOT_SAVED },
+        { "a folder named ZORUVU.$$$", 1, 0, -1, ZV_OK },
+        { "ZORUVU.$$$ held open", 0, 1, -1, ZV_OK },
+        { "a folder and a held copy", 1, 1, -1, ZV_OK },
+        { "a leftover copy", 0, 0, 0, ZV_OK },
+        { "a leftover under the last name", 1, 0, 3, ZV_OK },
+        { "every name taken", 2, 2, -1, ZV_NOT_SAVED },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -239,8 +240,8 @@ TEST_F(IniFileTest, ATakenWorkingNameIsSteppedOver)
             holders.emplace_back(new FileHolder(WinPath(kWorkNames[n])));
             ASSERT_TRUE(holders.back()->Held());
         }
-        if (c.leftover)
-            PutBytes(WinPath(kWorkNames[n]), "[Section1]\r\nITEM0=!\r\n");
+        if (c.leftover >= 0)
+            PutBytes(WinPath(kWorkNames[c.leftover]), "[Section1]\r\nITEM0=!\r\n");
 
         EXPECT_EQ(c.expected, SaveChanges());
         EXPECT_EQ(c.expected == ZV_OK ? "24" : "32", IniValue("Startup", "DxpIcon"));
