@@ -4,6 +4,8 @@
 
 #include <windows.h>
 #include "core/status.h"
+#include <string>
+#include <vector>
 
 #define ZV_INI_FILE        "ZORUVU.INI"
 #define ZV_SETTINGS_SECT   "Startup"
@@ -150,6 +152,10 @@ void     SetIniSaveListener(INISAVEPROC lpfn);
 // The last save did not reach the file.
 BOOL     IsIniSaveFailing(void);
 void     ResetIniFile(void);
+// The strings of a section of a profile file (GetPrivateProfileSectionW: "name=value", a line
+// without '=' as it stands), or its section names when lpSection is NULL, read into a buffer
+// grown until they fit; FALSE when they do not fit 16 M characters.
+BOOL ReadProfileStrings(LPCWSTR lpFile, LPCWSTR lpSection, std::vector<std::wstring>* pStrings);
 // The full path of a bare file name in the Windows folder, where the profile functions keep
 // ZORUVU.INI (and the bar keeps its other files beside it); FALSE when it does not fit.
 BOOL WindowsFolderPath(LPCSTR lpName, LPSTR lpPath);

@@ -120,33 +120,6 @@ INIENTRY EntryOf(const WCHAR* lp, size_t cch)
     return e;
 }
 
-// The strings of a double-zero-ended list that one of the profile functions filled, growing
-// the buffer until the list fits. FALSE when it does not fit even the largest buffer.
-template <typename READ>
-BOOL ReadStringList(DWORD cchFirst, READ read, std::vector<std::wstring>* pList)
-{
-    pList->clear();
-    std::vector<WCHAR> buffer;
-    DWORD cchRead = 0;
-    for (DWORD cch = cchFirst;; cch *= 4) {
-        if (cch > cchReadMost)
-            return FALSE;
-        buffer.assign(cch, L'\0');
-        cchRead = read(buffer.data(), cch);
-        // A list that did not fit reads as cch - 2; take no chances at that size.
-        if (cchRead + 2 < cch)
-            break;
-    }
-    // By the count, not up to the first empty string: a section may have an empty name ("[]").
-    const WCHAR* lpEnd = buffer.data() + cchRead;
-    for (const WCHAR* p = buffer.data(); p < lpEnd;) {
-        size_t cch = wcsnlen(p, (size_t)(lpEnd - p));
-        pList->push_back(std::wstring(p, cch));
-        p += cch + 1;
-    }
-    return TRUE;
-}
-
 // What the file holds, read through the profile functions themselves (so a value compares
 // as those functions decode it). FALSE when it cannot be read whole.
 BOOL ReadContent(LPCSTR lpPath, INICONTENT* pContent)
@@ -154,9 +127,7 @@ BOOL ReadContent(LPCSTR lpPath, INICONTENT* pContent)
     pContent->clear();
     std::wstring strFile = Wide(lpPath);
     std::vector<std::wstring> names;
-    if (!ReadStringList(cchNamesFirst, [&](WCHAR* lp, DWORD cch) {
-            return GetPrivateProfileSectionNamesW(lp, cch, strFile.c_str());
-        }, &names))
+    if (!ReadProfileStrings(strFile.c_str(), NULL, &names))
         return FALSE;
     for (const std::wstring& strName : names) {
         BOOL fSeen = FALSE;
@@ -165,9 +136,7 @@ BOOL ReadContent(LPCSTR lpPath, INICONTENT* pContent)
         if (fSeen)
             continue;
         std::vector<std::wstring> lines;
-        if (!ReadStringList(cchSectionFirst, [&](WCHAR* lp, DWORD cch) {
-                return GetPrivateProfileSectionW(strName.c_str(), lp, cch, strFile.c_str());
-            }, &lines))
+        if (!ReadProfileStrings(strFile.c_str(), strName.c_str(), &lines))
             return FALSE;
         INISECTION section;
         section.strName = strName;
@@ -428,6 +397,32 @@ ZVSTATUS EndInPlaceSave(void)
 }
 
 } // namespace
+
+BOOL ReadProfileStrings(LPCWSTR lpFile, LPCWSTR lpSection, std::vector<std::wstring>* pStrings)
+{
+    pStrings->clear();
+    std::vector<WCHAR> buffer;
+    DWORD cchRead = 0;
+    for (DWORD cch = lpSection != NULL ? cchSectionFirst : cchNamesFirst;; cch *= 4) {
+        if (cch > cchReadMost)
+            return FALSE;
+        buffer.assign(cch, L'\0');
+        cchRead = lpSection != NULL ? GetPrivateProfileSectionW(lpSection, buffer.data(), cch, lpFile)
+                                    : GetPrivateProfileSectionNamesW(buffer.data(), cch, lpFile);
+        // Strings that did not fit read as cch - 2 (the last one cut); take no chances at that
+        // size.
+        if (cchRead + 2 < cch)
+            break;
+    }
+    // By the count, not up to the first empty string: a section may have an empty name ("[]").
+    const WCHAR* lpEnd = buffer.data() + cchRead;
+    for (const WCHAR* p = buffer.data(); p < lpEnd;) {
+        size_t cch = wcsnlen(p, (size_t)(lpEnd - p));
+        pStrings->push_back(std::wstring(p, cch));
+        p += cch + 1;
+    }
+    return TRUE;
+}
 
 BOOL WindowsFolderPath(LPCSTR lpName, LPSTR lpPath)
 {

@@ -37,8 +37,6 @@
 namespace {
 
 const WCHAR chComment = L';';
-const DWORD cchSectionFirst = 32768;       // first buffer for a whole section, in characters
-const DWORD cchSectionMost = 16u << 20;    // a section larger than this is read key by key
 
 // ---- the profile functions' rules -------------------------------------------------------------
 
@@ -178,22 +176,12 @@ BOOL ReadSectionEntries(LPCSTR lpFile, LPCSTR lpSection, std::vector<ENTRY>* pEn
     std::wstring strFile;
     if (!AnsiToWide(lpFile, &strFile))
         return FALSE;
-    std::wstring strSection = AsciiToWide(lpSection);
-    std::vector<WCHAR> buffer;
-    DWORD cchRead = 0;
-    for (DWORD cch = cchSectionFirst;; cch *= 4) {
-        if (cch > cchSectionMost)
-            return FALSE;
-        buffer.assign(cch, L'\0');
-        cchRead = (DWORD)GetPrivateProfileSectionW(strSection.c_str(), buffer.data(), cch,
-                                                   strFile.c_str());
-        // A full buffer reads as cch - 2 (the last string cut); take no chances at that size.
-        if (cchRead + 2 < cch)
-            break;
-    }
-
-    for (LPCWSTR p = buffer.data(); *p != L'\0' && p < buffer.data() + cchRead;) {
-        size_t cch = wcslen(p);
+    std::vector<std::wstring> lines;
+    if (!ReadProfileStrings(strFile.c_str(), AsciiToWide(lpSection).c_str(), &lines))
+        return FALSE;
+    for (const std::wstring& strLine : lines) {
+        LPCWSTR p = strLine.c_str();
+        size_t cch = strLine.size();
         LPCWSTR lpEq = wmemchr(p, L'=', cch);
         if (lpEq == NULL)
             return FALSE;
@@ -209,7 +197,6 @@ BOOL ReadSectionEntries(LPCSTR lpFile, LPCSTR lpSection, std::vector<ENTRY>* pEn
         e.strName.assign(lpName, lpNameEnd);
         e.strValue.assign(lpValue, lpValueEnd);
         pEntries->push_back(e);
-        p += cch + 1;
     }
     return TRUE;
 }

@@ -38,6 +38,20 @@ std::string ItemSections(const std::string& text)
     return pos == std::string::npos ? std::string() : text.substr(pos);
 }
 
+// The real bar started on the settings file `ini`, its start-up over; NULL when it did not
+// come up (or another bar already runs).
+HWND StartBarOn(BarProcess* lpBar, const std::string& ini)
+{
+    if (FindWindowA("ZORUvulikClass", NULL) != NULL) {
+        ADD_FAILURE() << "a bar is already running";
+        return NULL;
+    }
+    WriteIniText(ini);
+    if (!lpBar->Start(BinDir() + "\\ZORUVU.EXE", "", BinDir().c_str()))
+        return NULL;
+    return WaitForRunningBar();
+}
+
 TEST(HostileMessages, TheBarShrugsThemOff)
 {
     ASSERT_EQ(NULL, FindWindowA("ZORUvulikClass", NULL)) << "a bar is already running";
@@ -145,15 +159,11 @@ BARDIALOGS BarDialogs(HWND hwndBar)
 // dialog may be open, not a thousand inside each other.
 TEST(HostileMessages, AThousandPostedDialogCommandsOpenOneDialog)
 {
-    ASSERT_EQ(NULL, FindWindowA("ZORUvulikClass", NULL)) << "a bar is already running";
-    const std::string exe = BinDir() + "\\ZORUVU.EXE";
     std::string ini = "[Startup]\r\nAlwaysShowTab=FALSE\r\nCurrentSection=0\r\nCurrentVersion=1.7\r\n"
                       "[Section1]\r\nITEM0=" + BinDir() + "\\zvprobe.exe,/x,Probe,C:\\windows,,0,0,0,0,32,0\r\n"
                       "ITEM1=!\r\n[Section2]\r\nITEM0=!\r\n[Section3]\r\nITEM0=!\r\n[Section4]\r\nITEM0=!\r\n";
-    WriteIniText(ini);
     BarProcess bar;
-    ASSERT_TRUE(bar.Start(exe, "", BinDir().c_str()));
-    HWND hwnd = WaitForRunningBar();
+    HWND hwnd = StartBarOn(&bar, ini);
     ASSERT_NE((HWND)NULL, hwnd);
     HWND hwndButton = GetDlgItem(hwnd, 0);
     ASSERT_NE((HWND)NULL, hwndButton) << "the probe's button";
@@ -194,8 +204,6 @@ TEST(HostileMessages, AThousandPostedDialogCommandsOpenOneDialog)
 // bar's next tick) is taken within a few seconds, not after the sleep.
 TEST(HostileMessages, ADdePartnerSleepingInTheAnswerHoldsTheBarAboutASecond)
 {
-    ASSERT_EQ(NULL, FindWindowA("ZORUvulikClass", NULL)) << "a bar is already running";
-    const std::string exe = BinDir() + "\\ZORUVU.EXE";
     char szTemp[MAX_PATH];
     GetTempPathA(sizeof(szTemp), szTemp);
     std::string record = std::string(szTemp) + "zvddehang.txt";
@@ -204,10 +212,8 @@ TEST(HostileMessages, ADdePartnerSleepingInTheAnswerHoldsTheBarAboutASecond)
                       "[Section1]\r\nITEM0=" + BinDir() + "\\zvddehang.exe," + record +
                       " 20000,Hang,C:\\windows,,0,0,0,0,32,0\r\nITEM1=!\r\n"
                       "[Section2]\r\nITEM0=!\r\n[Section3]\r\nITEM0=!\r\n[Section4]\r\nITEM0=!\r\n";
-    WriteIniText(ini);
     BarProcess bar;
-    ASSERT_TRUE(bar.Start(exe, "", BinDir().c_str()));
-    HWND hwnd = WaitForRunningBar();
+    HWND hwnd = StartBarOn(&bar, ini);
     ASSERT_NE((HWND)NULL, hwnd);
 
     ASSERT_TRUE(PostPatiently(hwnd, WM_COMMAND, 0, 0));    // a click on the button
