@@ -56,6 +56,9 @@ BOOL IsAddInFaulted(const ITEM* lpItem);
 // Forgets the faults of this run (tests).
 void ResetAddInHost(void);
 
+// gdicount.cpp: the GDI objects this process holds.
+LONG CountGdiObjects(void);
+
 // guard.cpp: calls an add-in's entry point (standard calling convention, nArgs 32-bit
 // arguments) at a boundary that catches any fault inside it. Returns 0 and the function's
 // result, or the exception code (and a result of 0).
