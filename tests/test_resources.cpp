@@ -123,6 +123,10 @@ const StringCase kStrings[] = {
     {IDS_ITEM_COMMA, nullptr},
     {IDS_ITEM_TOO_LONG, nullptr},
     {IDS_NO_MEMORY, nullptr},
+    {IDS_ADDIN_FAULTED, nullptr},
+    {IDS_ADDIN_FAULTED_CAPTION, nullptr},
+    {IDS_ADDIN_BUSY, nullptr},
+    {IDS_ADDIN_LEAKING, nullptr},
 };
 
 TEST_P(ModuleResources, EveryStringLoadsInTheModulesLanguage)
