@@ -149,6 +149,16 @@ void ArmNoticeTimer(UINT uDelay)
         idNoticeTimer = SetTimer(NULL, 0, uDelay, ShowNotices);
 }
 
+// A menu is being tracked on this thread. Its loop dispatches timers too; a notice shown
+// from there would come up over the open menu, which keeps the mouse to itself.
+BOOL IsMenuUp(void)
+{
+    GUITHREADINFO gti;
+    ZeroMemory(&gti, sizeof(gti));
+    gti.cbSize = sizeof(gti);
+    return GetGUIThreadInfo(GetCurrentThreadId(), &gti) && (gti.flags & GUI_INMENUMODE);
+}
+
 // One message box per add-in switched off, each on its own turn of the message loop.
 void CALLBACK ShowNotices(HWND, UINT, UINT_PTR idEvent, DWORD)
 {
@@ -157,7 +167,7 @@ void CALLBACK ShowNotices(HWND, UINT, UINT_PTR idEvent, DWORD)
         idNoticeTimer = 0;
     if (nNotices == 0)
         return;
-    if (IsMessageBoxUp()) {
+    if (IsMessageBoxUp() || IsMenuUp()) {
         ArmNoticeTimer(ZV_NOTICE_RETRY_MS);
         return;
     }

@@ -772,7 +772,15 @@ TEST_P(AddInOverrunTest, AWritePastTheBufferSwitchesTheAddInOffAndTheBarGoesOn)
     std::string file = Module(c.trigger == kNotLoaded ? "zvexover" : "zvrec", name);
     std::string one = folder.Write("one.txt", "1");
     ITEM* p = NULL;
-    WatchMessageBoxes();
+    std::vector<Notice> notices;
+    bool fNoticeOverMenu = false;
+    Watch watch([&] {
+        HWND hwndMenu = FindWindowA("#32768", NULL);
+        size_t nBefore = notices.size();
+        TakeNotices(notices);
+        fNoticeOverMenu = fNoticeOverMenu ||
+                          (notices.size() > nBefore && hwndMenu != NULL && IsWindowVisible(hwndMenu));
+    });
     if (c.trigger != kNotLoaded) {
         p = Add(0, file, param.c_str(), 32);
         Show(0);
@@ -812,11 +820,12 @@ TEST_P(AddInOverrunTest, AWritePastTheBufferSwitchesTheAddInOffAndTheBarGoesOn)
         AddInCommand(Slot(p), 0, 0);
         EXPECT_EQ(std::vector<std::string>{}, CallsOf(name));
     }
-    PumpFor(300);
-    SeenBox seen = TakeSeenMessageBoxes();
-    EXPECT_EQ(1, seen.count);
-    EXPECT_EQ(String(IDS_ADDIN_FAULTED), seen.text);
-    EXPECT_EQ(String(IDS_ADDIN_FAULTED_CAPTION) + " (" + name + ")", seen.caption);
+    PumpUntil([&] { return !notices.empty(); }, 2000);
+    PumpFor(100);
+    ASSERT_EQ(1u, notices.size());
+    EXPECT_EQ(String(IDS_ADDIN_FAULTED), notices[0].text);
+    EXPECT_EQ(String(IDS_ADDIN_FAULTED_CAPTION) + " (" + name + ")", notices[0].caption);
+    EXPECT_FALSE(fNoticeOverMenu) << "the notice waits until the menu has gone";
 }
 
 INSTANTIATE_TEST_SUITE_P(
