@@ -313,22 +313,22 @@ BOOL CallModule(ADDINMODULE* m, ADDINPROC lpfn, const DWORD* lpArgs, DWORD nArgs
         return FALSE;
     HMODULE hModule = m->hModule;
     int nFrame = nFrames++;
-    CALLFRAME* f = &aFrames[nFrame];
-    f->lpModule = m;
-    f->dwLongestGap = 0;
-    f->nGdiNested = 0;
-    f->nGdiBefore = CountGdiObjects();
-    f->dwLastMessage = GetTickCount();
+    CALLFRAME* lpFrame = &aFrames[nFrame];
+    lpFrame->lpModule = m;
+    lpFrame->dwLongestGap = 0;
+    lpFrame->nGdiNested = 0;
+    lpFrame->nGdiBefore = CountGdiObjects();
+    lpFrame->dwLastMessage = GetTickCount();
     DWORD dwResult = 0;
     DWORD dwCode = CallAddInGuarded(lpfn, lpArgs, nArgs, &dwResult);
     DWORD dwNow = GetTickCount();
-    LONG nChange = CountGdiObjects() - f->nGdiBefore;
+    LONG nChange = CountGdiObjects() - lpFrame->nGdiBefore;
     // Frames above this one are of calls a fault unwound through: gone with them.
     nFrames = nFrame;
-    DWORD dwGap = dwNow - f->dwLastMessage;
-    if (f->dwLongestGap > dwGap)
-        dwGap = f->dwLongestGap;
-    m->lGdiGrowth += nChange - f->nGdiNested;
+    DWORD dwGap = dwNow - lpFrame->dwLastMessage;
+    if (lpFrame->dwLongestGap > dwGap)
+        dwGap = lpFrame->dwLongestGap;
+    m->lGdiGrowth += nChange - lpFrame->nGdiNested;
     if (nFrame > 0) {
         // The outer call waited for this one: neither its time nor its objects are the outer
         // add-in's.
@@ -525,6 +525,7 @@ ZVSTATUS LoadAddIn(ITEM* lpItem, HWND hwndButton)
         m->lpLoadItem = lpItem;
         m->hwndLoadButton = hwndButton;
         ReleaseModule(m);
+        ArmDeferTimer(ZV_DEFER_RETRY_MS);
         return ZV_NOT_LOADED;
     }
 
@@ -812,11 +813,11 @@ void NoteBarMessage(void)
     if (nFrames == 0)
         return;
     // The innermost call runs the loop that took the message; the outer ones wait for it.
-    CALLFRAME& f = aFrames[nFrames - 1];
+    CALLFRAME& frame = aFrames[nFrames - 1];
     DWORD dwNow = GetTickCount();
-    if (dwNow - f.dwLastMessage > f.dwLongestGap)
-        f.dwLongestGap = dwNow - f.dwLastMessage;
-    f.dwLastMessage = dwNow;
+    if (dwNow - frame.dwLastMessage > frame.dwLongestGap)
+        frame.dwLongestGap = dwNow - frame.dwLastMessage;
+    frame.dwLastMessage = dwNow;
 }
 
 void ResetAddInHost(void)

@@ -47,11 +47,13 @@ void MergeAddInMenu(WORD wIndex, HMENU hMenu);
 // The add-in's title for the status line into lpBuffer (ZV_BUFFER_SIZE bytes, the scratch
 // buffer); empty when it gives none or is still inside a call.
 void GetItemTitle(WORD wIndex, LPSTR lpBuffer);
-// The loaded add-in's description into lpBuffer (ZV_BUFFER_SIZE bytes); empty when none.
+// The loaded add-in's description into lpBuffer (ZV_BUFFER_SIZE bytes); empty when none, or
+// while it is still inside a call.
 void GetItemExplanation(ITEM* lpItem, LPSTR lpBuffer);
 // The description of an add-in module that is not loaded (the properties dialog, while the
 // user picks the file): loaded for the call only, KPXInit is not called. Empty when the file
-// is missing, does not load, has no description or faults.
+// is missing, does not load, has no description, faults or is switched off, or while the
+// module is inside a call.
 void GetAddInExplanation(LPCSTR lpFile, LPSTR lpBuffer, int cchBuffer = ZV_BUFFER_SIZE);
 // Faulted or switched off in this run: never called again.
 BOOL IsAddInFaulted(const ITEM* lpItem);

@@ -1066,7 +1066,8 @@ TEST_F(AddInTest, ObjectsMadeInsideAnotherAddInsBoxCountForTheirMakerAlone)
 
 // An add-in that frees its own module in a call: gone whether the call comes back through its
 // freed code (a fault) or straight from FreeLibrary. Loaded again later under another handle
-// (here another module took its old place), the same file is still not called.
+// (here another module took its old place), the same file is still not called, also when
+// another section names it in other letters.
 TEST_F(AddInTest, AnAddInThatUnloadsItselfIsSwitchedOffAndNotCalledWhenLoadedAgain)
 {
     int n = 0;
@@ -1075,7 +1076,10 @@ TEST_F(AddInTest, AnAddInThatUnloadsItselfIsSwitchedOffAndNotCalledWhenLoadedAga
         std::string name = "unload" + std::to_string(n) + ".kpx";
         std::string file = Module("zvrec", name);
         std::string blocker = Module("zvrec", "blocker" + std::to_string(n++) + ".kpx");
+        std::string upper = file;
+        std::transform(upper.begin(), upper.end(), upper.begin(), ::toupper);
         ITEM* p = Add(0, file, (std::string(lpParam) + " paint=0x00FF00").c_str(), 32);
+        ITEM* q = Add(1, upper, lpParam, 32);
         Show(0);
         HMODULE hBefore = p->addin.hModule;
         WatchMessageBoxes();
@@ -1087,6 +1091,7 @@ TEST_F(AddInTest, AnAddInThatUnloadsItselfIsSwitchedOffAndNotCalledWhenLoadedAga
         HMODULE hBlocker = LoadLibraryA(blocker.c_str());
         ClearCalls();
         SwitchSection(1);
+        EXPECT_TRUE(IsAddInFaulted(q)) << upper;
         SwitchSection(0);
         EXPECT_NE((HMODULE)NULL, p->addin.hModule);
         EXPECT_NE(hBefore, p->addin.hModule) << "loaded again under another handle";
@@ -1094,7 +1099,7 @@ TEST_F(AddInTest, AnAddInThatUnloadsItselfIsSwitchedOffAndNotCalledWhenLoadedAga
         DrawButton(p, canvas);
         LaunchItem(Slot(p), 0);
         GetItemTitle(Slot(p), App.lpScratch);
-        EXPECT_EQ(std::vector<std::string>{}, CallsOf(name));
+        EXPECT_EQ(std::vector<std::string>{}, Calls()) << "neither name was called";
         EXPECT_TRUE(IsAddInFaulted(p));
         EXPECT_EQ(0xFF0000u, canvas.Pixel(18, 18));
         PumpFor(300);
@@ -1104,6 +1109,7 @@ TEST_F(AddInTest, AnAddInThatUnloadsItselfIsSwitchedOffAndNotCalledWhenLoadedAga
         EXPECT_EQ(String(IDS_ADDIN_FAULTED_CAPTION) + " (" + name + ")", seen.caption);
         EXPECT_TRUE(IsWindow(App.hwndBar));
         DeleteAllItems(0);
+        DeleteAllItems(1);
         if (hBlocker != NULL)
             FreeLibrary(hBlocker);
     }
