@@ -139,6 +139,92 @@ INT_PTR CALLBACK NoDlgProc(HWND, UINT, WPARAM, LPARAM)
     return FALSE;
 }
 
+// Runs a check every 20 ms from whatever loop takes this thread's messages (an add-in's
+// message box included), for its lifetime. A check that runs a message loop itself (by
+// calling an add-in that shows a box) is run again from inside it.
+class Watch {
+public:
+    explicit Watch(std::function<void()> check)
+    {
+        s_check = std::move(check);
+        m_idTimer = SetTimer(NULL, 0, 20, Tick);
+    }
+    ~Watch()
+    {
+        KillTimer(NULL, m_idTimer);
+        s_check = nullptr;
+    }
+    Watch(const Watch&) = delete;
+    Watch& operator=(const Watch&) = delete;
+
+private:
+    static void CALLBACK Tick(HWND, UINT, UINT_PTR, DWORD)
+    {
+        if (s_check)
+            s_check();
+    }
+    inline static std::function<void()> s_check;
+    UINT_PTR m_idTimer;
+};
+
+struct BOXSEARCH {
+    std::string caption;
+    std::vector<HWND> found;
+};
+
+BOOL CALLBACK FindBox(HWND hwnd, LPARAM lParam)
+{
+    BOXSEARCH* lpSearch = (BOXSEARCH*)lParam;
+    char sz[512] = "";
+    GetClassNameA(hwnd, sz, sizeof(sz));
+    if (lstrcmpA(sz, "#32770") != 0 || !IsWindowVisible(hwnd) || GetDlgItem(hwnd, 0xFFFF) == NULL)
+        return TRUE;
+    GetWindowTextA(hwnd, sz, sizeof(sz));
+    if (std::string(sz).rfind(lpSearch->caption, 0) == 0)
+        lpSearch->found.push_back(hwnd);
+    return TRUE;
+}
+
+// The message boxes this thread shows whose caption starts with `caption`.
+std::vector<HWND> Boxes(const std::string& caption)
+{
+    BOXSEARCH search = { caption, {} };
+    EnumThreadWindows(GetCurrentThreadId(), FindBox, (LPARAM)&search);
+    return search.found;
+}
+
+// Answers a message box with OK (it hides at once and goes when its loop next looks).
+void CloseBox(HWND hwnd)
+{
+    EndDialog(hwnd, IDOK);
+    PostMessageA(hwnd, WM_COMMAND, IDOK, 0);
+}
+
+const char kRecorderBox[] = "Recorder box";
+
+struct Notice {
+    std::string caption;
+    std::string text;
+};
+
+// Answers the add-in notices shown now, keeping what each said.
+void TakeNotices(std::vector<Notice>& seen)
+{
+    char sz[512] = "";
+    LoadStringA(App.hModule, IDS_ADDIN_FAULTED_CAPTION, sz, sizeof(sz));
+    for (HWND hwnd : Boxes(std::string(sz) + " (")) {
+        Notice notice;
+        char szText[512] = "";
+        GetWindowTextA(hwnd, szText, sizeof(szText));
+        notice.caption = szText;
+        szText[0] = '\0';
+        GetDlgItemTextA(hwnd, 0xFFFF, szText, sizeof(szText));
+        notice.text = szText;
+        seen.push_back(notice);
+        CloseBox(hwnd);
+    }
+}
+
 // ---- Loading ------------------------------------------------------------------------------
 
 TEST_F(AddInTest, EntryPointsAreResolvedByNameAndMissingOnesAreSkipped)
@@ -572,7 +658,8 @@ TEST_P(AddInFaultTest, TheBarGoesOnAndTheAddInIsNeverCalledAgain)
     SaveItems();
     std::string ini = ReadIniText();
     ASSERT_FALSE(ini.empty());
-    WatchMessageBoxes();
+    std::vector<Notice> notices;
+    Watch watch([&] { TakeNotices(notices); });
 
     ClearCalls();
     Show(0);
@@ -621,12 +708,13 @@ TEST_P(AddInFaultTest, TheBarGoesOnAndTheAddInIsNeverCalledAgain)
     EXPECT_FALSE(CallsOf("good.kpx", "KPXCommand 2 0").empty());
     EXPECT_FALSE(IsAddInFaulted(q));
 
-    // Told once, with the add-in's name; the settings file is as it was.
-    PumpUntil([] { return false; }, 300);
-    SeenBox seen = TakeSeenMessageBoxes();
-    EXPECT_EQ(1, seen.count);
-    EXPECT_EQ(String(IDS_ADDIN_FAULTED), seen.text);
-    EXPECT_EQ(String(IDS_ADDIN_FAULTED_CAPTION) + " (" + name + ")", seen.caption);
+    // Told once, with the add-in's name (once the menu above has gone); the settings file is
+    // as it was.
+    PumpUntil([&] { return !notices.empty(); }, 3000);
+    PumpFor(100);
+    ASSERT_EQ(1u, notices.size());
+    EXPECT_EQ(String(IDS_ADDIN_FAULTED), notices[0].text);
+    EXPECT_EQ(String(IDS_ADDIN_FAULTED_CAPTION) + " (" + name + ")", notices[0].caption);
     // The section switches above wrote the settings again, as they always do: the same.
     EXPECT_EQ(ini, ReadIniText());
     WriteSettings();
@@ -666,92 +754,6 @@ TEST_F(AddInTest, AFaultingExplanationIsEmptyAndToldOnce)
 }
 
 // ---- Add-ins that misbehave ----------------------------------------------------------------
-
-// Runs a check every 20 ms from whatever loop takes this thread's messages (an add-in's
-// message box included), for its lifetime. A check that runs a message loop itself (by
-// calling an add-in that shows a box) is run again from inside it.
-class Watch {
-public:
-    explicit Watch(std::function<void()> check)
-    {
-        s_check = std::move(check);
-        m_idTimer = SetTimer(NULL, 0, 20, Tick);
-    }
-    ~Watch()
-    {
-        KillTimer(NULL, m_idTimer);
-        s_check = nullptr;
-    }
-    Watch(const Watch&) = delete;
-    Watch& operator=(const Watch&) = delete;
-
-private:
-    static void CALLBACK Tick(HWND, UINT, UINT_PTR, DWORD)
-    {
-        if (s_check)
-            s_check();
-    }
-    inline static std::function<void()> s_check;
-    UINT_PTR m_idTimer;
-};
-
-struct BOXSEARCH {
-    std::string caption;
-    std::vector<HWND> found;
-};
-
-BOOL CALLBACK FindBox(HWND hwnd, LPARAM lParam)
-{
-    BOXSEARCH* lpSearch = (BOXSEARCH*)lParam;
-    char sz[512] = "";
-    GetClassNameA(hwnd, sz, sizeof(sz));
-    if (lstrcmpA(sz, "#32770") != 0 || !IsWindowVisible(hwnd) || GetDlgItem(hwnd, 0xFFFF) == NULL)
-        return TRUE;
-    GetWindowTextA(hwnd, sz, sizeof(sz));
-    if (std::string(sz).rfind(lpSearch->caption, 0) == 0)
-        lpSearch->found.push_back(hwnd);
-    return TRUE;
-}
-
-// The message boxes this thread shows whose caption starts with `caption`.
-std::vector<HWND> Boxes(const std::string& caption)
-{
-    BOXSEARCH search = { caption, {} };
-    EnumThreadWindows(GetCurrentThreadId(), FindBox, (LPARAM)&search);
-    return search.found;
-}
-
-// Answers a message box with OK (it hides at once and goes when its loop next looks).
-void CloseBox(HWND hwnd)
-{
-    EndDialog(hwnd, IDOK);
-    PostMessageA(hwnd, WM_COMMAND, IDOK, 0);
-}
-
-const char kRecorderBox[] = "Recorder box";
-
-struct Notice {
-    std::string caption;
-    std::string text;
-};
-
-// Answers the add-in notices shown now, keeping what each said.
-void TakeNotices(std::vector<Notice>& seen)
-{
-    char sz[512] = "";
-    LoadStringA(App.hModule, IDS_ADDIN_FAULTED_CAPTION, sz, sizeof(sz));
-    for (HWND hwnd : Boxes(std::string(sz) + " (")) {
-        Notice notice;
-        char szText[512] = "";
-        GetWindowTextA(hwnd, szText, sizeof(szText));
-        notice.caption = szText;
-        szText[0] = '\0';
-        GetDlgItemTextA(hwnd, 0xFFFF, szText, sizeof(szText));
-        notice.text = szText;
-        seen.push_back(notice);
-        CloseBox(hwnd);
-    }
-}
 
 struct OverrunCase {
     const char* lpWhere;
