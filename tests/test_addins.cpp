@@ -1026,7 +1026,8 @@ TEST_F(AddInTest, AnAddInWhoseGdiObjectsKeepGrowingIsSwitchedOff)
     ITEM* p = Add(0, Module("zvrec", "leaker.kpx"), "timer=1 leak=300");
     ITEM* q = Add(0, Module("zvrec", "churner.kpx"), "timer=1 churn=500");
     Show(0);
-    WatchMessageBoxes();
+    std::vector<Notice> notices;
+    Watch watch([&] { TakeNotices(notices); });
     ClearCalls();
     for (int i = 0; i < 6; i++)
         AddInTimerTick();
@@ -1034,11 +1035,11 @@ TEST_F(AddInTest, AnAddInWhoseGdiObjectsKeepGrowingIsSwitchedOff)
     EXPECT_TRUE(IsAddInFaulted(p));
     EXPECT_EQ(6u, CallsOf("churner.kpx", "KPXCommand 2").size());
     EXPECT_FALSE(IsAddInFaulted(q));
-    PumpFor(300);
-    SeenBox seen = TakeSeenMessageBoxes();
-    EXPECT_EQ(1, seen.count);
-    EXPECT_EQ(String(IDS_ADDIN_LEAKING), seen.text);
-    EXPECT_EQ(String(IDS_ADDIN_FAULTED_CAPTION) + " (leaker.kpx)", seen.caption);
+    PumpUntil([&] { return !notices.empty(); }, 2000);
+    PumpFor(100);
+    ASSERT_EQ(1u, notices.size());
+    EXPECT_EQ(String(IDS_ADDIN_LEAKING), notices[0].text);
+    EXPECT_EQ(String(IDS_ADDIN_FAULTED_CAPTION) + " (leaker.kpx)", notices[0].caption);
 }
 
 // Calls nest when an add-in's message box hands the bar its ticks: what the calls inside it
@@ -1084,7 +1085,8 @@ TEST_F(AddInTest, AnAddInThatUnloadsItselfIsSwitchedOffAndNotCalledWhenLoadedAga
         ITEM* q = Add(1, upper, lpParam, 32);
         Show(0);
         HMODULE hBefore = p->addin.hModule;
-        WatchMessageBoxes();
+        std::vector<Notice> notices;
+        Watch watch([&] { TakeNotices(notices); });
         ClearCalls();
         LaunchItem(Slot(p), 0);
         EXPECT_TRUE(StartsAny(CallsOf(name), "unload"));
@@ -1104,11 +1106,11 @@ TEST_F(AddInTest, AnAddInThatUnloadsItselfIsSwitchedOffAndNotCalledWhenLoadedAga
         EXPECT_EQ(std::vector<std::string>{}, Calls()) << "neither name was called";
         EXPECT_TRUE(IsAddInFaulted(p));
         EXPECT_EQ(0xFF0000u, canvas.Pixel(18, 18));
-        PumpFor(300);
-        SeenBox seen = TakeSeenMessageBoxes();
-        EXPECT_EQ(1, seen.count);
-        EXPECT_EQ(String(IDS_ADDIN_FAULTED), seen.text);
-        EXPECT_EQ(String(IDS_ADDIN_FAULTED_CAPTION) + " (" + name + ")", seen.caption);
+        PumpUntil([&] { return !notices.empty(); }, 2000);
+        PumpFor(100);
+        ASSERT_EQ(1u, notices.size());
+        EXPECT_EQ(String(IDS_ADDIN_FAULTED), notices[0].text);
+        EXPECT_EQ(String(IDS_ADDIN_FAULTED_CAPTION) + " (" + name + ")", notices[0].caption);
         EXPECT_TRUE(IsWindow(App.hwndBar));
         DeleteAllItems(0);
         DeleteAllItems(1);
