@@ -21,9 +21,9 @@
 // KPXTerminate; its module stays loaded (windows or timers it made may still point into its
 // code), its button shows the faulted face, and the user is told once, with a text naming the
 // reason, from the message loop rather than from inside the paint, timer or menu code that
-// noticed. The host remembers it by module and by full path, so loading the file again
-// (another section, after it unloaded itself) does not bring it back. Nothing of the item
-// changes, so nothing is saved because of it.
+// noticed. The host remembers it by module and by full path: the file is not loaded again
+// (another section, after it unloaded itself), nor called when the loader found it under
+// another name. Nothing of the item changes, so nothing is saved because of it.
 #include "addins/addins.h"
 #include "core/core.h"
 #include "kit/kpx.h"
@@ -240,6 +240,21 @@ ADDINMODULE* NoteModule(HMODULE hModule, LPCSTR lpFile)
     m->hModule = hModule;
     m->nLoads++;
     return m;
+}
+
+// The file of an add-in switched off in this run, by its full path in any letter case. A name
+// without a folder is found here in the current folder only; the loader may find it elsewhere,
+// and the module's own path is checked again once it is loaded.
+BOOL IsSwitchedOffFile(LPCSTR lpFile)
+{
+    char szPath[MAX_PATH];
+    DWORD cch = GetFullPathNameA(lpFile, sizeof(szPath), szPath, NULL);
+    if (cch == 0 || cch >= sizeof(szPath))
+        return FALSE;
+    for (int i = 0; i < ZV_MAX_MODULES; i++)
+        if (aModules[i].idOff != 0 && lstrcmpiA(aModules[i].szPath, szPath) == 0)
+            return TRUE;
+    return FALSE;
 }
 
 // Undoes one of the host's loads of the module.
@@ -509,6 +524,12 @@ ZVSTATUS LoadAddIn(ITEM* lpItem, HWND hwndButton)
     LPCSTR lpFile = ItemText(lpItem->texts.szFile);
     if (!FileExists(lpFile))
         return ZV_NOT_LOADED;
+    // Switched off earlier in this run (in another item, before its section was left, or
+    // before it unloaded itself): not even loaded again, which would run its code (DllMain).
+    if (IsSwitchedOffFile(lpFile)) {
+        lpItem->addin.dwFlags = (lpItem->addin.dwFlags & ~ADDIN_REFUSED) | ADDIN_FAULTED;
+        return ZV_NOT_LOADED;
+    }
     HMODULE hModule = LoadLibraryA(lpFile);
     if (hModule == NULL)
         return ZV_NOT_LOADED;
@@ -543,8 +564,8 @@ ZVSTATUS LoadAddIn(ITEM* lpItem, HWND hwndButton)
     lpItem->wTimerCount = 0;
     m->lpItem = lpItem;
 
-    // A module switched off earlier in this run (in another item, before its section was
-    // left, or under another handle before it unloaded itself) is not called again.
+    // A module switched off earlier in this run that the check above could not tell by its
+    // name is not called again either.
     b.dwFlags &= ~(ADDIN_FAULTED | ADDIN_REFUSED);
     if (m->idOff != 0)
         b.dwFlags |= ADDIN_FAULTED;
@@ -786,7 +807,7 @@ void GetAddInExplanation(LPCSTR lpFile, LPSTR lpBuffer, int cchBuffer)
         return;
     lpBuffer[0] = '\0';
     lpFile = ItemText(lpFile);
-    if (!FileExists(lpFile))
+    if (!FileExists(lpFile) || IsSwitchedOffFile(lpFile))
         return;
     HMODULE hModule = LoadLibraryA(lpFile);
     if (hModule == NULL)

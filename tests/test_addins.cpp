@@ -1068,10 +1068,10 @@ TEST_F(AddInTest, ObjectsMadeInsideAnotherAddInsBoxCountForTheirMakerAlone)
 }
 
 // An add-in that frees its own module in a call: gone whether the call comes back through its
-// freed code (a fault) or straight from FreeLibrary. Loaded again later under another handle
-// (here another module took its old place), the same file is still not called, also when
-// another section names it in other letters.
-TEST_F(AddInTest, AnAddInThatUnloadsItselfIsSwitchedOffAndNotCalledWhenLoadedAgain)
+// freed code (a fault) or straight from FreeLibrary. Its handle is nothing to go by any more
+// (here another module takes its old place): its file is not loaded again, also when another
+// section names it in other letters.
+TEST_F(AddInTest, AnAddInThatUnloadsItselfIsSwitchedOffAndNotLoadedAgain)
 {
     int n = 0;
     for (const char* lpParam : { "unload=1", "unload=2" }) {
@@ -1084,7 +1084,6 @@ TEST_F(AddInTest, AnAddInThatUnloadsItselfIsSwitchedOffAndNotCalledWhenLoadedAga
         ITEM* p = Add(0, file, (std::string(lpParam) + " paint=0x00FF00").c_str(), 32);
         ITEM* q = Add(1, upper, lpParam, 32);
         Show(0);
-        HMODULE hBefore = p->addin.hModule;
         std::vector<Notice> notices;
         Watch watch([&] { TakeNotices(notices); });
         ClearCalls();
@@ -1097,8 +1096,7 @@ TEST_F(AddInTest, AnAddInThatUnloadsItselfIsSwitchedOffAndNotCalledWhenLoadedAga
         SwitchSection(1);
         EXPECT_TRUE(IsAddInFaulted(q)) << upper;
         SwitchSection(0);
-        EXPECT_NE((HMODULE)NULL, p->addin.hModule);
-        EXPECT_NE(hBefore, p->addin.hModule) << "loaded again under another handle";
+        EXPECT_EQ(NULL, GetModuleHandleA(file.c_str())) << "not loaded again";
         Canvas canvas(37, 37, kMarker);
         DrawButton(p, canvas);
         LaunchItem(Slot(p), 0);
