@@ -22,16 +22,16 @@
 // page and raise the overflow once the last pages are reached; the tests overflow three
 // times in a row under Wine.
 //
-// The buffers an add-in writes into (its texts, the init block, the icon rectangle, the
-// dropped names) are the boundary's too: each lies in pages of its own and ends where they
-// end, and the page after it is reserved but never committed. A write past a buffer's end
-// therefore faults inside the add-in's own call, where the handler below catches it, instead
-// of overwriting the bar's stack or heap outside any guard. Every call depth has an area of
-// its own (a text slot of two pages and a small slot of one, each followed by its untouchable
-// page): a call keeps its buffers while the calls nested in its message loop, into other
-// add-ins, use theirs. The areas are reserved once, committed when first used and kept for
-// the run, so a pointer an add-in keeps and writes through later reaches only them. Taking a
-// buffer costs no system call after its area's first use.
+// The buffers an add-in writes into (its texts, the init block, its parameter text, the
+// icon rectangle, the dropped names) are the boundary's too: each lies in pages of its own
+// and ends where they end, and the page after it is reserved but never committed. A write
+// past a buffer's end therefore faults inside the add-in's own call, where the handler below
+// catches it, instead of overwriting the bar's stack or heap outside any guard. Every call
+// depth has an area of its own (a text slot of two pages and a small slot of one, each
+// followed by its untouchable page): a call keeps its buffers while the calls nested in its
+// message loop, into other add-ins, use theirs. The areas are reserved once, committed when
+// first used and kept for the run, so a pointer an add-in keeps and writes through later
+// reaches only them. Taking a buffer costs no system call after its area's first use.
 #include "addins/addins.h"
 
 namespace {
