@@ -33,32 +33,55 @@ void UnloadSectionAddIns(WORD wSection);
 void UnloadAddIn(ITEM* lpItem);
 
 // Hands the command of the add-in item at wIndex of the section shown to its module
-// (command 0: the button was pressed; 32 to 48: its own menu entries).
+// (command 0: the button was pressed; 32 to 48: its own menu entries). ZV_NOT_LOADED when
+// it is not active, or (with a beep) while it is still inside a call.
 ZVSTATUS AddInCommand(WORD wIndex, WORD wCommand, LPARAM lParam);
 // True when the slot of the section shown holds an add-in item: dropped files go to it,
 // never to a start.
 BOOL IsAddInSlot(WORD wIndex);
-// Hands the dropped file names in the scratch buffer to the slot's add-in.
+// Hands the dropped file names in the scratch buffer to the slot's add-in (a copy of them).
 void AddInDropFiles(WORD wIndex);
 // Completes the "AddInPopupMNU" of the add-in at wIndex of the section shown: the add-in's
 // own entries (2156 and on) before entry 2114, which goes unless the add-in has properties.
 void MergeAddInMenu(WORD wIndex, HMENU hMenu);
 // The add-in's title for the status line into lpBuffer (ZV_BUFFER_SIZE bytes, the scratch
-// buffer); empty when it gives none.
+// buffer); empty when it gives none or is still inside a call.
 void GetItemTitle(WORD wIndex, LPSTR lpBuffer);
-// The loaded add-in's description into lpBuffer (ZV_BUFFER_SIZE bytes); empty when none.
+// The loaded add-in's description into lpBuffer (ZV_BUFFER_SIZE bytes); empty when none, or
+// while it is still inside a call.
 void GetItemExplanation(ITEM* lpItem, LPSTR lpBuffer);
 // The description of an add-in module that is not loaded (the properties dialog, while the
 // user picks the file): loaded for the call only, KPXInit is not called. Empty when the file
-// is missing, does not load, has no description or faults.
+// is missing, does not load, has no description, faults or is switched off, or while the
+// module is inside a call.
 void GetAddInExplanation(LPCSTR lpFile, LPSTR lpBuffer, int cchBuffer = ZV_BUFFER_SIZE);
+// Faulted or switched off in this run: never called again.
 BOOL IsAddInFaulted(const ITEM* lpItem);
+// The bar's window procedure got a message, so whatever add-in call is in progress is not
+// keeping the bar from its messages just now. Costs a comparison when there is none.
+void NoteBarMessage(void);
 // Forgets the faults of this run (tests).
 void ResetAddInHost(void);
+
+// gdicount.cpp: the GDI objects this process holds.
+LONG CountGdiObjects(void);
 
 // guard.cpp: calls an add-in's entry point (standard calling convention, nArgs 32-bit
 // arguments) at a boundary that catches any fault inside it. Returns 0 and the function's
 // result, or the exception code (and a result of 0).
 DWORD CallAddInGuarded(ADDINPROC lpfn, const DWORD* lpArgs, DWORD nArgs, DWORD* lpResult);
+// Calls into add-ins nest when an add-in runs a message loop that calls others; this deep
+// and no deeper.
+#define ZV_MAX_CALL_DEPTH 16
+// Slots of a call depth's buffers: the text slot holds up to 8192 bytes (a text, the menu
+// entry's text, the parameter text, the dropped names), the small one up to 4096 (the init
+// block, the icon rectangle).
+#define ZV_SLOT_TEXT  0
+#define ZV_SLOT_SMALL 1
+// A buffer of cb bytes for a call into an add-in at call depth nDepth (0: no call in
+// progress), ending where a write past it faults inside the call. Its contents are whatever
+// the last call at that depth left. NULL when cb does not fit the slot or the depth is too
+// deep, or when the memory cannot be had.
+LPVOID GetCallBuffer(int nDepth, int nSlot, DWORD cb);
 
 #endif

@@ -21,6 +21,17 @@
 // next overflow as an exception again. Windows and Wine both grow the stack through a guard
 // page and raise the overflow once the last pages are reached; the tests overflow three
 // times in a row under Wine.
+//
+// The buffers an add-in writes into (its texts, the init block, its parameter text, the
+// icon rectangle, the dropped names) are the boundary's too: each lies in pages of its own
+// and ends where they end, and the page after it is reserved but never committed. A write
+// past a buffer's end therefore faults inside the add-in's own call, where the handler below
+// catches it, instead of overwriting the bar's stack or heap outside any guard. Every call
+// depth has an area of its own (a text slot of two pages and a small slot of one, each
+// followed by its untouchable page): a call keeps its buffers while the calls nested in its
+// message loop, into other add-ins, use theirs. The areas are reserved once, committed when
+// first used and kept for the run, so a pointer an add-in keeps and writes through later
+// reaches only them. Taking a buffer costs no system call after its area's first use.
 #include "addins/addins.h"
 
 namespace {
@@ -100,6 +111,12 @@ extern "C" DWORD ZvCallGuarded(FARPROC lpfn, const DWORD* lpArgs, DWORD nArgs, D
 
 namespace {
 
+#define ZV_AREA_PAGES 5         // text slot (2), its end page, small slot (1), its end page
+
+BYTE* lpAreas;                  // ZV_MAX_CALL_DEPTH areas, reserved at the first use
+DWORD cbPage;
+BOOL  afAreaCommitted[ZV_MAX_CALL_DEPTH];
+
 // Puts a guard page back below the stack in use once an overflow has consumed it.
 void RearmStackGuard(void)
 {
@@ -141,4 +158,32 @@ DWORD CallAddInGuarded(ADDINPROC lpfn, const DWORD* lpArgs, DWORD nArgs, DWORD* 
     if (lpResult != NULL)
         *lpResult = dwCode == 0 ? dwResult : 0;
     return dwCode;
+}
+
+LPVOID GetCallBuffer(int nDepth, int nSlot, DWORD cb)
+{
+    if (nDepth < 0 || nDepth >= ZV_MAX_CALL_DEPTH)
+        return NULL;
+    if (lpAreas == NULL) {
+        SYSTEM_INFO si;
+        GetSystemInfo(&si);
+        cbPage = si.dwPageSize;
+        lpAreas = (BYTE*)VirtualAlloc(NULL, (SIZE_T)ZV_MAX_CALL_DEPTH * ZV_AREA_PAGES * cbPage,
+                                      MEM_RESERVE, PAGE_NOACCESS);
+        if (lpAreas == NULL)
+            return NULL;
+    }
+    BYTE* lpArea = lpAreas + (SIZE_T)nDepth * ZV_AREA_PAGES * cbPage;
+    if (!afAreaCommitted[nDepth]) {
+        // Pages 2 and 4 stay reserved only: touching them faults.
+        if (VirtualAlloc(lpArea, 2 * cbPage, MEM_COMMIT, PAGE_READWRITE) == NULL ||
+            VirtualAlloc(lpArea + 3 * cbPage, cbPage, MEM_COMMIT, PAGE_READWRITE) == NULL)
+            return NULL;
+        afAreaCommitted[nDepth] = TRUE;
+    }
+    BYTE* lpEnd = nSlot == ZV_SLOT_TEXT ? lpArea + 2 * cbPage : lpArea + 4 * cbPage;
+    DWORD cbSlot = nSlot == ZV_SLOT_TEXT ? 2 * cbPage : cbPage;
+    if (cb > cbSlot)
+        return NULL;
+    return lpEnd - cb;
 }

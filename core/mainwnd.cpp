@@ -201,6 +201,9 @@ static void OnCommand(HWND hwnd, WORD wCmd)
 
 LRESULT CALLBACK MainWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
 {
+    // An add-in whose call lets the bar have its messages (a message box's loop hands it the
+    // timer every second) is not keeping the bar busy, however long the call takes.
+    NoteBarMessage();
     if (IsProbeMessage(msg))
         return AnswerProbe(hwnd, wParam);
     switch (msg) {

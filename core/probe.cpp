@@ -6,6 +6,7 @@
 // Without the variable nothing here does any work.
 #include "core/core.h"
 #include "items/items.h"
+#include "addins/addins.h"
 
 namespace {
 
@@ -31,20 +32,6 @@ BOOL CALLBACK CountTopLevel(HWND hwnd, LPARAM lParam)
     (*(LONG*)lParam)++;
     EnumChildWindows(hwnd, CountChild, lParam);
     return TRUE;
-}
-
-// The platform's count when it keeps one; otherwise every live handle of the process's GDI
-// table is looked at (Wine accepts a handle's table index alone).
-LONG CountGdiObjects(void)
-{
-    DWORD dw = GetGuiResources(GetCurrentProcess(), GR_GDIOBJECTS);
-    if (dw != 0)
-        return (LONG)dw;
-    LONG n = 0;
-    for (UINT_PTR i = 1; i < 0x10000; i++)
-        if (GetObjectType((HGDIOBJ)i) != 0)
-            n++;
-    return n;
 }
 
 // Repaints now, the item buttons alone or the whole bar; returns the microseconds taken.

@@ -84,7 +84,11 @@ typedef struct KPXINITBLOCK {
                     description makes the bar refuse the module.
    A fault in any of them (an access violation, a divide by zero, a stack overflow) is caught
    by the bar: the add-in is then never called again in that run and its button shows a
-   "faulted" face. */
+   "faulted" face. So is a write past the end of a buffer the bar hands over, a call that
+   keeps the bar from its messages for more than 5 seconds (a message box of the add-in's own
+   does not), more than 1000 GDI objects left behind by its calls, or a FreeLibrary on its own
+   module. The bar never calls an add-in whose previous call has not returned (a message box
+   in KPXCommand gets no further timer commands until it closes). */
 KPX_EXPORT LONG KPX_CALL KPXInit(KPXINITBLOCK* lpInit, LPCSTR lpParam, HWND hwndBar,
                                  HWND hwndButton, DWORD dwCountry);
 KPX_EXPORT void KPX_CALL KPXTerminate(void);

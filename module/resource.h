@@ -51,6 +51,9 @@
 /* ---- Add-in host: an add-in faulted (message text, caption start) ----- */
 #define IDS_ADDIN_FAULTED          2330
 #define IDS_ADDIN_FAULTED_CAPTION  2331
+/* Switched off, same caption: one call kept the bar busy; its GDI objects kept growing. */
+#define IDS_ADDIN_BUSY             2332
+#define IDS_ADDIN_LEAKING          2333
 
 /* ---- Section popup menus ("ParentPopupMNU", "OtherParentPopupMNU") ---- */
 #define IDM_NEWITEM                2025

@@ -14,6 +14,7 @@
 #include "testutil.h"
 #include "canvas.h"
 #include <algorithm>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -136,6 +137,92 @@ bool StartsAny(const std::vector<std::string>& v, const std::string& s)
 INT_PTR CALLBACK NoDlgProc(HWND, UINT, WPARAM, LPARAM)
 {
     return FALSE;
+}
+
+// Runs a check every 20 ms from whatever loop takes this thread's messages (an add-in's
+// message box included), for its lifetime. A check that runs a message loop itself (by
+// calling an add-in that shows a box) is run again from inside it.
+class Watch {
+public:
+    explicit Watch(std::function<void()> check)
+    {
+        s_check = std::move(check);
+        m_idTimer = SetTimer(NULL, 0, 20, Tick);
+    }
+    ~Watch()
+    {
+        KillTimer(NULL, m_idTimer);
+        s_check = nullptr;
+    }
+    Watch(const Watch&) = delete;
+    Watch& operator=(const Watch&) = delete;
+
+private:
+    static void CALLBACK Tick(HWND, UINT, UINT_PTR, DWORD)
+    {
+        if (s_check)
+            s_check();
+    }
+    inline static std::function<void()> s_check;
+    UINT_PTR m_idTimer;
+};
+
+struct BOXSEARCH {
+    std::string caption;
+    std::vector<HWND> found;
+};
+
+BOOL CALLBACK FindBox(HWND hwnd, LPARAM lParam)
+{
+    BOXSEARCH* lpSearch = (BOXSEARCH*)lParam;
+    char sz[512] = "";
+    GetClassNameA(hwnd, sz, sizeof(sz));
+    if (lstrcmpA(sz, "#32770") != 0 || !IsWindowVisible(hwnd) || GetDlgItem(hwnd, 0xFFFF) == NULL)
+        return TRUE;
+    GetWindowTextA(hwnd, sz, sizeof(sz));
+    if (std::string(sz).rfind(lpSearch->caption, 0) == 0)
+        lpSearch->found.push_back(hwnd);
+    return TRUE;
+}
+
+// The message boxes this thread shows whose caption starts with `caption`.
+std::vector<HWND> Boxes(const std::string& caption)
+{
+    BOXSEARCH search = { caption, {} };
+    EnumThreadWindows(GetCurrentThreadId(), FindBox, (LPARAM)&search);
+    return search.found;
+}
+
+// Answers a message box with OK (it hides at once and goes when its loop next looks).
+void CloseBox(HWND hwnd)
+{
+    EndDialog(hwnd, IDOK);
+    PostMessageA(hwnd, WM_COMMAND, IDOK, 0);
+}
+
+const char kRecorderBox[] = "Recorder box";
+
+struct Notice {
+    std::string caption;
+    std::string text;
+};
+
+// Answers the add-in notices shown now, keeping what each said.
+void TakeNotices(std::vector<Notice>& seen)
+{
+    char sz[512] = "";
+    LoadStringA(App.hModule, IDS_ADDIN_FAULTED_CAPTION, sz, sizeof(sz));
+    for (HWND hwnd : Boxes(std::string(sz) + " (")) {
+        Notice notice;
+        char szText[512] = "";
+        GetWindowTextA(hwnd, szText, sizeof(szText));
+        notice.caption = szText;
+        szText[0] = '\0';
+        GetDlgItemTextA(hwnd, 0xFFFF, szText, sizeof(szText));
+        notice.text = szText;
+        seen.push_back(notice);
+        CloseBox(hwnd);
+    }
 }
 
 // ---- Loading ------------------------------------------------------------------------------
@@ -501,10 +588,11 @@ TEST_F(AddInTest, BuffersAreEndedAfterEveryCall)
     memset(App.lpScratch, 'y', ZV_BUFFER_SIZE);
     GetItemExplanation(p, App.lpScratch);
     EXPECT_EQ(ZV_BUFFER_SIZE - 1, (int)strlen(App.lpScratch));
-    // Any call leaves the scratch buffer ended, whatever was in it.
+    // The add-in writes into buffers of its own: a call that hands back no text leaves the
+    // shared scratch buffer as it was.
     memset(App.lpScratch, 'y', ZV_BUFFER_SIZE);
     AddInCommand(Slot(p), 0, 0);
-    EXPECT_EQ(ZV_BUFFER_SIZE - 1, (int)strlen(App.lpScratch));
+    EXPECT_EQ(std::string(ZV_BUFFER_SIZE, 'y'), std::string(App.lpScratch, ZV_BUFFER_SIZE));
     SeenMenu menu = Menu(p);
     ASSERT_TRUE(menu.shown);
     auto it = std::find_if(menu.entries.begin(), menu.entries.end(),
@@ -544,7 +632,7 @@ TEST_F(AddInTest, AModuleNotLoadedExplainsItselfWithoutInit)
 // ---- Faults --------------------------------------------------------------------------------
 
 // How a case makes the add-in reach its entry point.
-enum Trigger { kLoad, kPaint, kClick, kTick, kMenu, kTitle, kLeave };
+enum Trigger { kLoad, kPaint, kClick, kTick, kMenu, kTitle, kLeave, kExplain, kDrop, kNotLoaded };
 
 struct FaultCase {
     const char* lpFault;
@@ -570,7 +658,8 @@ TEST_P(AddInFaultTest, TheBarGoesOnAndTheAddInIsNeverCalledAgain)
     SaveItems();
     std::string ini = ReadIniText();
     ASSERT_FALSE(ini.empty());
-    WatchMessageBoxes();
+    std::vector<Notice> notices;
+    Watch watch([&] { TakeNotices(notices); });
 
     ClearCalls();
     Show(0);
@@ -583,6 +672,7 @@ TEST_P(AddInFaultTest, TheBarGoesOnAndTheAddInIsNeverCalledAgain)
     case kMenu:  Menu(p); break;
     case kTitle: GetItemTitle(Slot(p), App.lpScratch); break;
     case kLeave: SwitchSection(1); SwitchSection(0); break;
+    default:     break;
     }
     ASSERT_TRUE(IsAddInFaulted(p)) << ReadFileText(log);
     std::string kind = strchr(c.lpFault, ':') + 1;
@@ -618,12 +708,13 @@ TEST_P(AddInFaultTest, TheBarGoesOnAndTheAddInIsNeverCalledAgain)
     EXPECT_FALSE(CallsOf("good.kpx", "KPXCommand 2 0").empty());
     EXPECT_FALSE(IsAddInFaulted(q));
 
-    // Told once, with the add-in's name; the settings file is as it was.
-    PumpUntil([] { return false; }, 300);
-    SeenBox seen = TakeSeenMessageBoxes();
-    EXPECT_EQ(1, seen.count);
-    EXPECT_EQ(String(IDS_ADDIN_FAULTED), seen.text);
-    EXPECT_EQ(String(IDS_ADDIN_FAULTED_CAPTION) + " (" + name + ")", seen.caption);
+    // Told once, with the add-in's name (once the menu above has gone); the settings file is
+    // as it was.
+    PumpUntil([&] { return !notices.empty(); }, 3000);
+    PumpFor(100);
+    ASSERT_EQ(1u, notices.size());
+    EXPECT_EQ(String(IDS_ADDIN_FAULTED), notices[0].text);
+    EXPECT_EQ(String(IDS_ADDIN_FAULTED_CAPTION) + " (" + name + ")", notices[0].caption);
     // The section switches above wrote the settings again, as they always do: the same.
     EXPECT_EQ(ini, ReadIniText());
     WriteSettings();
@@ -660,6 +751,370 @@ TEST_F(AddInTest, AFaultingExplanationIsEmptyAndToldOnce)
     SeenBox seen = TakeSeenMessageBoxes();
     EXPECT_EQ(1, seen.count);
     EXPECT_EQ(String(IDS_ADDIN_FAULTED_CAPTION) + " (explain.kpx)", seen.caption);
+}
+
+// ---- Add-ins that misbehave ----------------------------------------------------------------
+
+struct OverrunCase {
+    const char* lpWhere;
+    int nBytes;
+    Trigger trigger;
+};
+
+class AddInOverrunTest : public AddInTest, public ::testing::WithParamInterface<OverrunCase> {};
+
+// Each buffer an add-in writes into ends where a write past it faults inside the add-in's
+// own call: the bar goes on, the add-in is switched off as after any fault.
+TEST_P(AddInOverrunTest, AWritePastTheBufferSwitchesTheAddInOffAndTheBarGoesOn)
+{
+    const OverrunCase& c = GetParam();
+    std::string name = std::string("o_") + c.lpWhere + ".kpx";
+    std::string param = "menus=1 paint=0x00FF00 overrun=" + std::string(c.lpWhere) + ":" +
+                        std::to_string(c.nBytes);
+    std::string file = Module(c.trigger == kNotLoaded ? "zvexover" : "zvrec", name);
+    std::string one = folder.Write("one.txt", "1");
+    ITEM* p = NULL;
+    std::vector<Notice> notices;
+    bool fNoticeOverMenu = false;
+    Watch watch([&] {
+        HWND hwndMenu = FindWindowA("#32768", NULL);
+        size_t nBefore = notices.size();
+        TakeNotices(notices);
+        fNoticeOverMenu = fNoticeOverMenu ||
+                          (notices.size() > nBefore && hwndMenu != NULL && IsWindowVisible(hwndMenu));
+    });
+    if (c.trigger != kNotLoaded) {
+        p = Add(0, file, param.c_str(), 32);
+        Show(0);
+    }
+    Canvas canvas(37, 37, kMarker);
+    char sz[256] = "untouched";
+    switch (c.trigger) {
+    case kLoad:  break;
+    case kPaint: DrawButton(p, canvas); break;
+    // The text used to go to the bar's own stack: the second right-click ended the bar.
+    case kMenu:  Menu(p); Menu(p); break;
+    case kTitle: GetItemTitle(Slot(p), App.lpScratch); break;
+    case kExplain: GetItemExplanation(p, App.lpScratch); break;
+    case kDrop: {
+        LayoutItems();
+        const RECT& rc = GetButtonRects()[Slot(p)];
+        POINT pt = { (rc.left + rc.right) / 2, (rc.top + rc.bottom) / 2 };
+        DropFilesOnBar(App.hwndBar, MakeDrop(pt, { one }), FALSE);
+        break;
+    }
+    case kNotLoaded:
+        GetAddInExplanation(file.c_str(), sz, sizeof(sz));
+        EXPECT_STREQ("", sz);
+        GetAddInExplanation(file.c_str(), sz, sizeof(sz));
+        EXPECT_STREQ("", sz);
+        break;
+    default: break;
+    }
+    EXPECT_TRUE(IsWindow(App.hwndBar));
+    EXPECT_EQ(1u, CallsOf(name, std::string("overrun ") + c.lpWhere).size())
+        << "the add-in wrote past the end once, and was not called again";
+    if (p != NULL) {
+        EXPECT_TRUE(IsAddInFaulted(p));
+        ClearCalls();
+        DrawButton(p, canvas);
+        EXPECT_EQ(0xFF0000u, canvas.Pixel(18, 18)) << "the faulted face";
+        AddInCommand(Slot(p), 0, 0);
+        EXPECT_EQ(std::vector<std::string>{}, CallsOf(name));
+    }
+    PumpUntil([&] { return !notices.empty(); }, 2000);
+    PumpFor(100);
+    ASSERT_EQ(1u, notices.size());
+    EXPECT_EQ(String(IDS_ADDIN_FAULTED), notices[0].text);
+    EXPECT_EQ(String(IDS_ADDIN_FAULTED_CAPTION) + " (" + name + ")", notices[0].caption);
+    EXPECT_FALSE(fNoticeOverMenu) << "the notice waits until the menu has gone";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    EachBuffer, AddInOverrunTest,
+    ::testing::Values(OverrunCase{ "menu", 200, kMenu }, OverrunCase{ "title", 5200, kTitle },
+                      OverrunCase{ "explain", 5200, kExplain },
+                      OverrunCase{ "explain", 5200, kNotLoaded },
+                      OverrunCase{ "init", 64, kLoad }, OverrunCase{ "param", 600, kLoad },
+                      OverrunCase{ "paint", 64, kPaint }, OverrunCase{ "drop", 64, kDrop }),
+    [](const ::testing::TestParamInfo<OverrunCase>& info) {
+        return std::string(info.param.lpWhere) +
+               (info.param.trigger == kNotLoaded ? "_not_loaded" : "");
+    });
+
+// An add-in whose timer shows a message box gets the bar's next ticks from inside that box:
+// they must not go into it again. Meanwhile nothing else enters it either, and the other
+// add-ins go on.
+TEST_F(AddInTest, AnAddInStillInsideACallIsNotEnteredAgain)
+{
+    ITEM* p = Add(0, Module("zvrec", "boxer.kpx"), "timer=1 box=1 menus=1 paint=0x0000FF", 32);
+    ITEM* q = Add(0, Module("zvrec", "ticker.kpx"), "timer=1");
+    Show(0);
+    ClearCalls();
+    BeepCounter beeps;
+    size_t nMostBoxes = 0, nTickerAtFirst = 0, nBoxerTicksAtSecond = 0;
+    int nClosed = 0;
+    bool fGaveUp = false, fRepaintAfter = false;
+    std::string title = "unset";
+    int nMenuEntries = -1;
+    std::vector<std::string> entered;
+    DWORD dwStart = GetTickCount();
+    Watch watch([&] {
+        std::vector<HWND> boxes = Boxes(kRecorderBox);
+        nMostBoxes = std::max(nMostBoxes, boxes.size());
+        if (boxes.size() > 1 || GetTickCount() - dwStart > 10000) {
+            // Boxes inside boxes: end them all, the bar's ticks first.
+            KillTimer(App.hwndBar, ZV_BAR_TIMER);
+            for (HWND hwnd : boxes)
+                CloseBox(hwnd);
+            fGaveUp = true;
+            return;
+        }
+        if (boxes.empty())
+            return;
+        size_t nBoxes = CallsOf("boxer.kpx", "box closed").size();
+        if (nClosed == 0 && nTickerAtFirst == 0) {
+            // Whatever would enter it now: nothing does.
+            nTickerAtFirst = CallsOf("ticker.kpx", "KPXCommand 2").size() + 1;
+            size_t nBefore = CallsOf("boxer.kpx").size();
+            GetItemTitle(Slot(p), App.lpScratch);
+            title = App.lpScratch;
+            LaunchItem(Slot(p), 0);
+            SendMessageA(Button(p), WM_COMMAND, IDM_ADDIN_FIRST, 0);
+            HMENU hMenu = LoadMenuA(App.hModule, "AddInPopupMNU");
+            MergeAddInMenu(Slot(p), hMenu);
+            nMenuEntries = 0;
+            for (UINT id = IDM_ADDIN_FIRST; id <= IDM_ADDIN_LAST; id++)
+                nMenuEntries += GetMenuState(hMenu, id, MF_BYCOMMAND) != (UINT)-1;
+            DestroyMenu(hMenu);
+            Canvas canvas(37, 37, kMarker);
+            DrawButton(p, canvas);
+            ValidateRect(Button(p), NULL);
+            std::vector<std::string> calls = CallsOf("boxer.kpx");
+            entered.assign(calls.begin() + nBefore, calls.end());
+        } else if (nClosed == 0 && CallsOf("ticker.kpx", "KPXCommand 2").size() >= nTickerAtFirst + 5) {
+            CloseBox(boxes[0]);
+            nClosed = 1;
+        } else if (nClosed == 1 && nBoxes == 1) {
+            // Its call returned, and the next tick showed the box again.
+            nBoxerTicksAtSecond = CallsOf("boxer.kpx", "KPXCommand 2").size();
+            fRepaintAfter = GetUpdateRect(Button(p), NULL, FALSE) ||
+                            StartsAny(CallsOf("boxer.kpx"), "KPXPaint");
+            CloseBox(boxes[0]);
+            nClosed = 2;
+        }
+    });
+    SetTimer(App.hwndBar, ZV_BAR_TIMER, 50, NULL);
+    EXPECT_TRUE(PumpUntil([&] { return fGaveUp || (nClosed == 2 && Boxes(kRecorderBox).empty()); }, 15000));
+    KillTimer(App.hwndBar, ZV_BAR_TIMER);
+    EXPECT_FALSE(fGaveUp);
+    EXPECT_EQ(1u, nMostBoxes) << "a box inside a box";
+    EXPECT_EQ(std::vector<std::string>{}, entered);
+    EXPECT_EQ("", title);
+    EXPECT_EQ(0, nMenuEntries);
+    EXPECT_EQ(2, beeps.Count()) << "the click and the menu entry";
+    EXPECT_EQ(2u, nBoxerTicksAtSecond) << "the ticks it missed came as one";
+    EXPECT_TRUE(fRepaintAfter) << "the paint it missed was asked for again";
+    EXPECT_FALSE(IsAddInFaulted(p)) << "a box is no fault";
+    EXPECT_FALSE(IsAddInFaulted(q));
+}
+
+// A section switch inside an add-in's call (while its box is up) unloads it: its end and the
+// start for the section shown again wait until the call has returned.
+TEST_F(AddInTest, AnAddInLeftInsideACallIsEndedOnceTheCallReturns)
+{
+    std::string file = Module("zvrec", "boxer.kpx");
+    ITEM* p = Add(0, file, "box=1 paint=0x00FF00", 32);
+    Add(1, Module("zvrec", "other.kpx"), "");
+    Show(0);
+    ClearCalls();
+    bool fSwitched = false, fLoadedMeanwhile = false;
+    std::vector<std::string> meanwhile;
+    Watch watch([&] {
+        std::vector<HWND> boxes = Boxes(kRecorderBox);
+        if (boxes.empty())
+            return;
+        if (!fSwitched) {
+            fSwitched = true;
+            SwitchSection(1);
+            SwitchSection(0);
+            meanwhile = CallsOf("boxer.kpx");
+            fLoadedMeanwhile = GetModuleHandleA(file.c_str()) != NULL;
+        }
+        CloseBox(boxes[0]);
+    });
+    LaunchItem(Slot(p), 0);
+    ASSERT_TRUE(fSwitched);
+    EXPECT_EQ((std::vector<std::string>{ "KPXCommand 0 0", "box" }), meanwhile);
+    EXPECT_TRUE(fLoadedMeanwhile) << "its code was still running";
+    ASSERT_TRUE(PumpUntil([&] { return !CallsOf("boxer.kpx", "KPXInit").empty(); }, 5000));
+    // The entry points each module got, in order, paints left out.
+    auto entries = [&](const std::string& module) {
+        std::vector<std::string> v;
+        for (const std::string& line : CallsOf(module))
+            if (line.rfind("KPXPaint", 0) != 0)
+                v.push_back(line.rfind("KPXInit ", 0) == 0 ? "KPXInit" : line);
+        return v;
+    };
+    EXPECT_EQ((std::vector<std::string>{ "KPXCommand 0 0", "box", "box closed", "KPXTerminate",
+                                         "KPXInit" }),
+              entries("boxer.kpx"));
+    EXPECT_EQ((std::vector<std::string>{ "KPXInit", "KPXTerminate" }), entries("other.kpx"));
+    // Started again, for the button shown now.
+    EXPECT_FALSE(IsAddInFaulted(p));
+    Canvas canvas(37, 37, kMarker);
+    DrawButton(p, canvas);
+    EXPECT_EQ(0x00FF00u, canvas.Pixel(18, 18));
+}
+
+// Busy means the bar could not take its messages: a sleeping add-in is, an add-in waiting in
+// a message box is not (the box's loop hands the bar its timer), however long it waits.
+TEST_F(AddInTest, ACallThatKeepsTheBarBusyOverFiveSecondsSwitchesTheAddInOff)
+{
+    struct Case {
+        const char* lpParam;
+        DWORD dwBoxUp;
+        bool fOff;
+    } cases[] = {
+        { "sleep=5500", 0, true },
+        { "sleep=2000", 0, false },
+        { "box=1", 5500, false },
+    };
+    SetTimer(App.hwndBar, ZV_BAR_TIMER, ZV_BAR_TIMER_MS, NULL);
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.lpParam);
+        std::string name = "slow" + std::to_string(n++) + ".kpx";
+        ITEM* p = Add(0, Module("zvrec", name), c.lpParam, 32);
+        Show(0);
+        std::vector<Notice> notices;
+        DWORD dwShown = 0;
+        Watch watch([&] {
+            TakeNotices(notices);
+            for (HWND hwnd : Boxes(kRecorderBox)) {
+                if (dwShown == 0)
+                    dwShown = GetTickCount();
+                if (GetTickCount() - dwShown >= c.dwBoxUp)
+                    CloseBox(hwnd);
+            }
+        });
+        ClearCalls();
+        DWORD dwStart = GetTickCount();
+        LaunchItem(Slot(p), 0);
+        EXPECT_LE(c.dwBoxUp, GetTickCount() - dwStart + 100);
+        PumpUntil([&] { return !notices.empty(); }, c.fOff ? 3000 : 500);
+        EXPECT_EQ(c.fOff, IsAddInFaulted(p) != FALSE);
+        if (c.fOff) {
+            ASSERT_EQ(1u, notices.size());
+            EXPECT_EQ(String(IDS_ADDIN_BUSY), notices[0].text);
+            EXPECT_EQ(String(IDS_ADDIN_FAULTED_CAPTION) + " (" + name + ")", notices[0].caption);
+            ClearCalls();
+            LaunchItem(Slot(p), 0);
+            EXPECT_EQ(std::vector<std::string>{}, CallsOf(name));
+        } else {
+            EXPECT_EQ(0u, notices.size());
+        }
+        DeleteAllItems(0);
+    }
+    KillTimer(App.hwndBar, ZV_BAR_TIMER);
+}
+
+// The GDI objects an add-in's calls leave behind add up; objects made and deleted again in a
+// call do not count.
+TEST_F(AddInTest, AnAddInWhoseGdiObjectsKeepGrowingIsSwitchedOff)
+{
+    ITEM* p = Add(0, Module("zvrec", "leaker.kpx"), "timer=1 leak=300");
+    ITEM* q = Add(0, Module("zvrec", "churner.kpx"), "timer=1 churn=500");
+    Show(0);
+    std::vector<Notice> notices;
+    Watch watch([&] { TakeNotices(notices); });
+    ClearCalls();
+    for (int i = 0; i < 6; i++)
+        AddInTimerTick();
+    EXPECT_EQ(4u, CallsOf("leaker.kpx", "KPXCommand 2").size()) << "past 1000 at the fourth tick";
+    EXPECT_TRUE(IsAddInFaulted(p));
+    EXPECT_EQ(6u, CallsOf("churner.kpx", "KPXCommand 2").size());
+    EXPECT_FALSE(IsAddInFaulted(q));
+    PumpUntil([&] { return !notices.empty(); }, 2000);
+    PumpFor(100);
+    ASSERT_EQ(1u, notices.size());
+    EXPECT_EQ(String(IDS_ADDIN_LEAKING), notices[0].text);
+    EXPECT_EQ(String(IDS_ADDIN_FAULTED_CAPTION) + " (leaker.kpx)", notices[0].caption);
+}
+
+// Calls nest when an add-in's message box hands the bar its ticks: what the calls inside it
+// made is theirs, not the add-in's that shows the box.
+TEST_F(AddInTest, ObjectsMadeInsideAnotherAddInsBoxCountForTheirMakerAlone)
+{
+    ITEM* p = Add(0, Module("zvrec", "boxer.kpx"), "box=1");
+    ITEM* q = Add(0, Module("zvrec", "leaker.kpx"), "timer=1 leak=300");
+    Show(0);
+    std::vector<Notice> notices;
+    DWORD dwStart = GetTickCount();
+    Watch watch([&] {
+        TakeNotices(notices);
+        if (IsAddInFaulted(q) || GetTickCount() - dwStart > 5000)
+            for (HWND hwnd : Boxes(kRecorderBox))
+                CloseBox(hwnd);
+    });
+    SetTimer(App.hwndBar, ZV_BAR_TIMER, 50, NULL);
+    LaunchItem(Slot(p), 0);
+    KillTimer(App.hwndBar, ZV_BAR_TIMER);
+    PumpUntil([&] { return !notices.empty(); }, 2000);
+    EXPECT_TRUE(IsAddInFaulted(q));
+    EXPECT_FALSE(IsAddInFaulted(p));
+    ASSERT_EQ(1u, notices.size());
+    EXPECT_EQ(String(IDS_ADDIN_FAULTED_CAPTION) + " (leaker.kpx)", notices[0].caption);
+}
+
+// An add-in that frees its own module in a call: gone whether the call comes back through its
+// freed code (a fault) or straight from FreeLibrary. Its handle is nothing to go by any more
+// (here another module takes its old place): its file is not loaded again, also when another
+// section names it in other letters.
+TEST_F(AddInTest, AnAddInThatUnloadsItselfIsSwitchedOffAndNotLoadedAgain)
+{
+    int n = 0;
+    for (const char* lpParam : { "unload=1", "unload=2" }) {
+        SCOPED_TRACE(lpParam);
+        std::string name = "unload" + std::to_string(n) + ".kpx";
+        std::string file = Module("zvrec", name);
+        std::string blocker = Module("zvrec", "blocker" + std::to_string(n++) + ".kpx");
+        std::string upper = file;
+        std::transform(upper.begin(), upper.end(), upper.begin(), ::toupper);
+        ITEM* p = Add(0, file, (std::string(lpParam) + " paint=0x00FF00").c_str(), 32);
+        ITEM* q = Add(1, upper, lpParam, 32);
+        Show(0);
+        std::vector<Notice> notices;
+        Watch watch([&] { TakeNotices(notices); });
+        ClearCalls();
+        LaunchItem(Slot(p), 0);
+        EXPECT_TRUE(StartsAny(CallsOf(name), "unload"));
+        EXPECT_EQ(NULL, GetModuleHandleA(file.c_str())) << "it did unload itself";
+        EXPECT_TRUE(IsAddInFaulted(p));
+        HMODULE hBlocker = LoadLibraryA(blocker.c_str());
+        ClearCalls();
+        SwitchSection(1);
+        EXPECT_TRUE(IsAddInFaulted(q)) << upper;
+        SwitchSection(0);
+        EXPECT_EQ(NULL, GetModuleHandleA(file.c_str())) << "not loaded again";
+        Canvas canvas(37, 37, kMarker);
+        DrawButton(p, canvas);
+        LaunchItem(Slot(p), 0);
+        GetItemTitle(Slot(p), App.lpScratch);
+        EXPECT_EQ(std::vector<std::string>{}, Calls()) << "neither name was called";
+        EXPECT_TRUE(IsAddInFaulted(p));
+        EXPECT_EQ(0xFF0000u, canvas.Pixel(18, 18));
+        PumpUntil([&] { return !notices.empty(); }, 2000);
+        PumpFor(100);
+        ASSERT_EQ(1u, notices.size());
+        EXPECT_EQ(String(IDS_ADDIN_FAULTED), notices[0].text);
+        EXPECT_EQ(String(IDS_ADDIN_FAULTED_CAPTION) + " (" + name + ")", notices[0].caption);
+        EXPECT_TRUE(IsWindow(App.hwndBar));
+        DeleteAllItems(0);
+        DeleteAllItems(1);
+        if (hBlocker != NULL)
+            FreeLibrary(hBlocker);
+    }
 }
 
 // The boundary itself, with functions of this program.
@@ -782,8 +1237,12 @@ TEST(AddInAboutTemplate, BothModulesHaveItWithEveryControl)
         EXPECT_FALSE(IsWindowVisible(GetDlgItem(hDlg, IDC_ADDIN_FACE)));
         DestroyWindow(hDlg);
         char sz[512] = "";
-        EXPECT_GT(LoadStringA(h, IDS_ADDIN_FAULTED, sz, sizeof(sz)), 0);
-        EXPECT_GT(LoadStringA(h, IDS_ADDIN_FAULTED_CAPTION, sz, sizeof(sz)), 0);
+        // The notices go through a 256-byte buffer.
+        for (UINT id : { IDS_ADDIN_FAULTED, IDS_ADDIN_FAULTED_CAPTION, IDS_ADDIN_BUSY, IDS_ADDIN_LEAKING }) {
+            int cch = LoadStringA(h, id, sz, sizeof(sz));
+            EXPECT_GT(cch, 0) << id;
+            EXPECT_LT(cch, 255) << id;
+        }
         FreeLibrary(h);
     }
 }

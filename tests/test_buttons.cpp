@@ -186,32 +186,21 @@ TEST_F(ButtonTest, EachSectionAndItemHasItsMenu)
 }
 
 // An active add-in's own entries go before 2114, in order, an empty text as a line; 2114
-// stays when the add-in has properties.
-WORD WINAPI ThreeEntries(void) { return 3; }
-void WINAPI EntryText(DWORD dwEntry, LPSTR lpBuffer)
-{
-    const char* texts[] = { "One", "", "Three" };
-    lstrcpynA(lpBuffer, dwEntry < 3 ? texts[dwEntry] : "?", 128);
-}
-LONG WINAPI NoInit(void) { return 0; }
-template <typename F> ADDINPROC EntryPoint(F* lpfn) { return (ADDINPROC)(void*)lpfn; }
-
+// stays when the add-in has properties. The add-in is the recorder of tests/addins, loaded by
+// the add-in host as the bar loads any add-in.
 TEST_F(ButtonTest, AnAddInsMenuHasItsEntries)
 {
-    ITEMDEF addIn = AddInDef("C:\\addins\\clock.kpx");
+    std::string file = BinDir() + "\\zvrec.kpx";
+    ITEMDEF addIn = AddInDef(file.c_str());
+    addIn.texts.szParam = "menus=3 blank=1 props=1";
     ASSERT_EQ(ZV_OK, AddItem(0, &addIn));
-    ITEM* p = GetFirstItem(0);
-    p->addin.hModule = LoadLibraryA("ZORUVUSB.001");     // stands in for the add-in's module
-    p->addin.lpfnInit = EntryPoint(NoInit);
-    p->addin.lpfnGetMenuCount = EntryPoint(ThreeEntries);
-    p->addin.lpfnGetMenuString = EntryPoint(EntryText);
-    p->addin.dwFlags = 1;
     Show(0);
+    ASSERT_NE((HMODULE)NULL, GetFirstItem(0)->addin.hModule);
     SeenMenu menu = Menu(0, kButtonCommands);
     ASSERT_TRUE(menu.shown);
     std::vector<std::pair<UINT, std::string>> tail(menu.entries.end() - 4, menu.entries.end());
     EXPECT_EQ((std::vector<std::pair<UINT, std::string>>{
-                  { IDM_ADDIN_FIRST, "One" }, { 0, "" }, { IDM_ADDIN_FIRST + 2, "Three" },
+                  { IDM_ADDIN_FIRST, "Entry 0" }, { 0, "" }, { IDM_ADDIN_FIRST + 2, "Entry 2" },
                   { IDM_ADDIN_PROPERTIES, tail[3].second } }),
               tail);
 }

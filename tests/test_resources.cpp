@@ -126,6 +126,10 @@ const StringCase kStrings[] = {
     {IDS_INI_BUSY, nullptr},
     {IDS_INI_NOT_SAVED, nullptr},
     {IDS_INI_NOT_SAVED_EXIT, nullptr},
+    {IDS_ADDIN_FAULTED, nullptr},
+    {IDS_ADDIN_FAULTED_CAPTION, nullptr},
+    {IDS_ADDIN_BUSY, nullptr},
+    {IDS_ADDIN_LEAKING, nullptr},
 };
 
 TEST_P(ModuleResources, EveryStringLoadsInTheModulesLanguage)

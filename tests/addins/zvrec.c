@@ -10,23 +10,37 @@
  *   leave=1       KPXPaint leaves a pen and a brush of its own selected in the DC
  *   fault=WHERE:KIND  faults in WHERE (init, paint, command, timer, menu, title, terminate)
  *                     with KIND (av: access violation, div: divide by zero, stack: overflow)
+ *   overrun=WHERE:N   writes N bytes into the buffer of WHERE, whatever its size: menu, title,
+ *                     explain (the texts), init (the init block), param (the parameter text),
+ *                     paint (the icon rectangle), drop (from the end of the dropped names on)
+ *   box=1         a click or a timer tick shows a message box "Recorder box" and waits for it
+ *   sleep=MS      a click or a timer tick sleeps MS milliseconds
+ *   leak=N        a timer tick makes N pens and never deletes them
+ *   churn=N       a timer tick makes N pens and deletes them again
+ *   unload=1      a click unloads the add-in's own module and returns into it
+ *   unload=2      a click jumps into FreeLibrary with the add-in's own module, which then
+ *                 returns straight to the bar: the call ends cleanly, in a module now gone
  * Built in variants: REC_PARTIAL exports only KPXInit, KPXCommand and KPXGetMenuCount;
- * REC_NOINIT exports everything but KPXInit; REC_EXPLAIN_FAULT faults in KPXGetExplainMsg. */
+ * REC_NOINIT exports everything but KPXInit; REC_EXPLAIN_FAULT faults in KPXGetExplainMsg;
+ * REC_EXPLAIN_OVERRUN writes past the end of KPXGetExplainMsg's buffer (no parameter text
+ * reaches a module asked for its description before it is loaded for an item). */
 #define KPX_ADDIN
 #include "kit/kpx.h"
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
 
-static HINSTANCE hInst;
+HINSTANCE hRecInstance;         /* the stub below reads it */
+LONG lRecTailUnload;            /* unload=2 */
 static char szParam[512];
 static char szFault[32];
+static char szOverrun[32];
 
 BOOL WINAPI DllMain(HINSTANCE hinst, DWORD dwReason, LPVOID lpReserved)
 {
     (void)lpReserved;
     if (dwReason == DLL_PROCESS_ATTACH)
-        hInst = hinst;
+        hRecInstance = hinst;
     return TRUE;
 }
 
@@ -35,7 +49,7 @@ static void Log(const char* lpFormat, ...)
     char szFile[MAX_PATH], szName[MAX_PATH], szLine[1024];
     if (GetEnvironmentVariableA("ZV_ADDIN_LOG", szFile, sizeof(szFile)) == 0)
         return;
-    GetModuleFileNameA(hInst, szName, sizeof(szName));
+    GetModuleFileNameA(hRecInstance, szName, sizeof(szName));
     const char* lpName = strrchr(szName, '\\') ? strrchr(szName, '\\') + 1 : szName;
     int n = snprintf(szLine, sizeof(szLine), "%s ", lpName);
     va_list args;
@@ -98,6 +112,55 @@ static void FaultIf(const char* lpWhere)
     }
 }
 
+#ifndef REC_NOINIT
+/* The word after "key=" up to the next blank, into lpValue (cb bytes); empty when none. */
+static void Word(const char* lpKey, char* lpValue, size_t cb)
+{
+    lpValue[0] = '\0';
+    const char* p = strstr(szParam, lpKey);
+    if (p == NULL)
+        return;
+    lstrcpynA(lpValue, p + strlen(lpKey), (int)cb);
+    char* lpEnd = strchr(lpValue, ' ');
+    if (lpEnd)
+        *lpEnd = '\0';
+}
+#endif
+
+/* overrun=WHERE:N: N bytes written from lp on, whatever the buffer's size. */
+static int OverrunIf(const char* lpWhere, void* lp)
+{
+    size_t cch = strlen(lpWhere);
+    if (strncmp(szOverrun, lpWhere, cch) != 0 || szOverrun[cch] != ':')
+        return 0;
+    long n = strtol(szOverrun + cch + 1, NULL, 0);
+    Log("overrun %s %ld", lpWhere, n);
+    memset(lp, 'o', (size_t)n);
+    return 1;
+}
+
+/* What a click or a tick does besides being logged: sleep=, box=. */
+static void Dawdle(void)
+{
+    long lMs = Value("sleep", 0);
+    if (lMs > 0)
+        Sleep((DWORD)lMs);
+    if (Value("box", 0)) {
+        Log("box");
+        MessageBoxA(NULL, "The recorder add-in waits for this box.", "Recorder box", MB_OK);
+        Log("box closed");
+    }
+}
+
+static void MakePens(long n, int fKeep)
+{
+    for (long i = 0; i < n; i++) {
+        HPEN hpen = CreatePen(PS_SOLID, 1, RGB(i & 0xFF, 1, 2));
+        if (!fKeep && hpen != NULL)
+            DeleteObject(hpen);
+    }
+}
+
 #ifndef REC_PARTIAL
 static void FillText(LPSTR lpBuffer, int cb, const char* lpText)
 {
@@ -114,19 +177,16 @@ LONG KPX_CALL KPXInit(KPXINITBLOCK* lpInit, LPCSTR lpParam, HWND hwndBar, HWND h
                       DWORD dwCountry)
 {
     lstrcpynA(szParam, lpParam ? lpParam : "", sizeof(szParam));
-    const char* lpFault = strstr(szParam, "fault=");
-    szFault[0] = '\0';
-    if (lpFault != NULL) {
-        lstrcpynA(szFault, lpFault + 6, sizeof(szFault));
-        char* lpEnd = strchr(szFault, ' ');
-        if (lpEnd)
-            *lpEnd = '\0';
-    }
+    Word("fault=", szFault, sizeof(szFault));
+    Word("overrun=", szOverrun, sizeof(szOverrun));
+    lRecTailUnload = Value("unload", 0) == 2;
     Log("KPXInit block=%d,%d,%d,%d param=%s bar=%d button=%d country=%lu",
         (int)lpInit->lWantTimer, (int)lpInit->lTimerTicks, (int)lpInit->lMenuFlags,
         (int)lpInit->lSizeFlags, szParam, hwndBar != NULL && IsWindow(hwndBar),
         hwndButton != NULL && IsWindow(hwndButton), (unsigned long)dwCountry);
     FaultIf("init");
+    if (OverrunIf("init", lpInit) || OverrunIf("param", (void*)lpParam))
+        return 0;
     if (Value("timer", 0) != 0) {
         lpInit->lWantTimer = 1;
         lpInit->lTimerTicks = Value("timer", 0);
@@ -137,19 +197,56 @@ LONG KPX_CALL KPXInit(KPXINITBLOCK* lpInit, LPCSTR lpParam, HWND hwndBar, HWND h
 }
 #endif
 
-LONG KPX_CALL KPXCommand(UINT uCommand, LPARAM lParam)
+/* KPXCommand is the stub below; this is what it goes on to. */
+LONG KPX_CALL RecCommand(UINT uCommand, LPARAM lParam)
 {
     if (uCommand == KPX_CMD_DROP)
         Log("KPXCommand 1 %s", lParam ? (const char*)lParam : "(null)");
     else
         Log("KPXCommand %u %ld", uCommand, (long)lParam);
     FaultIf(uCommand == KPX_CMD_TIMER ? "timer" : "command");
+    if (uCommand == KPX_CMD_DROP && lParam != 0)
+        OverrunIf("drop", (char*)lParam + strlen((const char*)lParam));
+    if (uCommand == KPX_CMD_CLICK && Value("unload", 0) == 1) {
+        Log("unload");
+        FreeLibrary(hRecInstance);
+        return 0;   /* never reached: this code went with the module */
+    }
+    if (uCommand == KPX_CMD_CLICK || uCommand == KPX_CMD_TIMER)
+        Dawdle();
+    if (uCommand == KPX_CMD_TIMER) {
+        MakePens(Value("leak", 0), 1);
+        MakePens(Value("churn", 0), 0);
+    }
     if (uCommand == KPX_CMD_CLICK)
         return Value("click", 0);
     if (uCommand == KPX_CMD_TIMER)
         return Value("tick", 0);
     return 0;
 }
+
+void RecLogTailUnload(void)
+{
+    Log("unload tail");
+}
+
+/* The exported KPXCommand. With unload=2 a click puts the module's handle where the first
+   argument was and jumps to FreeLibrary, which removes one argument and returns to the bar
+   (whose call boundary puts its stack pointer back); anything else goes to RecCommand. */
+__asm__(".text\n"
+        ".globl _KPXCommand@8\n"
+        "_KPXCommand@8:\n"
+        "    cmpl    $0, _lRecTailUnload\n"
+        "    je      _RecCommand@8\n"
+        "    cmpl    $0, 4(%esp)\n"
+        "    jne     _RecCommand@8\n"
+        "    call    _RecLogTailUnload\n"
+        "    movl    _hRecInstance, %eax\n"
+        "    movl    %eax, 4(%esp)\n"
+        "    jmp     *__imp__FreeLibrary@4\n"
+        ".section .drectve\n"
+        "    .ascii \" -export:\\\"KPXCommand@8\\\"\"\n"
+        ".text\n");
 
 UINT KPX_CALL KPXGetMenuCount(void)
 {
@@ -168,6 +265,8 @@ void KPX_CALL KPXGetMenuString(UINT uIndex, LPSTR lpBuffer)
 {
     Log("KPXGetMenuString %u first=%d", uIndex, lpBuffer[0]);
     FaultIf("menu");
+    if (OverrunIf("menu", lpBuffer))
+        return;
     if ((long)uIndex == Value("blank", -1))
         return;
     char sz[32];
@@ -180,6 +279,7 @@ void KPX_CALL KPXPaint(HDC hdc, const RECT* lprc, BOOL fPressed)
     Log("KPXPaint %ld,%ld,%ld,%ld pressed=%d", lprc->left, lprc->top, lprc->right, lprc->bottom,
         fPressed);
     FaultIf("paint");
+    OverrunIf("paint", (void*)lprc);
     if (Value("leave", 0)) {
         /* A careless add-in: objects of its own left selected in the bar's DC. */
         SelectObject(hdc, CreatePen(PS_SOLID, 1, RGB(1, 2, 3)));
@@ -198,6 +298,8 @@ void KPX_CALL KPXGetTitle(LPSTR lpBuffer)
 {
     Log("KPXGetTitle");
     FaultIf("title");
+    if (OverrunIf("title", lpBuffer))
+        return;
     FillText(lpBuffer, KPX_TEXT_BUFFER, "Recorder title");
 }
 
@@ -208,6 +310,11 @@ void KPX_CALL KPXGetExplainMsg(LPSTR lpBuffer)
     volatile int* volatile lp = (int*)16;
     *lp = 1;
 #endif
+#ifdef REC_EXPLAIN_OVERRUN
+    lstrcpynA(szOverrun, "explain:5200", sizeof(szOverrun));
+#endif
+    if (OverrunIf("explain", lpBuffer))
+        return;
     FillText(lpBuffer, KPX_TEXT_BUFFER, "Records every call it gets.");
 }
 #endif

@@ -12,15 +12,9 @@
 # passed, 1 otherwise. Screenshots and logs are kept under build/e2e_addins/.
 set -uo pipefail
 source "$(dirname "$0")/lib.sh"
+source "$(dirname "$0")/addinlib.sh"
 e2e_setup e2e_addins
 
-# Docked at x 983, top at -1: screen y = client y - 1. The buttons (32-pixel faces, 37 by 37)
-# start at client y 35 and share one row with the next: button i spans screen rows
-# 34 + 36 i to 70 + 36 i and columns 984 to 1020; its face 32 pixels 2 inside.
-BTN_X=1002
-btn_y() { echo $(( 52 + 36 * $1 )); }
-# face_box I: x0 y0 x1 y1 of button I's face.
-face_box() { echo "986 $(( 36 + 36 * $1 )) 1017 $(( 67 + 36 * $1 ))"; }
 CLOCK=0 METER=1 DROP=2 GOOD=3 F_INIT=4 F_PAINT=5 F_COMMAND=6
 
 BAR_PID=
@@ -50,43 +44,11 @@ trap 'exit 2' INT TERM
 
 # ---- helpers -------------------------------------------------------------------------------
 
-# The message box that tells of a faulted add-in: its X window, or nothing.
-notice_windows() { xdotool search --onlyvisible --name '^Add-in failed \(' 2>/dev/null; }
-notice_window() { notice_windows | head -n 1; }
-notice_shown() { [ -n "$(notice_window)" ]; }
-notice_gone() { [ -z "$(notice_window)" ]; }
-# The next notice may follow the answered one at once, so an answer is seen as that box going.
-ANSWERED=
-answered_gone() { ! notice_windows | grep -qx "$ANSWERED"; }
-# A box is shown a moment before it takes the keyboard; Enter goes to the box once it has it.
-answered_has_keys() { [ "$(xdotool getwindowfocus 2>/dev/null)" = "$ANSWERED" ]; }
-
-NOTICES=
-# take_notice WHAT: waits for a fault notice, remembers its add-in, answers it with Enter.
-take_notice() {
-    wait_for 15 "$1" notice_shown || return 1
-    local w name geo x y
-    w=$(notice_window)
-    name=$(xdotool getwindowname "$w" | sed 's/^Add-in failed (\(.*\))$/\1/')
-    NOTICES="$NOTICES $name"
-    eval "$(xdotool getwindowgeometry --shell "$w")"
-    ANSWERED=$w
-    wait_for 5 "the notice of $name takes the keyboard" answered_has_keys || return 1
-    xdotool mousemove $((X + WIDTH / 2)) $((Y + HEIGHT / 2)) key Return
-    wait_for 10 "the notice of $name goes with Enter" answered_gone
-}
-
 # face_hash I FILE: a digest of button I's face in the screenshot.
 face_hash() {
     local b
     b=($(face_box "$1"))
     pixels "$2" "${b[@]}" | md5sum | cut -d' ' -f1
-}
-# red_in I FILE: how many pure red pixels (the faulted face's cross) button I's face has.
-red_in() {
-    local b
-    b=($(face_box "$1"))
-    pixels "$2" "${b[@]}" | awk '$1 == 255 && $2 == 0 && $3 == 0 { n++ } END { print n + 0 }'
 }
 
 CLOCK_BEFORE=
