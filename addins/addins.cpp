@@ -101,25 +101,6 @@ BOOL IsActiveAddIn(const ITEM* lpItem)
            !(lpItem->addin.dwFlags & (ADDIN_FAULTED | ADDIN_REFUSED));
 }
 
-// The file name part of a path: after the last backslash, slash or drive colon.
-LPCSTR FileNamePart(LPCSTR lpPath)
-{
-    LPCSTR lpName = lpPath;
-    for (LPCSTR p = lpPath; *p; p = CharNextA(p))
-        if (*p == '\\' || *p == '/' || *p == ':')
-            lpName = p + 1;
-    return lpName;
-}
-
-// Length of the base name: the file name without its extension.
-int BaseNameLength(LPCSTR lpName)
-{
-    LPCSTR lpDot = NULL;
-    for (LPCSTR p = lpName; *p; p = CharNextA(p))
-        if (*p == '.')
-            lpDot = p;
-    return lpDot ? (int)(lpDot - lpName) : lstrlenA(lpName);
-}
 
 HWND ButtonOf(const ITEM* lpItem)
 {
@@ -494,30 +475,6 @@ void DrawFaultedFace(HDC hdc, const RECT* lprc)
 
 } // namespace
 
-BOOL IsAddInFile(LPCSTR lpPath)
-{
-    LPCSTR lpName = FileNamePart(ItemText(lpPath));
-    int n = BaseNameLength(lpName);
-    return lpName[n] == '.' && lstrcmpiA(lpName + n, ".kpx") == 0;
-}
-
-BOOL FindAddInInSection(WORD wSection, LPCSTR lpPath)
-{
-    LPCSTR lpName = FileNamePart(ItemText(lpPath));
-    int n = BaseNameLength(lpName);
-    int nSeen = 0;
-    for (ITEM* p = GetFirstItem(wSection); p != NULL && nSeen < ZV_SECTION_ITEMS;
-         p = p->lpNext, nSeen++) {
-        if (!IsAddInItem(p))
-            continue;
-        LPCSTR lpOther = FileNamePart(ItemText(p->texts.szFile));
-        int m = BaseNameLength(lpOther);
-        if (m == n && CompareStringA(LOCALE_SYSTEM_DEFAULT, NORM_IGNORECASE, lpName, n,
-                                     lpOther, m) == CSTR_EQUAL)
-            return TRUE;
-    }
-    return FALSE;
-}
 
 ZVSTATUS LoadAddIn(ITEM* lpItem, HWND hwndButton)
 {

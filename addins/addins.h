@@ -7,16 +7,10 @@
 #include "core/core.h"
 #include "items/items.h"
 
-// Bits of an item's add-in flags (ITEM::addin.dwFlags).
-#define ADDIN_KEEP_PROPERTIES 0x00000001u   // the button menu keeps the properties entry
-#define ADDIN_SIZABLE         0x00000002u   // the user may choose the face size
+// Bits of an item's add-in flags (ITEM::addin.dwFlags) besides those of items.h.
 #define ADDIN_FAULTED         0x80000000u   // faulted in this run: never called again
 #define ADDIN_REFUSED         0x40000000u   // its KPXInit answered nonzero: not active
 
-// True when the path's extension is ".kpx", in any letter case.
-BOOL IsAddInFile(LPCSTR lpPath);
-// True when an add-in of the section has the same base file name as the path.
-BOOL FindAddInInSection(WORD wSection, LPCSTR lpPath);
 // Lets the add-in paint its button face at the icon rectangle; a faulted add-in's button
 // gets the faulted face (a red cross) instead.
 void PaintAddIn(ITEM* lpItem, HDC hdc, const RECT* lprcIcon, BOOL fPressed);

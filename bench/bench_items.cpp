@@ -99,7 +99,7 @@ void TimeLoad(const std::string& strFile, int nReps, BOOL fAged, ROW* lpRow, siz
             ResetItemStore();
             PrepareFile(strFile, fAged);
             double t0 = NowMs();
-            LoadItemsVia(aWays[w], OnItemLineLoaded, NULL);
+            LoadItemsVia(aWays[w], Settings.wCurrentSection, OnItemLineLoaded, NULL);
             ms.push_back(NowMs() - t0);
         }
         lpRow->aMs[w] = Median(ms);

@@ -324,23 +324,13 @@ void OnOk(HWND hDlg)
             EndDialog(hDlg, 0);
             return;
         }
-        ReplaceString(&lpItem->texts.szFile, def.texts.szFile);
-        ReplaceString(&lpItem->texts.szCom, def.texts.szCom);
-        ReplaceString(&lpItem->texts.szDir, def.texts.szDir);
-        ReplaceString(&lpItem->texts.szParam, def.texts.szParam);
-        ReplaceString(&lpItem->texts.szIconFile, def.texts.szIconFile);
-        lpItem->nIconIndex = def.nIconIndex;
-        lpItem->wShow = (WORD)GetChosenShow(hDlg, lpItem->wShow);
-        if (def.fAutoStart)
-            lpItem->dwFlags |= IF_AUTOSTART;
-        else
-            lpItem->dwFlags &= ~IF_AUTOSTART;
-        lpItem->fSeparate = def.fSeparate;
-        lpItem->nIconSize = def.nIconSize;
-        if (lpItem->nIconIndex != -1)
-            lpItem->dwFlags |= IF_FACESTALE;
-        else
-            lpItem->dwFlags &= ~IF_FACESTALE;
+        def.wShow = (WORD)GetChosenShow(hDlg, lpItem->wShow);
+        // The store changes the record by the rules it adds by, or leaves it as it was.
+        status = UpdateItem(Settings.wCurrentSection, PropContext.wIndex, &def);
+        if (status != ZV_OK) {
+            ReportItemRefusal(status);
+            return;
+        }
     }
     RebuildButtons();
     EndDialog(hDlg, 0);

@@ -74,6 +74,43 @@ void StopDragging(void)
     SetCursor(LoadCursorA(NULL, (LPCSTR)IDC_ARROW));
 }
 
+} // namespace
+
+BOOL FindDropPlace(WORD wSection, WORD wIndex, int y, const RECT* arcButtons, ITEM** plpAnchor)
+{
+    ITEM* lpItem = GetUsedItem(wSection, wIndex);
+    if (lpItem == NULL)
+        return FALSE;
+    const RECT& rcOwn = arcButtons[wIndex];
+    if ((y >= rcOwn.top && y <= rcOwn.bottom) || (lpItem->lpPrev == NULL && lpItem->lpNext == NULL))
+        return FALSE;
+    *plpAnchor = lpItem->lpPrev;
+    int nSeen = 0;
+    if (y > rcOwn.bottom) {
+        for (ITEM* p = GetLastItem(wSection); p != NULL && p != lpItem && nSeen < ZV_SECTION_ITEMS;
+             p = p->lpPrev, nSeen++) {
+            if (arcButtons[GetItemIndex(p)].top < y) {
+                *plpAnchor = p;
+                break;
+            }
+        }
+    } else if (y <= ZV_FIRST_BUTTON_Y) {
+        // At the first button's top or above it: first, even where no top lies below y.
+        *plpAnchor = NULL;
+    } else {
+        for (ITEM* p = GetFirstItem(wSection); p != NULL && p != lpItem && nSeen < ZV_SECTION_ITEMS;
+             p = p->lpNext, nSeen++) {
+            if (arcButtons[GetItemIndex(p)].top > y) {
+                *plpAnchor = p->lpPrev;
+                break;
+            }
+        }
+    }
+    return TRUE;
+}
+
+namespace {
+
 // The button is dropped where it is: the list follows, the buttons are laid out again, the
 // file is written.
 void EndDrag(void)
@@ -81,7 +118,9 @@ void EndDrag(void)
     WORD wIndex = Drag.wIndex;
     int y = CursorY() - Drag.nOffset;
     StopDragging();
-    DropItem(ShownSection(), wIndex, y, GetButtonRects());
+    ITEM* lpAnchor = NULL;
+    if (FindDropPlace(ShownSection(), wIndex, y, GetButtonRects(), &lpAnchor))
+        MoveItem(lpAnchor, GetUsedItem(ShownSection(), wIndex));
     LayoutItems();
     RepaintBar();
     SaveItems();

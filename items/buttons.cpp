@@ -104,11 +104,14 @@ void PlaceButton(WORD wIndex, const RECT& rc)
 }
 
 // A record of the section shown is released: its window goes with it, so a record made
-// later at the same position gets a window (and an add-in its start) of its own.
-void OnItemReleased(const ITEM* lpItem)
+// later at the same position gets a window (and an add-in its start) of its own; then its
+// add-in module is unloaded.
+void OnItemReleased(ITEM* lpItem)
 {
     if (GetItemSection(lpItem) == ShownSection())
         DestroyButton(GetItemIndex(lpItem));
+    if (IsAddInItem(lpItem))
+        UnloadAddIn(lpItem);
 }
 
 BOOL IsShiftHeld(void)
@@ -169,8 +172,9 @@ void OnItemLineLoaded(const LOADEDLINE* lpLine, void*)
 void InitItems(void)
 {
     SetCursor(LoadCursorA(NULL, (LPCSTR)IDC_WAIT));
+    SetItemFaceProc(MakeItemFace);
     ResetItemStore();
-    LoadItems(OnItemLineLoaded, NULL);
+    LoadItems(ShownSection(), OnItemLineLoaded, NULL);
     FlushLogoStatus();
     LoadTaskMasks();
     if (ShownSection() != ZV_TASK_SECTION)

@@ -104,32 +104,6 @@ WORD CountFileIcons(LPCSTR lpFile, LPCSTR lpDir)
     return LOWORD((UINT_PTR)ShellExtractIconA(App.hInstance, szProgram, (UINT)-1));
 }
 
-// The size of a face's bits: scan lines padded to 16 bits, as GetBitmapBits delivers them.
-DWORD FaceBitsSize(int nWidth, int nHeight, int nPlanes, int nBitsPixel)
-{
-    if (nWidth <= 0 || nHeight <= 0 || nPlanes <= 0 || nBitsPixel <= 0)
-        return 0;
-    DWORD cbLine = ((DWORD)nBitsPixel * (DWORD)nWidth + 15) / 16 * 2;
-    return cbLine * (DWORD)nPlanes * (DWORD)nHeight;
-}
-
-// A locked, zero-filled block one byte larger than the bits; FALSE leaves the face empty.
-static BOOL AllocFaceBits(FACE* lpFace, DWORD cbBits)
-{
-    ZeroMemory(lpFace, sizeof(*lpFace));
-    HGLOBAL hBits = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, cbBits + 1);
-    if (hBits == NULL)
-        return FALSE;
-    LPBYTE lpBits = (LPBYTE)GlobalLock(hBits);
-    if (lpBits == NULL) {
-        GlobalFree(hBits);
-        return FALSE;
-    }
-    lpFace->hBits = hBits;
-    lpFace->lpBits = lpBits;
-    lpFace->cbBits = cbBits;
-    return TRUE;
-}
 
 // Asks a window for an icon; FALSE only when it did not answer in time (a hung program). A
 // question the window could not take (another process's window under some platforms) reads
@@ -207,6 +181,12 @@ ZVSTATUS LoadItemFace(LPCSTR lpIconFile, LPCSTR lpFile, LPCSTR lpDir, int nIndex
     return status;
 }
 
+ZVSTATUS MakeItemFace(const ITEMDEF* lpDef, FACE* lpFace)
+{
+    return LoadItemFace(lpDef->texts.szIconFile, lpDef->texts.szFile, lpDef->texts.szDir,
+                        lpDef->nIconIndex, lpFace, lpDef->hwndTarget);
+}
+
 // Draws the icon on "ICONFACE" over light grey and keeps the bitmap's bits as the face. The
 // previous bits are replaced only once the new ones are had: a capture that fails leaves the
 // face as it was.
@@ -252,36 +232,6 @@ ZVSTATUS CaptureFace(HICON hIcon, FACE* lpFace)
     if (hdcScreen != NULL)
         ReleaseDC(App.hwndBar, hdcScreen);
     return status;
-}
-
-// An independent copy in place of the destination's bits; an empty source empties it.
-// ZV_NO_MEMORY when the block could not be had (the destination is then empty).
-ZVSTATUS CopyFace(FACE* lpDest, const FACE* lpSrc)
-{
-    if (lpDest == lpSrc)
-        return ZV_OK;
-    FreeFace(lpDest);
-    if (lpSrc->hBits == NULL || lpSrc->lpBits == NULL)
-        return ZV_OK;
-    DWORD cbBits = FaceBitsSize(lpSrc->nWidth, lpSrc->nHeight, lpSrc->nPlanes,
-                                lpSrc->nBitsPixel);
-    if (cbBits == 0 || !AllocFaceBits(lpDest, cbBits))
-        return ZV_NO_MEMORY;
-    CopyBytes(lpDest->lpBits, lpSrc->lpBits, cbBits < lpSrc->cbBits ? cbBits : lpSrc->cbBits);
-    lpDest->nWidth = lpSrc->nWidth;
-    lpDest->nHeight = lpSrc->nHeight;
-    lpDest->nPlanes = lpSrc->nPlanes;
-    lpDest->nBitsPixel = lpSrc->nBitsPixel;
-    return ZV_OK;
-}
-
-void FreeFace(FACE* lpFace)
-{
-    if (lpFace->hBits != NULL) {
-        GlobalUnlock(lpFace->hBits);
-        GlobalFree(lpFace->hBits);
-    }
-    ZeroMemory(lpFace, sizeof(*lpFace));
 }
 
 // Rebuilds the face's bitmap and stretches it to a square of wSize at (x, y).

@@ -22,9 +22,13 @@
 
 // Item flags.
 #define IF_ADDIN      0x0001u
-#define IF_FACESTALE  0x0002u
+#define IF_FACESTALE  0x0002u    // the face is to be captured (again) when the item is shown
 #define IF_AUTOSTART  0x0004u
 #define IF_INUSE      0x0008u
+
+// Bits of an item's add-in flags (ITEM::addin.dwFlags) the add-in's init block set.
+#define ADDIN_KEEP_PROPERTIES 0x00000001u   // the button menu keeps the properties entry
+#define ADDIN_SIZABLE         0x00000002u   // the user may choose the face size
 
 // An icon captured as bitmap bits in the format of "ICONFACE"; replayed at any size.
 struct FACE {
@@ -86,11 +90,17 @@ inline BOOL IsUserSection(WORD wSection) { return wSection < ZV_USER_SECTIONS; }
 SECTION* GetSection(WORD wSection);
 // The section whose array holds the record.
 WORD  GetItemSection(const ITEM* lpItem);
+// Appends an item made from the description; its face comes from the face procedure (none
+// there: it is left stale). Refused (ZV_NO_ICON) when the face procedure has no icon for it.
 ZVSTATUS AddItem(WORD wSection, const ITEMDEF* lpDef);
 // AddItem for a line read back from the INI file: kept, with a stale face, when its icon
-// cannot be had now. Only an item of the section shown gets its face now; the others' faces
-// are left stale until their section is shown.
-ZVSTATUS AddLoadedItem(WORD wSection, const ITEMDEF* lpDef);
+// cannot be had now. With fFaceNow clear its face is left stale (captured when its section
+// is shown): start-up captures only the faces of the section shown.
+ZVSTATUS AddLoadedItem(WORD wSection, const ITEMDEF* lpDef, BOOL fFaceNow);
+// The item at that position takes the description's texts and fields by the rules AddItem
+// applies (an add-in stays an add-in); its face is left stale. Refused, the record unchanged:
+// ZV_NO_ITEM, a text that cannot be stored, ZV_NO_ICON, or ZV_NO_MEMORY.
+ZVSTATUS UpdateItem(WORD wSection, WORD wIndex, const ITEMDEF* lpDef);
 ITEM* GetFreeItem(WORD wSection);
 ITEM* GetFirstItem(WORD wSection);
 ITEM* GetLastItem(WORD wSection);
@@ -107,11 +117,8 @@ void  ReleaseItem(ITEM* lpItem);
 void  ClearSection(WORD wSection);
 void  DeleteAllItems(WORD wSection);
 void  RemoveOldestItem(WORD wSection);
+// Puts the item after the anchor in its list (first when the anchor is NULL).
 void  MoveItem(ITEM* lpAnchor, ITEM* lpItem);
-// Puts the dragged item where its button was dropped (y in bar client coordinates), reading
-// every button's place from arcButtons (by array position). TRUE when handled, FALSE when
-// the drop was on its own place or it is the only item.
-BOOL  DropItem(WORD wSection, WORD wIndex, int y, const RECT* arcButtons);
 // Appends a copy of an item of section wFrom to section wTo (the same or another).
 ZVSTATUS CopyItem(WORD wFrom, WORD wIndex, WORD wTo);
 void  SetIconSize(WORD wSize, BOOL fApply);
@@ -124,16 +131,37 @@ void  GetHistoryTitle(WORD n, LPSTR lpBuffer, int cchBuffer);
 void  ResetItemStore(void);
 // ZV_OK when the texts can be stored in an item line, else why not.
 ZVSTATUS CheckStorableTexts(const ITEMTEXTS* lpTexts);
-// Told as each record is released, before its fields are cleared; the button code takes the
-// record's window away. NULL: nobody is told.
-typedef void (*ITEMRELEASEPROC)(const ITEM* lpItem);
+// Told as each record is released, before its fields are cleared: the button code takes the
+// record's window away and the add-in host unloads its module. NULL: nobody is told.
+typedef void (*ITEMRELEASEPROC)(ITEM* lpItem);
 void  SetItemReleaseProc(ITEMRELEASEPROC lpfn);
+// Makes the face of a new item (ZV_NO_ICON when it has no icon); the face service's. NULL:
+// every new item's face is left stale.
+typedef ZVSTATUS (*ITEMFACEPROC)(const ITEMDEF* lpDef, FACE* lpFace);
+void  SetItemFaceProc(ITEMFACEPROC lpfn);
+// Add-in modules: an add-in item's file is a ".kpx" (in any letter case), and a section holds
+// one add-in of a base file name. FileNamePart: after the last backslash, slash or colon.
+BOOL  IsAddInFile(LPCSTR lpPath);
+BOOL  FindAddInInSection(WORD wSection, LPCSTR lpPath);
+LPCSTR FileNamePart(LPCSTR lpPath);
 
-// ---- memory.cpp: string blocks owned by item records ---------------------------------
-int   AllocString(LPCSTR* pField, LPCSTR lpText);
-int   ReplaceString(LPCSTR* pField, LPCSTR lpText);
+// ---- memory.cpp: string blocks and face bits owned by item records ----------------------
+// Every block comes from this allocation: GlobalAlloc, unless a test puts a failing one here.
+typedef HGLOBAL (WINAPI *ITEMALLOCPROC)(UINT uFlags, SIZE_T cb);
+extern ITEMALLOCPROC g_lpfnItemAlloc;
+// ZV_NO_MEMORY (the field as it was) when the block cannot be had.
+ZVSTATUS AllocString(LPCSTR* pField, LPCSTR lpText);
+ZVSTATUS ReplaceString(LPCSTR* pField, LPCSTR lpText);
 void  FreeString(LPCSTR* pField);
 void  CopyBytes(void* lpDest, const void* lpSrc, DWORD cb);
+// Bytes of a face's bits in the given bitmap format (rows padded to 16 bits); 0 when the
+// format is not one.
+DWORD FaceBitsSize(int nWidth, int nHeight, int nPlanes, int nBitsPixel);
+// A locked, zero-filled block for a face's bits; FALSE leaves the face empty.
+BOOL  AllocFaceBits(FACE* lpFace, DWORD cbBits);
+// An independent copy in place of the destination's bits; an empty source empties it.
+ZVSTATUS CopyFace(FACE* lpDest, const FACE* lpSrc);
+void  FreeFace(FACE* lpFace);
 
 // ---- persist.cpp: the item lines of ZORUVU.INI ---------------------------------------
 // What loading says of each line it read, in file order, right after the store answered.
@@ -143,7 +171,8 @@ struct LOADEDLINE {
     ZVSTATUS status;    // AddLoadedItem's answer, or ZV_LINE_TOO_LONG
 };
 typedef void (*LOADLINEPROC)(const LOADEDLINE* lpLine, void* lpContext);
-void  LoadItems(LOADLINEPROC lpfnLine, void* lpContext);
+// Loads the four user sections; only the items of section wShown get their faces now.
+void  LoadItems(WORD wShown, LOADLINEPROC lpfnLine, void* lpContext);
 // ZV_OK, or ZV_NOT_SAVED when the file could not take the save: it is then as it was, and the
 // store, unchanged, is written whole by the next save.
 ZVSTATUS SaveItems(void);
@@ -154,11 +183,9 @@ WORD  CountFileIcons(LPCSTR lpFile, LPCSTR lpDir);
 ZVSTATUS LoadItemFace(LPCSTR lpIconFile, LPCSTR lpFile, LPCSTR lpDir, int nIndex,
                       FACE* lpFace, HWND hwndTarget);
 ZVSTATUS CaptureFace(HICON hIcon, FACE* lpFace);
-// Bytes of a face's bits in the given bitmap format (rows padded to 16 bits); 0 when the
-// format is not one.
-DWORD FaceBitsSize(int nWidth, int nHeight, int nPlanes, int nBitsPixel);
-ZVSTATUS CopyFace(FACE* lpDest, const FACE* lpSrc);
-void  FreeFace(FACE* lpFace);
+// The store's face procedure: the face of a new item from its icon file (or file), icon
+// index and, for a task, its window.
+ZVSTATUS MakeItemFace(const ITEMDEF* lpDef, FACE* lpFace);
 void  DrawFace(HDC hdc, WORD x, WORD y, WORD wSize, const FACE* lpFace);
 // Copies the whole bitmap to (x, y) through DrawFace's kept memory DC: under Wine a DC made
 // for every copy costs round trips to the window system. FALSE when nothing was copied.
@@ -227,11 +254,17 @@ extern AUTOSTARTPROC g_lpfnAutoStart;
 
 // ---- refusal.cpp ----------------------------------------------------------------------
 // What the user hears or sees when the store refused: the warning beep for a full section,
-// a missing icon or an unreadable line; the module's message for an add-in clash or a text
+// a missing icon, an unreadable line or memory that could not be had; the module's message for an add-in clash or a text
 // that cannot be stored; nothing for the rest (ZV_OK included).
 void  ReportItemRefusal(ZVSTATUS status);
 
 // ---- buttonproc.cpp -----------------------------------------------------------------
+// Where a button of the section dropped with its top at y (bar client coordinates) goes in
+// the list, each button's place read from arcButtons (by array position): after the item
+// whose button top it passed going down, before the first whose top lies below it going up,
+// first when it is at or above the first button's top. FALSE when it stays: dropped on its
+// own place, the only item, or no item there.
+BOOL  FindDropPlace(WORD wSection, WORD wIndex, int y, const RECT* arcButtons, ITEM** plpAnchor);
 // Forgets a drag and the last menu's place.
 void  ResetButtonProc(void);
 BOOL  IsButtonDragging(void);

@@ -10,7 +10,7 @@
 
 // A bulk reader takes each section in whole before its first line is added; nothing started
 // meanwhile writes to the item sections (saving waits for the end of start-up).
-void LoadItemsVia(PROFILEACCESS access, LOADLINEPROC lpfnLine, void* lpContext)
+void LoadItemsVia(PROFILEACCESS access, WORD wShown, LOADLINEPROC lpfnLine, void* lpContext)
 {
     for (WORD s = 0; s < ZV_USER_SECTIONS; s++) {
         char szSection[16];
@@ -29,7 +29,7 @@ void LoadItemsVia(PROFILEACCESS access, LOADLINEPROC lpfnLine, void* lpContext)
             if (cchValue > ZV_VALUE_MAX || !fWhole)
                 line.status = ZV_LINE_TOO_LONG;
             else
-                line.status = AddLoadedItem(s, &line.def);
+                line.status = AddLoadedItem(s, &line.def, s == wShown);
             if (lpfnLine != NULL)
                 lpfnLine(&line, lpContext);
         }
@@ -61,9 +61,9 @@ ZVSTATUS SaveItemsVia(PROFILEACCESS access)
     return WriteItemSections(sections, access);
 }
 
-void LoadItems(LOADLINEPROC lpfnLine, void* lpContext)
+void LoadItems(WORD wShown, LOADLINEPROC lpfnLine, void* lpContext)
 {
-    LoadItemsVia(PA_BULK, lpfnLine, lpContext);
+    LoadItemsVia(PA_BULK, wShown, lpfnLine, lpContext);
 }
 
 ZVSTATUS SaveItems(void)

@@ -63,7 +63,7 @@ struct PROFILESCAN {
 void ScanProfileText(LPCWSTR lpText, size_t cchText, PROFILESCAN* lpScan);
 
 // ---- persist.cpp ----------------------------------------------------------------------------
-void LoadItemsVia(PROFILEACCESS access, LOADLINEPROC lpfnLine, void* lpContext);
+void LoadItemsVia(PROFILEACCESS access, WORD wShown, LOADLINEPROC lpfnLine, void* lpContext);
 ZVSTATUS SaveItemsVia(PROFILEACCESS access);
 
 #endif

@@ -10,6 +10,7 @@ void ReportItemRefusal(ZVSTATUS status)
     case ZV_SECTION_FULL:
     case ZV_NO_ICON:
     case ZV_LINE_TOO_LONG:
+    case ZV_NO_MEMORY:
         WarningBeep();
         break;
     case ZV_ADDIN_CLASH:

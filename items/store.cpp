@@ -1,9 +1,10 @@
 // The item store: six sections of 64 records, each with its button order threaded through
 // it as a list. Every operation names the section it works on and answers why it refused;
-// telling the user is the caller's.
+// telling the user is the caller's. What the store cannot make itself comes through the
+// procedures others hand it: a new item's face (the face service), and the release of a
+// record (the button windows and the add-in host take theirs away first).
 #include "items/items.h"
 #include "core/core.h"
-#include "addins/addins.h"
 #include <stdio.h>
 #include <string.h>
 
@@ -11,6 +12,7 @@ namespace {
 
 SECTION Sections[ZV_SECTIONS];
 ITEMRELEASEPROC g_lpfnOnRelease;
+ITEMFACEPROC g_lpfnMakeFace;
 
 // Takes a record out of its list and joins its neighbours.
 void Unlink(ITEM* lpItem)
@@ -63,12 +65,77 @@ enum FACEMODE {
     FACE_WHEN_SHOWN,    // left stale: captured when the section's buttons are first made
 };
 
+void FreeTexts(ITEMTEXTS* lpTexts)
+{
+    FreeString(&lpTexts->szFile);
+    FreeString(&lpTexts->szIconFile);
+    FreeString(&lpTexts->szParam);
+    FreeString(&lpTexts->szDir);
+    FreeString(&lpTexts->szCom);
+}
+
+// Blocks of the record's own for all five texts, or none of them (ZV_NO_MEMORY).
+ZVSTATUS AllocTexts(const ITEMTEXTS* lpTexts, ITEMTEXTS* lpOwned)
+{
+    ZeroMemory(lpOwned, sizeof(*lpOwned));
+    if (AllocString(&lpOwned->szFile, lpTexts->szFile) != ZV_OK ||
+        AllocString(&lpOwned->szIconFile, lpTexts->szIconFile) != ZV_OK ||
+        AllocString(&lpOwned->szParam, lpTexts->szParam) != ZV_OK ||
+        AllocString(&lpOwned->szDir, lpTexts->szDir) != ZV_OK ||
+        AllocString(&lpOwned->szCom, lpTexts->szCom) != ZV_OK) {
+        FreeTexts(lpOwned);
+        return ZV_NO_MEMORY;
+    }
+    return ZV_OK;
+}
+
+// The fields every item takes from its description the same way, made or changed. A spacer
+// is one with an empty file: its icon index and size are -1. An add-in keeps the size it is
+// given; another item out of 0..32 takes the DxpIcon setting.
+void SetItemFields(ITEM* lpItem, const ITEMDEF* lpDef)
+{
+    lpItem->nIconIndex = lpDef->nIconIndex;
+    if (lpDef->fAutoStart & 1)
+        lpItem->dwFlags |= IF_AUTOSTART;
+    else
+        lpItem->dwFlags &= ~IF_AUTOSTART;
+    lpItem->wShow = lpDef->wShow;
+    lpItem->fSeparate = lpDef->fSeparate;
+    if (lpItem->dwFlags & IF_ADDIN)
+        lpItem->nIconSize = lpDef->nIconSize;
+    else if (lpItem->nIconIndex == -1)
+        lpItem->nIconSize = -1;
+    else if (lpDef->nIconSize >= 0 && lpDef->nIconSize <= 32)
+        lpItem->nIconSize = lpDef->nIconSize;
+    else
+        lpItem->nIconSize = Settings.nDxpIcon;
+}
+
+// The file name part of a path: after the last backslash, slash or drive colon.
+LPCSTR NamePart(LPCSTR lpPath)
+{
+    LPCSTR lpName = lpPath;
+    for (LPCSTR p = lpPath; *p; p = CharNextA(p))
+        if (*p == '\\' || *p == '/' || *p == ':')
+            lpName = p + 1;
+    return lpName;
+}
+
+// Length of the base name: the file name without its extension.
+int BaseNameLength(LPCSTR lpName)
+{
+    LPCSTR lpDot = NULL;
+    for (LPCSTR p = lpName; *p; p = CharNextA(p))
+        if (*p == '.')
+            lpDot = p;
+    return lpDot ? (int)(lpDot - lpName) : lstrlenA(lpName);
+}
+
 // An item read back from the file stays even when its icon cannot be had now (a program on
 // a drive that is away, say); its face stays stale and is captured again when its button is
 // made. Otherwise the next save would drop an item the user arranged.
 ZVSTATUS AddItemEx(WORD wSection, const ITEMDEF* lpDef, FACEMODE mode)
 {
-    BOOL fKeepWithoutFace = mode != FACE_NOW;
     if (GetSection(wSection) == NULL)
         return ZV_NO_ITEM;
     const ITEMTEXTS& texts = lpDef->texts;
@@ -98,51 +165,79 @@ ZVSTATUS AddItemEx(WORD wSection, const ITEMDEF* lpDef, FACEMODE mode)
         strcmp(ItemText(lpLast->texts.szFile), ItemText(texts.szFile)) == 0)
         return ZV_HISTORY_REPEAT;
 
-    BOOL fSpacer = ItemText(texts.szFile)[0] == '\0';
+    // A spacer is an item with an empty file and icon index -1; an empty file with an icon
+    // index has no icon to show.
+    if (ItemText(texts.szFile)[0] == '\0' && lpDef->nIconIndex != -1 && !fAddIn)
+        return ZV_NO_ICON;
+    ITEMDEF def = *lpDef;
+    def.fAddIn = fAddIn;
+    ITEMTEXTS owned;
+    ZVSTATUS status = AllocTexts(&texts, &owned);
+    if (status != ZV_OK)
+        return status;
+
+    // Without a face service every face is left for the view to capture when it shows it.
     BOOL fFaceless = FALSE;
-    if (mode == FACE_WHEN_SHOWN && !fSpacer && lpDef->nIconIndex != -1 && !fAddIn)
-        fFaceless = TRUE;
-    else if (lpDef->nIconIndex != -1 && !fAddIn &&
-             LoadItemFace(texts.szIconFile, texts.szFile, texts.szDir, lpDef->nIconIndex,
-                          &lpFree->face, lpDef->hwndTarget) != ZV_OK) {
-        if (!fKeepWithoutFace || fSpacer)
-            return ZV_NO_ICON;
-        fFaceless = TRUE;
+    FACE face;
+    ZeroMemory(&face, sizeof(face));
+    if (def.nIconIndex != -1 && !fAddIn) {
+        if (mode == FACE_WHEN_SHOWN || g_lpfnMakeFace == NULL)
+            fFaceless = TRUE;
+        else if (g_lpfnMakeFace(&def, &face) != ZV_OK) {
+            if (mode == FACE_NOW) {
+                FreeTexts(&owned);
+                return ZV_NO_ICON;
+            }
+            fFaceless = TRUE;
+        }
     }
 
+    lpFree->face = face;
+    lpFree->texts = owned;
     lpFree->dwFlags = IF_INUSE;
     if (fFaceless)
         lpFree->dwFlags |= IF_FACESTALE;
-    lpFree->nIconIndex = fSpacer ? -1 : lpDef->nIconIndex;
     if (fAddIn)
         lpFree->dwFlags |= IF_ADDIN;
-    if (lpDef->fAutoStart & 1)
-        lpFree->dwFlags |= IF_AUTOSTART;
-    lpFree->wShow = lpDef->wShow;
-    lpFree->fSeparate = lpDef->fSeparate;
     lpFree->hwndTarget = lpDef->hwndTarget;
     lpFree->wTimerCount = 0;
-
-    if (fAddIn)
-        lpFree->nIconSize = lpDef->nIconSize;
-    else if (lpFree->nIconIndex == -1)
-        lpFree->nIconSize = -1;
-    else if (lpDef->nIconSize >= 0 && lpDef->nIconSize <= 32)
-        lpFree->nIconSize = lpDef->nIconSize;
-    else
-        lpFree->nIconSize = Settings.nDxpIcon;
-
-    AllocString(&lpFree->texts.szFile, texts.szFile);
-    AllocString(&lpFree->texts.szIconFile, texts.szIconFile);
-    AllocString(&lpFree->texts.szParam, texts.szParam);
-    AllocString(&lpFree->texts.szDir, texts.szDir);
-    AllocString(&lpFree->texts.szCom, texts.szCom);
+    SetItemFields(lpFree, &def);
 
     LinkAfter(lpLast, lpFree);
     return ZV_OK;
 }
 
 } // namespace
+
+LPCSTR FileNamePart(LPCSTR lpPath)
+{
+    return NamePart(ItemText(lpPath));
+}
+
+BOOL IsAddInFile(LPCSTR lpPath)
+{
+    LPCSTR lpName = FileNamePart(lpPath);
+    int n = BaseNameLength(lpName);
+    return lpName[n] == '.' && lstrcmpiA(lpName + n, ".kpx") == 0;
+}
+
+BOOL FindAddInInSection(WORD wSection, LPCSTR lpPath)
+{
+    LPCSTR lpName = FileNamePart(lpPath);
+    int n = BaseNameLength(lpName);
+    int nSeen = 0;
+    for (ITEM* p = GetFirstItem(wSection); p != NULL && nSeen < ZV_SECTION_ITEMS;
+         p = p->lpNext, nSeen++) {
+        if (!IsAddInItem(p))
+            continue;
+        LPCSTR lpOther = FileNamePart(p->texts.szFile);
+        int m = BaseNameLength(lpOther);
+        if (m == n && CompareStringA(LOCALE_SYSTEM_DEFAULT, NORM_IGNORECASE, lpName, n,
+                                     lpOther, m) == CSTR_EQUAL)
+            return TRUE;
+    }
+    return FALSE;
+}
 
 SECTION* GetSection(WORD wSection)
 {
@@ -240,14 +335,38 @@ ZVSTATUS AddItem(WORD wSection, const ITEMDEF* lpDef)
     return AddItemEx(wSection, lpDef, FACE_NOW);
 }
 
-ZVSTATUS AddLoadedItem(WORD wSection, const ITEMDEF* lpDef)
+ZVSTATUS AddLoadedItem(WORD wSection, const ITEMDEF* lpDef, BOOL fFaceNow)
 {
     ITEMDEF def = *lpDef;
     def.hwndTarget = NULL;
-    // Only the section shown needs its faces before the bar appears: every other section's
-    // are captured when it is first shown (ResetItems), so start-up extracts 64 icons at most.
-    return AddItemEx(wSection, &def,
-                     wSection == Settings.wCurrentSection ? FACE_OR_STALE : FACE_WHEN_SHOWN);
+    return AddItemEx(wSection, &def, fFaceNow ? FACE_OR_STALE : FACE_WHEN_SHOWN);
+}
+
+ZVSTATUS UpdateItem(WORD wSection, WORD wIndex, const ITEMDEF* lpDef)
+{
+    ITEM* lpItem = GetUsedItem(wSection, wIndex);
+    if (lpItem == NULL)
+        return ZV_NO_ITEM;
+    if (IsUserSection(wSection)) {
+        ZVSTATUS why = CheckStorableTexts(&lpDef->texts);
+        if (why != ZV_OK)
+            return why;
+    }
+    if (ItemText(lpDef->texts.szFile)[0] == '\0' && lpDef->nIconIndex != -1 && !IsAddInItem(lpItem))
+        return ZV_NO_ICON;
+    ITEMTEXTS owned;
+    ZVSTATUS status = AllocTexts(&lpDef->texts, &owned);
+    if (status != ZV_OK)
+        return status;    // the record is as it was
+    FreeTexts(&lpItem->texts);
+    lpItem->texts = owned;
+    SetItemFields(lpItem, lpDef);
+    // The face follows the icon chosen: the view captures it when it shows the item.
+    if (lpItem->nIconIndex != -1 && !IsAddInItem(lpItem))
+        lpItem->dwFlags |= IF_FACESTALE;
+    else
+        lpItem->dwFlags &= ~IF_FACESTALE;
+    return ZV_OK;
 }
 
 void SetItemReleaseProc(ITEMRELEASEPROC lpfn)
@@ -255,24 +374,22 @@ void SetItemReleaseProc(ITEMRELEASEPROC lpfn)
     g_lpfnOnRelease = lpfn;
 }
 
+void SetItemFaceProc(ITEMFACEPROC lpfn)
+{
+    g_lpfnMakeFace = lpfn;
+}
+
 void ReleaseItem(ITEM* lpItem)
 {
     if (g_lpfnOnRelease != NULL)
         g_lpfnOnRelease(lpItem);
-    if (IsAddInItem(lpItem))
-        UnloadAddIn(lpItem);
-    else
-        FreeFace(&lpItem->face);
+    FreeFace(&lpItem->face);
     // The add-in flags outlive an unload; a record made later here must not inherit them.
     ZeroMemory(&lpItem->addin, sizeof(lpItem->addin));
 
     lpItem->hwndTarget = NULL;
     lpItem->nIconIndex = 0;
-    FreeString(&lpItem->texts.szFile);
-    FreeString(&lpItem->texts.szIconFile);
-    FreeString(&lpItem->texts.szParam);
-    FreeString(&lpItem->texts.szDir);
-    FreeString(&lpItem->texts.szCom);
+    FreeTexts(&lpItem->texts);
     SECTION* lpSection = GetSection(GetItemSection(lpItem));
     if (lpSection->lpHead == lpItem)
         lpSection->lpHead = NULL;
@@ -331,41 +448,6 @@ void MoveItem(ITEM* lpAnchor, ITEM* lpItem)
     LinkAfter(lpAnchor, lpItem);
 }
 
-BOOL DropItem(WORD wSection, WORD wIndex, int y, const RECT* arcButtons)
-{
-    ITEM* lpItem = GetUsedItem(wSection, wIndex);
-    if (lpItem == NULL)
-        return FALSE;
-    const RECT& rcOwn = arcButtons[wIndex];
-    if (y >= rcOwn.top && y <= rcOwn.bottom)
-        return FALSE;
-    if (lpItem->lpPrev == NULL && lpItem->lpNext == NULL)
-        return FALSE;
-
-    int nSeen = 0;
-    if (y > rcOwn.bottom) {
-        for (ITEM* p = GetLastItem(wSection); p != NULL && p != lpItem && nSeen < ZV_SECTION_ITEMS;
-             p = p->lpPrev, nSeen++) {
-            if (arcButtons[GetItemIndex(p)].top < y) {
-                MoveItem(p, lpItem);
-                break;
-            }
-        }
-    } else if (y <= ZV_FIRST_BUTTON_Y) {
-        // At the first button's top or above it: first, even where no top lies below y.
-        MoveItem(NULL, lpItem);
-    } else {
-        for (ITEM* p = GetFirstItem(wSection); p != NULL && p != lpItem && nSeen < ZV_SECTION_ITEMS;
-             p = p->lpNext, nSeen++) {
-            if (arcButtons[GetItemIndex(p)].top > y) {
-                MoveItem(p->lpPrev, lpItem);
-                break;
-            }
-        }
-    }
-    return TRUE;
-}
-
 ZVSTATUS CopyItem(WORD wFrom, WORD wIndex, WORD wTo)
 {
     ITEM* p = GetUsedItem(wFrom, wIndex);
@@ -386,7 +468,7 @@ void SetIconSize(WORD wSize, BOOL fApply)
         int nSeen = 0;
         for (ITEM* p = GetFirstItem(s); p != NULL && nSeen < ZV_SECTION_ITEMS; p = p->lpNext, nSeen++) {
             if (IsAddInItem(p))
-                p->nIconSize = (p->addin.dwFlags & 2) ? wSize : 32;
+                p->nIconSize = (p->addin.dwFlags & ADDIN_SIZABLE) ? wSize : 32;
             else if (IsSpacerItem(p))
                 p->nIconSize = -1;
             else

@@ -140,6 +140,49 @@ const std::vector<UINT> kButtonCommands = {
 bool Greyed(const SeenMenu& m, UINT cmd) { return m.states.at(cmd) != (UINT)-1 && (m.states.at(cmd) & MF_GRAYED); }
 bool Has(const SeenMenu& m, UINT cmd) { return m.states.at(cmd) != (UINT)-1; }
 
+// Where a dragged button goes, by the height it is dropped at (its top, bar client
+// coordinates): each button's place is read from the rectangles handed in.
+TEST(ButtonDrop, ThePlaceFollowsTheHeight)
+{
+    ResetItemStore();
+    // Four 37-pixel buttons from y 35, sharing a row: tops 35, 71, 107, 143.
+    RECT rects[ZV_SECTION_ITEMS] = {};
+    for (int i = 0; i < 4; i++)
+        SetRect(&rects[i], 1, 35 + 36 * i, 38, 35 + 36 * i + 37);
+    struct Case { WORD index; int y; BOOL moves; std::vector<int> order; } cases[] = {
+        { 1, 71, FALSE, { 0, 1, 2, 3 } },    // within its own rectangle (top)
+        { 1, 108, FALSE, { 0, 1, 2, 3 } },   // ... and bottom edge
+        { 0, 150, TRUE, { 1, 2, 3, 0 } },    // below the last top
+        { 0, 110, TRUE, { 1, 2, 0, 3 } },    // below the third button's top
+        { 3, 80, TRUE, { 0, 1, 3, 2 } },     // above: before the first top below y
+        { 3, 35, TRUE, { 3, 0, 1, 2 } },     // at the first button's top: first
+        { 1, 35, TRUE, { 1, 0, 2, 3 } },     // the second, at the first button's top: first
+        { 2, 10, TRUE, { 2, 0, 1, 3 } },     // above everything: first
+        { 1, 36, TRUE, { 0, 1, 2, 3 } },     // above it, but nothing to pass: no change
+        { 0, 35, FALSE, { 0, 1, 2, 3 } },    // the first, on its own top
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "drag " << c.index << " to " << c.y);
+        ResetItemStore();
+        for (int i = 0; i < 4; i++) {
+            ITEMDEF spacer = SpacerDef();
+            ASSERT_EQ(ZV_OK, AddItem(2, &spacer));
+        }
+        ITEM* lpAnchor = NULL;
+        EXPECT_EQ(c.moves, FindDropPlace(2, c.index, c.y, rects, &lpAnchor));
+        if (c.moves)
+            MoveItem(lpAnchor, GetUsedItem(2, c.index));
+        EXPECT_EQ(c.order, ItemOrder(2));
+    }
+    ResetItemStore();
+    ITEMDEF spacer = SpacerDef();
+    ASSERT_EQ(ZV_OK, AddItem(2, &spacer));
+    ITEM* lpAnchor = NULL;
+    EXPECT_FALSE(FindDropPlace(2, 0, 300, rects, &lpAnchor)) << "the only item";
+    EXPECT_FALSE(FindDropPlace(2, 5, 300, rects, &lpAnchor)) << "no item there";
+    ResetItemStore();
+}
+
 TEST_F(ButtonTest, EachSectionAndItemHasItsMenu)
 {
     ITEMDEF spacer = SpacerDef(), addIn = AddInDef("C:\\addins\\clock.kpx");

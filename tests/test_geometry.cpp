@@ -243,7 +243,7 @@ TEST_F(BarTest, ButtonsGoWithTheirItems)
 TEST_F(BarTest, StaleFacesAreCapturedAgain)
 {
     ITEMDEF away = ProgramDef("Q:\\away\\tool.exe");
-    ASSERT_EQ(ZV_OK, AddLoadedItem(0, &away));
+    ASSERT_EQ(ZV_OK, AddLoadedItem(0, &away, TRUE));
     ASSERT_EQ(ZV_OK, AddProgram(0));
     ITEM* lpAway = GetFirstItem(0);
     ITEM* lpHere = lpAway->lpNext;

@@ -417,7 +417,7 @@ TEST_F(DropTest, DroppedItemsSurviveARestart)
     ASSERT_EQ(3, CountItems(0));
     SaveItems();
     ResetItemStore();
-    LoadItems(NULL, NULL);
+    LoadItems(Settings.wCurrentSection, NULL, NULL);
     ASSERT_EQ(3, CountItems(0));
     EXPECT_EQ(one, ItemText(GetFirstItem(0)->lpNext->texts.szFile));
     EXPECT_EQ(two, ItemText(GetLastItem(0)->texts.szFile));

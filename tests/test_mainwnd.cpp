@@ -251,7 +251,7 @@ TEST_F(MainWndTest, PostedButtonCommandsNeverPileUpMessages)
 {
     ITEMDEF spacer = SpacerDef(), gone = ProgramDef("Q:\\gone\\tool.exe");
     ASSERT_EQ(ZV_OK, AddItem(0, &spacer));
-    ASSERT_EQ(ZV_OK, AddLoadedItem(0, &gone));    // kept without its icon; cannot start
+    ASSERT_EQ(ZV_OK, AddLoadedItem(0, &gone, TRUE));    // kept without its icon; cannot start
     RebuildButtons();
     BeepCounter beeps;
     g_nMostBoxes = g_nTicks = 0;

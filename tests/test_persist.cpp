@@ -206,7 +206,7 @@ protected:
     void Reload(PROFILEACCESS access)
     {
         ResetItemStore();
-        LoadItemsVia(access, OnItemLineLoaded, NULL);
+        LoadItemsVia(access, Settings.wCurrentSection, OnItemLineLoaded, NULL);
         FlushLogoStatus();
     }
 

@@ -641,6 +641,49 @@ TEST_F(PropDlgTest, EditedItemKeepsAnEmptyDescription)
     }
 }
 
+// Memory that cannot be had while the changes are kept: OK beeps and the dialog stays; the
+// item and ZORUVU.INI are as they were, not half changed (an empty file would turn the item
+// into a spacer at the next start).
+int g_nAllocsLeft;
+HGLOBAL WINAPI FailingAlloc(UINT uFlags, SIZE_T cb)
+{
+    return g_nAllocsLeft-- > 0 ? GlobalAlloc(uFlags, cb) : NULL;
+}
+
+TEST_F(PropDlgTest, MemoryThatCannotBeHadLeavesTheItemAndTheFileAsTheyWere)
+{
+    ITEMDEF def = ProgramDef(probe.c_str(), "Old text", 24);
+    def.texts.szParam = "p";
+    ASSERT_EQ(ZV_OK, AddItem(1, &def));
+    RebuildButtons();
+    ASSERT_EQ(ZV_OK, SaveItems());
+    std::string before = ReadIniText();
+    WORD wIndex = GetItemIndex(First());
+    for (int nLeft : { 0, 2, 4 }) {
+        SCOPED_TRACE(testing::Message() << nLeft << " blocks to be had");
+        BeepCounter beeps;
+        bool fStayed = false;
+        Drive([&] { SendMessageA(GetButtonView(wIndex)->hwnd, WM_COMMAND, IDM_BTN_PROPERTIES, 0); },
+              [&](HWND hDlg) {
+                  Type(hDlg, IDC_PROP_DESCRIPTION, "New text");
+                  Type(hDlg, IDC_PROP_PARAMS, "q");
+                  g_nAllocsLeft = nLeft;
+                  g_lpfnItemAlloc = FailingAlloc;
+                  Press(hDlg, IDOK);
+                  g_lpfnItemAlloc = GlobalAlloc;
+                  fStayed = IsWindow(hDlg) && IsWindowVisible(hDlg);
+                  Press(hDlg, IDCANCEL);
+              });
+        EXPECT_TRUE(fStayed) << "OK was refused";
+        EXPECT_EQ(1, beeps.Count());
+        ITEM* p = First();
+        EXPECT_EQ(probe, ItemText(p->texts.szFile));
+        EXPECT_STREQ("Old text", ItemText(p->texts.szCom));
+        EXPECT_STREQ("p", ItemText(p->texts.szParam));
+        EXPECT_EQ(before, ReadIniText());
+    }
+}
+
 // A spacer has no properties; Cancel changes nothing.
 TEST_F(PropDlgTest, SpacersOpenNothingAndCancelChangesNothing)
 {

@@ -1,6 +1,6 @@
-// The item store on its own: no resource module, no window. Adding and refusing, list order,
-// deleting, moving, dropping, copying within and across sections, icon sizes and the
-// history, each operation naming its section.
+// The item store on its own: no resource module, no window, no face service (a stand-in makes
+// the faces). Adding and refusing, changing an item, list order, deleting, moving, copying
+// within and across sections, icon sizes and the history, each operation naming its section.
 #include <gtest/gtest.h>
 #include "core/core.h"
 #include "items/items.h"
@@ -27,25 +27,49 @@ int ThreadWindows()
 // What the store was told to release, as (section, position).
 std::vector<std::pair<WORD, WORD>> g_released;
 
-void RecordRelease(const ITEM* lpItem)
+void RecordRelease(ITEM* lpItem)
 {
     g_released.push_back({ GetItemSection(lpItem), GetItemIndex(lpItem) });
+}
+
+// The face service's stand-in: a face of its own for every file but those with no icon (none
+// named, none such, a drive that is away), and the definitions it was asked for.
+std::vector<std::string> g_faceFiles;
+
+ZVSTATUS StandInFace(const ITEMDEF* lpDef, FACE* lpFace)
+{
+    std::string file = ItemText(lpDef->texts.szIconFile)[0] != '\0' ? lpDef->texts.szIconFile
+                                                                      : ItemText(lpDef->texts.szFile);
+    g_faceFiles.push_back(file);
+    if (file.empty() || file.find("\\no\\such\\") != std::string::npos || file.rfind("Q:", 0) == 0)
+        return ZV_NO_ICON;
+    if (!AllocFaceBits(lpFace, 32 * 32 * 4))
+        return ZV_NO_MEMORY;
+    lpFace->nWidth = lpFace->nHeight = 32;
+    lpFace->nPlanes = 1;
+    lpFace->nBitsPixel = 32;
+    return ZV_OK;
+}
+
+// Fails every allocation of an item block from the nth on (0: none fails), counting them.
+int g_nAllocs, g_nFailFrom;
+
+HGLOBAL WINAPI CountedAlloc(UINT uFlags, SIZE_T cb)
+{
+    if (g_nFailFrom > 0 && ++g_nAllocs >= g_nFailFrom)
+        return NULL;
+    return GlobalAlloc(uFlags, cb);
 }
 
 class StoreTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        // Faces are drawn on a blank of our own: no resource module is loaded.
-        ResetAppState();
         ResetSettings();
-        App.hInstance = GetModuleHandleA(NULL);
-        HDC hdc = GetDC(NULL);
-        App.hbmIconFace = CreateCompatibleBitmap(hdc, 32, 32);
-        ReleaseDC(NULL, hdc);
-        ASSERT_NE((HBITMAP)NULL, App.hbmIconFace);
+        SetItemFaceProc(StandInFace);
         ResetItemStore();
         g_released.clear();
+        g_faceFiles.clear();
         exe = BinDir() + "\\ZORUVU.EXE";
         probe = "C:\\windows\\notepad.exe";    // another program with an icon
         windowsBefore = ThreadWindows();
@@ -58,8 +82,8 @@ protected:
         EXPECT_EQ(windowsBefore, ThreadWindows()) << "the store makes no window";
         SetItemReleaseProc(NULL);
         ResetItemStore();
-        DeleteObject(App.hbmIconFace);
-        ResetAppState();
+        SetItemFaceProc(NULL);
+        g_lpfnItemAlloc = GlobalAlloc;
         ResetSettings();
     }
 
@@ -196,7 +220,7 @@ TEST_F(StoreTest, ItemsReadBackKeepTheirPlaceWithoutAnIcon)
     ITEMDEF def = ProgramDef(away, "Tool", 24);
     def.texts.szParam = "-p";
     def.texts.szDir = "Q:\\";
-    ASSERT_EQ(ZV_OK, AddLoadedItem(0, &def));
+    ASSERT_EQ(ZV_OK, AddLoadedItem(0, &def, TRUE));
     ITEM* p = GetFirstItem(0);
     EXPECT_STREQ(away, p->texts.szFile);
     EXPECT_EQ(IF_INUSE | IF_FACESTALE, p->dwFlags) << "captured again when its button is made";
@@ -204,9 +228,9 @@ TEST_F(StoreTest, ItemsReadBackKeepTheirPlaceWithoutAnIcon)
     EXPECT_EQ(24, p->nIconSize);
     // Nothing to keep: an empty line is still refused, a spacer still added.
     ITEMDEF empty = ProgramDef("");
-    EXPECT_EQ(ZV_NO_ICON, AddLoadedItem(0, &empty));
+    EXPECT_EQ(ZV_NO_ICON, AddLoadedItem(0, &empty, TRUE));
     ITEMDEF spacer = SpacerDef();
-    EXPECT_EQ(ZV_OK, AddLoadedItem(0, &spacer));
+    EXPECT_EQ(ZV_OK, AddLoadedItem(0, &spacer, TRUE));
     EXPECT_EQ(2, CountItems(0));
 }
 
@@ -298,36 +322,83 @@ TEST_F(StoreTest, MoveItemReordersLinks)
     EXPECT_EQ((std::vector<int>{ 1, 2, 0, 3 }), ItemOrder(1));
 }
 
-TEST_F(StoreTest, DropItemByHeight)
+// Faces come from the face procedure: asked once per new item that shows an icon (never for a
+// spacer or an add-in); without one, or for a line read back into a section not shown, the
+// face is left to be captured when the item is shown.
+TEST_F(StoreTest, FacesComeFromTheFaceProcedure)
 {
-    // Four 37-pixel buttons from y 35, sharing a row: tops 35, 71, 107, 143.
-    RECT rects[ZV_SECTION_ITEMS] = {};
-    for (int i = 0; i < 4; i++)
-        SetRect(&rects[i], 1, 35 + 36 * i, 38, 35 + 36 * i + 37);
-    struct Case { WORD index; int y; BOOL handled; std::vector<int> order; } cases[] = {
-        { 1, 71, FALSE, { 0, 1, 2, 3 } },    // within its own rectangle (top)
-        { 1, 108, FALSE, { 0, 1, 2, 3 } },   // ... and bottom edge
-        { 0, 150, TRUE, { 1, 2, 3, 0 } },    // below the last top
-        { 0, 110, TRUE, { 1, 2, 0, 3 } },    // below the third button's top
-        { 3, 80, TRUE, { 0, 1, 3, 2 } },     // above: before the first top below y
-        { 3, 35, TRUE, { 3, 0, 1, 2 } },     // at the first button's top: first
-        { 1, 35, TRUE, { 1, 0, 2, 3 } },     // the second, at the first button's top: first
-        { 2, 10, TRUE, { 2, 0, 1, 3 } },     // above everything: first
-        { 1, 36, TRUE, { 0, 1, 2, 3 } },     // above it, but nothing to pass: no change
-        { 0, 35, FALSE, { 0, 1, 2, 3 } },    // the first, on its own top
+    ASSERT_EQ(ZV_OK, AddProgram(0, exe));
+    ASSERT_EQ(ZV_OK, AddSpacer(0));
+    ASSERT_EQ(ZV_OK, AddAddIn(0, "C:\\addins\\clock.kpx"));
+    EXPECT_EQ(std::vector<std::string>{ exe }, g_faceFiles);
+    ITEMDEF def = ProgramDef(probe.c_str());
+    def.texts.szIconFile = "C:\\icons\\set.dll";
+    ASSERT_EQ(ZV_OK, AddLoadedItem(1, &def, TRUE));
+    ASSERT_EQ(ZV_OK, AddLoadedItem(2, &def, FALSE));
+    EXPECT_EQ((std::vector<std::string>{ exe, "C:\\icons\\set.dll" }), g_faceFiles)
+        << "the icon file is asked for, and only for the face now";
+    EXPECT_EQ(IF_INUSE, GetFirstItem(1)->dwFlags);
+    EXPECT_EQ(IF_INUSE | IF_FACESTALE, GetFirstItem(2)->dwFlags);
+
+    SetItemFaceProc(NULL);
+    ASSERT_EQ(ZV_OK, AddProgram(3, "C:\\no\\such\\tool.exe"));
+    EXPECT_EQ(IF_INUSE | IF_FACESTALE, GetFirstItem(3)->dwFlags) << "no face service: left stale";
+    EXPECT_EQ((HGLOBAL)NULL, GetFirstItem(3)->face.hBits);
+}
+
+// The properties dialog's save: the same rules as adding, and a record that stays as it was
+// when a block cannot be had, whichever of the five texts that is.
+TEST_F(StoreTest, UpdateItemChangesTheRecordOrNothing)
+{
+    ITEMDEF def = ProgramDef(exe.c_str(), "Before", 20);
+    def.texts.szParam = "-old";
+    ASSERT_EQ(ZV_OK, AddItem(1, &def));
+    ASSERT_EQ(ZV_OK, AddSpacer(1));
+    ITEMDEF after = ProgramDef(probe.c_str(), "After", 99);
+    after.texts.szDir = "C:\\";
+    after.wShow = 2;
+    after.fAutoStart = TRUE;
+    after.nIconIndex = 1;
+    std::string tooLong(256, 'a');
+    ITEMDEF comma = after, longText = after, noIcon = after;
+    comma.texts.szCom = "a, b";
+    longText.texts.szParam = tooLong.c_str();
+    noIcon.texts.szFile = "";
+    struct Case { const char* what; WORD index; const ITEMDEF* def; int failAlloc; ZVSTATUS status; } cases[] = {
+        { "a comma", 0, &comma, 0, ZV_TEXT_COMMA },
+        { "a text over 255 characters", 0, &longText, 0, ZV_TEXT_TOO_LONG },
+        { "an empty file with an icon index", 0, &noIcon, 0, ZV_NO_ICON },
+        { "no item there", 9, &after, 0, ZV_NO_ITEM },
+        { "the first text's block", 0, &after, 1, ZV_NO_MEMORY },
+        { "the last text's block", 0, &after, 5, ZV_NO_MEMORY },
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << "drag " << c.index << " to " << c.y);
-        ResetItemStore();
-        for (int i = 0; i < 4; i++)
-            ASSERT_EQ(ZV_OK, AddSpacer(2));
-        EXPECT_EQ(c.handled, DropItem(2, c.index, c.y, rects));
-        EXPECT_EQ(c.order, ItemOrder(2));
+        SCOPED_TRACE(c.what);
+        g_nAllocs = 0;
+        g_nFailFrom = c.failAlloc;
+        g_lpfnItemAlloc = CountedAlloc;
+        EXPECT_EQ(c.status, UpdateItem(1, c.index, c.def));
+        g_lpfnItemAlloc = GlobalAlloc;
+        ITEM* p = GetUsedItem(1, 0);
+        EXPECT_EQ(exe, p->texts.szFile);
+        EXPECT_STREQ("-old", p->texts.szParam);
+        EXPECT_STREQ("Before", p->texts.szCom);
+        EXPECT_EQ(20, p->nIconSize);
+        EXPECT_EQ(0, p->nIconIndex);
+        EXPECT_EQ(IF_INUSE, p->dwFlags);
     }
-    ResetItemStore();
-    ASSERT_EQ(ZV_OK, AddSpacer(2));
-    EXPECT_FALSE(DropItem(2, 0, 300, rects)) << "the only item";
-    EXPECT_FALSE(DropItem(2, 5, 300, rects)) << "no item there";
+    g_nFailFrom = 0;
+    ASSERT_EQ(ZV_OK, UpdateItem(1, 0, &after));
+    ITEM* p = GetUsedItem(1, 0);
+    EXPECT_EQ(probe, p->texts.szFile);
+    EXPECT_STREQ("", p->texts.szParam);
+    EXPECT_STREQ("C:\\", p->texts.szDir);
+    EXPECT_STREQ("After", p->texts.szCom);
+    EXPECT_EQ(1, p->nIconIndex);
+    EXPECT_EQ(2, p->wShow);
+    EXPECT_EQ(Settings.nDxpIcon, p->nIconSize) << "out of range: the setting";
+    EXPECT_EQ(IF_INUSE | IF_AUTOSTART | IF_FACESTALE, p->dwFlags) << "its face follows the icon chosen";
+    EXPECT_EQ((std::vector<int>{ 0, 1 }), ItemOrder(1)) << "in its place";
 }
 
 TEST_F(StoreTest, CopyItemAppendsAnEqualItemToTheSectionNamed)

@@ -341,6 +341,8 @@ bool OpenAppForItems()
         return false;
     App.hbmIconFace = LoadBitmapA(App.hModule, "ICONFACE");
     ResetSettings();
+    // New items get their faces from the face service, as in the running bar.
+    SetItemFaceProc(MakeItemFace);
     ResetItemStore();
     ResetButtonViews();
     return App.hbmIconFace != NULL;
@@ -349,6 +351,7 @@ bool OpenAppForItems()
 void CloseAppForItems()
 {
     ResetItemStore();
+    SetItemFaceProc(NULL);
     ResetButtonViews();
     ResetSettings();
     if (App.hwndLogo != NULL)
