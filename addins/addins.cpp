@@ -25,10 +25,13 @@
 // (another section, after it unloaded itself), nor called when the loader found it under
 // another name. Nothing of the item changes, so nothing is saved because of it.
 #include "addins/addins.h"
-#include "core/core.h"
+#include "host/host.h"
 #include "kit/kpx.h"
 #include "launch/launch.h"
 #include "resource.h"
+#include "items/items.h"
+#include "pure/itemdef.h"
+#include "settings/settings.h"
 #include <stdio.h>
 
 #define ZV_MAX_MODULES       64      // add-in files kept track of in one run
@@ -55,6 +58,7 @@ struct ADDINMODULE {
     HMODULE   hModule;           // while the host holds it loaded; NULL otherwise
     int       nLoads;            // the host's loads of it not yet freed
     ITEM*     lpItem;            // the item it is loaded for, if any
+    HWND      hwndButton;        // that item's button, handed to KPXInit
     LONG      lGdiGrowth;        // GDI objects its calls left behind, net
     UINT      idOff;             // 0, or why it was switched off (the notice's text)
     // What waits until its call in progress has returned:
@@ -102,12 +106,27 @@ BOOL IsActiveAddIn(const ITEM* lpItem)
 }
 
 
+// The button the item's add-in was loaded for (the button view makes it, and takes the add-in
+// away before the button); NULL when it has none now.
 HWND ButtonOf(const ITEM* lpItem)
 {
     if (GetItemSection(lpItem) != Settings.wCurrentSection)
         return NULL;
-    const BUTTONVIEW* lpView = GetButtonView(GetItemIndex(lpItem));
-    return lpView != NULL ? lpView->hwnd : NULL;
+    for (int i = 0; i < ZV_MAX_MODULES; i++) {
+        const ADDINMODULE& m = aModules[i];
+        if (m.lpItem == lpItem && m.hwndButton != NULL && IsWindow(m.hwndButton))
+            return m.hwndButton;
+    }
+    return NULL;
+}
+
+// A button window of the section shown that belongs to the item: a child of the bar whose
+// control id is the item's array position.
+BOOL IsButtonOf(HWND hwnd, const ITEM* lpItem)
+{
+    return hwnd != NULL && IsWindow(hwnd) && GetParent(hwnd) == App.hwndBar &&
+           GetItemSection(lpItem) == Settings.wCurrentSection &&
+           GetDlgCtrlID(hwnd) == GetItemIndex(lpItem);
 }
 
 void InvalidateButton(const ITEM* lpItem)
@@ -248,6 +267,7 @@ void ReleaseModule(ADDINMODULE* m)
         m->nLoads = 0;
         m->hModule = NULL;
         m->lpItem = NULL;
+        m->hwndButton = NULL;
     }
 }
 
@@ -418,8 +438,7 @@ void CALLBACK DoDeferredWork(HWND, UINT, UINT_PTR idEvent, DWORD)
         HWND hwnd = m->hwndLoadButton;
         m->lpLoadItem = NULL;
         // Only while it is still the add-in of that button of the section shown, not loaded.
-        if (p != NULL && hwnd != NULL && IsAddInItem(p) && p->addin.hModule == NULL &&
-            ButtonOf(p) == hwnd) {
+        if (p != NULL && IsAddInItem(p) && p->addin.hModule == NULL && IsButtonOf(hwnd, p)) {
             LoadAddIn(p, hwnd);
             InvalidateRect(hwnd, NULL, FALSE);
         }
@@ -520,6 +539,7 @@ ZVSTATUS LoadAddIn(ITEM* lpItem, HWND hwndButton)
     lpItem->wTimer = 0;
     lpItem->wTimerCount = 0;
     m->lpItem = lpItem;
+    m->hwndButton = hwndButton;
 
     // A module switched off earlier in this run that the check above could not tell by its
     // name is not called again either.
@@ -588,8 +608,10 @@ void UnloadAddIn(ITEM* lpItem)
         if (!IsFaulted(lpItem))
             ReleaseModule(m);
     }
-    if (m != NULL && m->lpItem == lpItem)
+    if (m != NULL && m->lpItem == lpItem) {
         m->lpItem = NULL;
+        m->hwndButton = NULL;
+    }
     if (lpItem->wTimer != 0) {
         SECTION* lpSection = GetSection(GetItemSection(lpItem));
         if (lpSection->wTimerAddIns > 0)

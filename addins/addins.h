@@ -4,7 +4,7 @@
 #define ZORUVU_ADDINS_H
 
 #include <windows.h>
-#include "core/core.h"
+#include "host/host.h"
 #include "items/items.h"
 
 // Bits of an item's add-in flags (ITEM::addin.dwFlags) besides those of items.h.

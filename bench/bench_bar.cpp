@@ -8,10 +8,10 @@
 // "Painted": both programs set an event named in their environment the first time their
 // message queue is empty after start (no message and no window left to paint); a section
 // switch or a repaint counts until the bar, asked by its registered message "ZORUVU_BENCH"
-// right after the command, has finished every pending paint (core/probe.cpp).
-#include "core/core.h"
+// right after the command, has finished every pending paint (app/probe.cpp).
+#include "app/app.h"
 #include "items/items.h"
-#include "items/profile.h"
+#include "settings/profile.h"
 #include "bench/timing.h"
 #include "resource.h"
 #include <psapi.h>

@@ -2,9 +2,9 @@
 // section per call, and checks that both leave the same file. Run by bench/run; restores the
 // ZORUVU.INI it found.
 //   bench_items [repetitions]
-#include "core/core.h"
+#include "app/app.h"
 #include "items/items.h"
-#include "items/profile.h"
+#include "settings/profile.h"
 #include "bench/timing.h"
 #include "testutil.h"
 #include <stdio.h>
@@ -154,7 +154,7 @@ int main(int argc, char** argv)
         return 1;
     }
     App.hbmIconFace = LoadBitmapA(App.hModule, "ICONFACE");
-    App.fStartingUp = FALSE;
+    HoldSaves(FALSE);
     SetDefaultSettings();
 
     bool fHadIni = IniExists();

@@ -4,6 +4,10 @@
 #include "dialogs/dialogs.h"
 #include "addins/addins.h"
 #include "resource.h"
+#include "faces/faces.h"
+#include "host/host.h"
+#include "items/items.h"
+#include "settings/settings.h"
 
 #define ZV_FACE_SIZE 32
 

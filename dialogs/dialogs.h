@@ -3,8 +3,9 @@
 #define ZORUVU_DIALOGS_H
 
 #include <windows.h>
-#include "core/core.h"
+#include "host/host.h"
 #include "items/items.h"
+#include "ui/ui.h"
 
 #define ZV_LOGO_TEMPLATE "IDD_LOGODLG"
 #define ZV_LOGO_BITMAP   "LOGOBMP"
@@ -26,6 +27,12 @@ ZV_EXPORT INT_PTR CALLBACK AboutDlgProc(HWND hDlg, UINT msg, WPARAM wParam, LPAR
 #define ZV_DEFSPACER_TEMPLATE   "IDD_DEFSPACER"
 #define ZV_DEFEXEC_TEMPLATE     "IDD_DEFEXEC"
 #define ZV_DEFHISTEXEC_TEMPLATE "IDD_DEFHISTEXEC"
+// What the hub has the bar do as each page closes, the buttons not being the dialog's: lay them
+// out again, make them again. DefineDlgProc's parameter; NULL: neither.
+struct SETTINGSHOOKS {
+    void (*lpfnLayOutButtons)(void);
+    void (*lpfnRebuildButtons)(void);
+};
 ZV_EXPORT INT_PTR CALLBACK DefineDlgProc(HWND hDlg, UINT msg, WPARAM wParam, LPARAM lParam);
 ZV_EXPORT INT_PTR CALLBACK DefineWinDlgProc(HWND hDlg, UINT msg, WPARAM wParam, LPARAM lParam);
 ZV_EXPORT INT_PTR CALLBACK DefineIconDlgProc(HWND hDlg, UINT msg, WPARAM wParam, LPARAM lParam);
@@ -35,6 +42,15 @@ ZV_EXPORT INT_PTR CALLBACK DefineHistExecDlgProc(HWND hDlg, UINT msg, WPARAM wPa
 // A typed number as the pages take it: leading blanks and a sign allowed, the digits up to
 // the first other character (none: 0), clamped to nMin..nMax. Pure: no window calls.
 int ClampTypedNumber(LPCSTR lpText, int nMin, int nMax);
+// What the properties dialogs work on.
+struct PROPCONTEXT {
+    WORD wIndex;
+    BOOL fNewItem;
+    BOOL fAddIn;
+};
+extern PROPCONTEXT PropContext;
+// PropDlgProc's result once the item was added or changed (0: nothing was).
+#define PROPDLG_CHANGED 1
 ZV_EXPORT INT_PTR CALLBACK PropDlgProc(HWND hDlg, UINT msg, WPARAM wParam, LPARAM lParam);
 ZV_EXPORT INT_PTR CALLBACK AddInAboutDlgProc(HWND hDlg, UINT msg, WPARAM wParam, LPARAM lParam);
 
@@ -69,6 +85,11 @@ int GetPickerValue(HWND hList);
 void MeasurePickerEntry(LPARAM lParam, UINT cx, UINT cy);
 // Sets the dialog's size label (control 2226) to "%d%s" of the size and string 2227.
 void ShowSizeLabel(HWND hDlg, int nSize);
+// Owner drawing for the icon choice of the item dialogs. Mode 0: one entry of the icon list,
+// whose entry data is the icon number. Mode 1: the size preview follows the icon chosen in
+// the combo box; it is refreshed on a full redraw, not on a mere change of selection state.
+void DrawIconPreview(HWND hDlg, LPCSTR lpFile, LPCSTR lpDir, LPCSTR lpIconFile,
+                     const DRAWITEMSTRUCT* lpdis, int nMode);
 // Draws entry n of a size picker: the icon n pixels square at the entry's top-left corner,
 // then the size label. Whole-entry draws only; the icon stays the caller's.
 void DrawSizeEntry(HWND hDlg, const DRAWITEMSTRUCT* lpdis, HICON hIcon);

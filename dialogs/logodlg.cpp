@@ -1,5 +1,7 @@
 // The logo window shown while the bar starts: a picture and a line naming what loads.
 #include "dialogs/dialogs.h"
+#include "faces/faces.h"
+#include "host/host.h"
 
 static void CenterLogo(HWND hDlg)
 {

@@ -1,8 +1,10 @@
 // Picker lists: owner-drawn list boxes sized to show exactly one entry, so that the user
 // picks a value by scrolling it into view. The value is the list's top index.
 #include "dialogs/dialogs.h"
+#include "faces/faces.h"
 
 #include "resource.h"
+#include "host/host.h"
 
 #include <stdio.h>
 
@@ -69,4 +71,41 @@ void MeasurePickerEntry(LPARAM lParam, UINT cx, UINT cy)
     MEASUREITEMSTRUCT* lpmis = (MEASUREITEMSTRUCT*)lParam;
     lpmis->itemWidth = cx;
     lpmis->itemHeight = cy;
+}
+
+// Owner drawing for the icon choice of the item dialogs. Mode 0: one entry of the icon list,
+// whose entry data is the icon number. Mode 1: the size preview follows the icon chosen in the
+// combo box; it is refreshed on a full redraw, not on a mere change of selection state.
+void DrawIconPreview(HWND hDlg, LPCSTR lpFile, LPCSTR lpDir, LPCSTR lpIconFile,
+                     const DRAWITEMSTRUCT* lpdis, int nMode)
+{
+    if ((lpdis->itemAction & (ODA_DRAWENTIRE | ODA_SELECT)) == 0)
+        return;
+    LPCSTR lpName = (lpIconFile != NULL && *lpIconFile) ? lpIconFile : lpFile;
+
+    if (nMode == 0) {
+        const RECT& rc = lpdis->rcItem;
+        int nColor = (lpdis->itemState & ODS_SELECTED) ? COLOR_HIGHLIGHT : COLOR_WINDOW;
+        FillRect(lpdis->hDC, &rc, GetSysColorBrush(nColor));
+        // An empty list draws its focus entry with no item id.
+        if (lpdis->itemID == (UINT)-1)
+            return;
+        HICON hIcon = LoadItemIcon(lpName, lpDir, (WORD)lpdis->itemData);
+        if (hIcon != NULL) {
+            DrawIcon(lpdis->hDC, rc.left + (rc.right - rc.left - ZV_FACE_SIZE) / 2, rc.top, hIcon);
+            DestroyIcon(hIcon);
+        }
+        return;
+    }
+
+    if ((lpdis->itemAction & ODA_DRAWENTIRE) == 0)
+        return;
+    LRESULT lIndex = SendDlgItemMessageA(hDlg, IDC_PROP_ICONLIST, CB_GETCURSEL, 0, 0);
+    LRESULT lIcon = lIndex != CB_ERR
+                        ? SendDlgItemMessageA(hDlg, IDC_PROP_ICONLIST, CB_GETITEMDATA, (WPARAM)lIndex, 0)
+                        : CB_ERR;
+    HICON hIcon = lIcon != CB_ERR ? LoadItemIcon(lpName, lpDir, (WORD)lIcon) : NULL;
+    DrawSizeEntry(hDlg, lpdis, hIcon);
+    if (hIcon != NULL)
+        DestroyIcon(hIcon);
 }

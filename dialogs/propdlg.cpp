@@ -2,10 +2,15 @@
 // new add-in item. PropContext tells which: the add-in flag with the new-item flag is the
 // add-in use ("IDD_PREFADDINDLG"); the rest use "IDD_PREFDLG".
 #include "dialogs/dialogs.h"
-#include "core/lazydll.h"
+#include "host/lazydll.h"
 #include "addins/addins.h"
 #include "launch/launch.h"
 #include "resource.h"
+#include "faces/faces.h"
+#include "host/host.h"
+#include "items/items.h"
+#include "pure/itemdef.h"
+#include "settings/settings.h"
 
 #include <commdlg.h>
 #include <string.h>
@@ -19,6 +24,8 @@
 #define ZV_SHELL_APP_ICON   2       // the shell's generic program icon
 
 LPCSTR g_lpClassicIconFile = "PROGMAN.EXE";
+
+PROPCONTEXT PropContext;
 
 namespace {
 
@@ -332,8 +339,8 @@ void OnOk(HWND hDlg)
             return;
         }
     }
-    RebuildButtons();
-    EndDialog(hDlg, 0);
+    // The caller makes the buttons again (PROPDLG_CHANGED).
+    EndDialog(hDlg, PROPDLG_CHANGED);
 }
 
 void OnCommand(HWND hDlg, int nId, int nCode)

@@ -1,8 +1,12 @@
 // The run dialog: starts a typed command line, offering the run history and a file-open box.
 #include "dialogs/dialogs.h"
-#include "core/lazydll.h"
+#include "host/lazydll.h"
 #include "launch/launch.h"
 #include "resource.h"
+#include "host/host.h"
+#include "items/items.h"
+#include "pure/cmdsplit.h"
+#include "pure/itemdef.h"
 #include <commdlg.h>
 
 #define ZV_FILTER_STRING 255    // characters of each filter string read

@@ -4,6 +4,9 @@
 #include "dialogs/dialogs.h"
 #include "ui/ui.h"
 #include "resource.h"
+#include "host/host.h"
+#include "items/items.h"
+#include "settings/settings.h"
 
 #include <limits.h>
 #include <stdio.h>
@@ -109,6 +112,8 @@ static void InitWindowPage(HWND hDlg)
     CheckButton(hDlg, IDC_DEF_KEEPIME, Settings.fKeepIMELine);
 }
 
+static void RedoBar(void);
+
 // The floating status bar stands beside the buttons on the bar's side: one shown for the
 // old side would be left behind when the side changes.
 static void StoreWindowPage(HWND hDlg)
@@ -118,10 +123,6 @@ static void StoreWindowPage(HWND hDlg)
     Settings.fAlwaysOnTop = IsChecked(hDlg, IDC_DEF_TOPMOST);
     Settings.fPlaceLeftSide = IsChecked(hDlg, IDC_DEF_LEFTSIDE);
     Settings.fKeepIMELine = IsChecked(hDlg, IDC_DEF_KEEPIME);
-    if (Settings.fPlaceLeftSide)
-        Geometry.wButtonOffset = 0;
-    else
-        Geometry.wButtonOffset = IsTabAreaShown() ? GetTabWidth() : 0;
     if (!fOldLeft != !Settings.fPlaceLeftSide)
         HideStatusBar();
 }
@@ -143,9 +144,7 @@ INT_PTR CALLBACK DefineWinDlgProc(HWND hDlg, UINT msg, WPARAM wParam, LPARAM)
             StoreWindowPage(hDlg);
             EndDialog(hDlg, 0);
             NotifyAdjustMinMax(Settings.fAdjustMinMax ? 1 : 0);
-            PlaceBar();
-            LayoutItems();
-            RepaintBar();
+            RedoBar();
             return TRUE;
         case IDCANCEL:
             EndDialog(hDlg, 0);
@@ -189,10 +188,7 @@ static void DrawIconPageEntry(HWND hDlg, const DRAWITEMSTRUCT* lpdis)
     if (lpdis->CtlID != IDC_DEF_DESIGN)
         return;
     RECT rc = PrepareSample(lpdis);
-    WORD wDesign = Settings.wButtonDesign;
-    Settings.wButtonDesign = (WORD)lpdis->itemID;
-    DrawButtonFrame(lpdis->hDC, &rc, FALSE, FALSE);
-    Settings.wButtonDesign = wDesign;
+    DrawButtonFrame(lpdis->hDC, &rc, FALSE, FALSE, (WORD)lpdis->itemID);
 }
 
 static BOOL StoreIconPage(HWND hDlg)
@@ -263,10 +259,7 @@ static void DrawSpacerEntry(const DRAWITEMSTRUCT* lpdis)
     if (lpdis->CtlID != IDC_DEF_SPACERDESIGN || !IsWholeEntryDraw(lpdis))
         return;
     RECT rc = PrepareSample(lpdis);
-    WORD wDesign = Settings.wSpacerDesign;
-    Settings.wSpacerDesign = (WORD)lpdis->itemID;
-    DrawSpacerDesign(lpdis->hDC, &rc);
-    Settings.wSpacerDesign = wDesign;
+    DrawSpacerDesign(lpdis->hDC, &rc, (WORD)lpdis->itemID);
     if (SendMessageA(lpdis->hwndItem, LB_GETCURSEL, 0, 0) != (LRESULT)lpdis->itemID)
         SendMessageA(lpdis->hwndItem, LB_SETCURSEL, lpdis->itemID, 0);
 }
@@ -369,18 +362,23 @@ static INT_PTR OpenPage(HWND hDlg, LPCSTR lpTemplate, DLGPROC lpfnProc)
     return nResult;
 }
 
+// What the bar does for the hub open now (its parameter); the buttons are not the dialog's.
+static const SETTINGSHOOKS* lpHooks;
+
 static void RedoBar(void)
 {
     PlaceBar();
-    LayoutItems();
+    if (lpHooks != NULL && lpHooks->lpfnLayOutButtons != NULL)
+        lpHooks->lpfnLayOutButtons();
     RepaintBar();
 }
 
 // A shorter history takes effect at once: the oldest entries beyond it go.
 static void ApplyHistoryLimit(void)
 {
-    if (TrimHistory() && Settings.wCurrentSection == ZV_HISTORY_SECTION)
-        RebuildButtons();
+    if (TrimHistory() && Settings.wCurrentSection == ZV_HISTORY_SECTION && lpHooks != NULL &&
+        lpHooks->lpfnRebuildButtons != NULL)
+        lpHooks->lpfnRebuildButtons();
 }
 
 static void OnHubCommand(HWND hDlg, WORD wId)
@@ -390,8 +388,7 @@ static void OnHubCommand(HWND hDlg, WORD wId)
         if (OpenPage(hDlg, ZV_DEFWIN_TEMPLATE, DefineWinDlgProc) == -1)
             break;    // refused, or not opened: nothing changed
         // The bar is placed anew from its docking settings, whatever the page did.
-        Settings.nWindowPosX = -1;
-        Settings.nWindowPosY = -1;
+        KeepBarPlace(-1, -1);
         RedoBar();
         break;
     case IDC_DEF_ICONS:
@@ -424,10 +421,11 @@ static void OnHubCommand(HWND hDlg, WORD wId)
     }
 }
 
-INT_PTR CALLBACK DefineDlgProc(HWND hDlg, UINT msg, WPARAM wParam, LPARAM)
+INT_PTR CALLBACK DefineDlgProc(HWND hDlg, UINT msg, WPARAM wParam, LPARAM lParam)
 {
     switch (msg) {
     case WM_INITDIALOG:
+        lpHooks = (const SETTINGSHOOKS*)lParam;
         return TRUE;
     case WM_COMMAND:
         if (HIWORD(wParam) == BN_CLICKED)

@@ -1,8 +1,8 @@
 // The properties the fuzzers check (checks.h). Built with the host compiler for the fuzzers and
 // with the program's compiler for the replaying test.
 #include "fuzz/checks.h"
-#include "core/settingvalues.h"
-#include "items/itemline.h"
+#include "pure/settingvalues.h"
+#include "pure/itemline.h"
 #include <string.h>
 #include <vector>
 

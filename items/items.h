@@ -1,21 +1,19 @@
-// Items and buttons: the item store with its six sections, the item lines of the INI file,
-// icons and faces, and the button windows of the section shown.
-//
-// The store (store.cpp, memory.cpp) and the item lines (persist.cpp, profile.cpp) are the
-// model: every operation names the section it works on and answers with a ZVSTATUS; none of
-// them beeps, shows a message or touches a window. The button code (buttons.cpp,
-// buttonproc.cpp, refusal.cpp) is the view of the section shown (Settings.wCurrentSection):
-// it owns the button windows and tells the user what the store refused.
+// The item model: the item store with its six sections (store.cpp, memory.cpp) and the item
+// lines of ZORUVU.INI (persist.cpp, profile.cpp). Every operation names the section it works
+// on and answers with a ZVSTATUS; none of them beeps, shows a message, draws, loads a module
+// or touches a window. Faces come finished from the face procedure it is handed; the button
+// windows and the add-ins of a record go through the release procedure it is handed.
 #ifndef ZORUVU_ITEMS_H
 #define ZORUVU_ITEMS_H
 
 #include <windows.h>
-#include "core/status.h"
-#include "items/itemdef.h"
+#include "pure/status.h"
+#include "pure/itemdef.h"
+#include "pure/itemline.h"
+#include "settings/profile.h"
 
 #define ZV_SECTION_ITEMS   64
 #define ZV_SECTIONS        6
-#define ZV_USER_SECTIONS   4
 #define ZV_HISTORY_SECTION 4
 #define ZV_TASK_SECTION    5
 #define ZV_FIRST_BUTTON_Y  35     // top of the first button in the bar
@@ -173,102 +171,12 @@ struct LOADEDLINE {
 typedef void (*LOADLINEPROC)(const LOADEDLINE* lpLine, void* lpContext);
 // Loads the four user sections; only the items of section wShown get their faces now.
 void  LoadItems(WORD wShown, LOADLINEPROC lpfnLine, void* lpContext);
+// The same, reading or writing each section key by key (PA_KEYBYKEY) or in one call
+// (PA_BULK, what LoadItems and SaveItems use).
+void  LoadItemsVia(PROFILEACCESS access, WORD wShown, LOADLINEPROC lpfnLine, void* lpContext);
+ZVSTATUS SaveItemsVia(PROFILEACCESS access);
 // ZV_OK, or ZV_NOT_SAVED when the file could not take the save: it is then as it was, and the
 // store, unchanged, is written whole by the next save.
 ZVSTATUS SaveItems(void);
-
-// ---- faces.cpp: icons and the faces captured from them -------------------------------
-HICON LoadItemIcon(LPCSTR lpFile, LPCSTR lpDir, WORD wIndex);
-WORD  CountFileIcons(LPCSTR lpFile, LPCSTR lpDir);
-ZVSTATUS LoadItemFace(LPCSTR lpIconFile, LPCSTR lpFile, LPCSTR lpDir, int nIndex,
-                      FACE* lpFace, HWND hwndTarget);
-ZVSTATUS CaptureFace(HICON hIcon, FACE* lpFace);
-// The store's face procedure: the face of a new item from its icon file (or file), icon
-// index and, for a task, its window.
-ZVSTATUS MakeItemFace(const ITEMDEF* lpDef, FACE* lpFace);
-void  DrawFace(HDC hdc, WORD x, WORD y, WORD wSize, const FACE* lpFace);
-// Copies the whole bitmap to (x, y) through DrawFace's kept memory DC: under Wine a DC made
-// for every copy costs round trips to the window system. FALSE when nothing was copied.
-BOOL  BlitBitmap(HDC hdc, int x, int y, HBITMAP hbm);
-// Frees the memory DC and bitmap DrawFace keeps between calls.
-void  ReleaseFacePainter(void);
-ZVSTATUS DrawIconSized(HDC hdc, int x, int y, int nSize, HICON hIcon);
-void  DrawIconPreview(HWND hDlg, LPCSTR lpFile, LPCSTR lpDir, LPCSTR lpIconFile,
-                      const DRAWITEMSTRUCT* lpdis, int nMode);
-
-// ---- facecache.cpp: faces kept between runs beside the INI file ---------------------
-// A copy of the face kept for this icon of this file as it is now (size and time stamp);
-// FALSE when there is none in the format of "ICONFACE".
-BOOL  FindCachedFace(LPCSTR lpPath, LPCSTR lpDir, int nIndex, FACE* lpFace);
-void  StoreCachedFace(LPCSTR lpPath, LPCSTR lpDir, int nIndex, const FACE* lpFace);
-// Writes the file when a face was added since it was read; FALSE when it could not.
-BOOL  SaveFaceCache(void);
-// Forgets what was read or stored (the file stays).
-void  ResetFaceCache(void);
-
-// ---- buttons.cpp: the button windows of the section shown ---------------------------
-// The window side of one button of the section shown, by the item's array position.
-struct BUTTONVIEW {
-    HWND    hwnd;           // NULL: no window
-    WNDPROC lpfnOldProc;    // the standard button procedure under ButtonSubProc
-};
-
-// What the properties dialogs work on.
-struct PROPCONTEXT {
-    WORD wIndex;
-    BOOL fNewItem;
-    BOOL fAddIn;
-};
-extern PROPCONTEXT PropContext;
-
-void  InitItems(void);
-void  ResetItems(void);
-void  DeleteItemHandles(void);
-void  SwitchSection(WORD wSection);
-void  SaveAndClearSection(void);
-void  LayoutItems(void);
-void  RepaintBar(void);
-// ResetItems, LayoutItems, RepaintBar: after the shown section's items changed.
-void  RebuildButtons(void);
-// Opens the properties of the shown section's item (or a new item); an existing item is
-// saved once its dialog closes.
-void  OpenItemProperties(WORD wIndex, BOOL fNewItem);
-void  OpenNewAddIn(void);
-const BUTTONVIEW* GetButtonView(WORD wIndex);
-// Where the layout put each button of the section shown, in bar client coordinates, by
-// array position (DropItem reads them).
-const RECT* GetButtonRects(void);
-// The item of the section shown whose button is this window, or NULL.
-ITEM* GetButtonItem(HWND hwndButton);
-// Forgets every button window without destroying it (the bar went with them).
-void  ResetButtonViews(void);
-// The loader's answer to each item line LoadItems reads: what the user hears or sees of a
-// refused line, "Loading:<file>" on the logo window, and the automatic start.
-void  OnItemLineLoaded(const LOADEDLINE* lpLine, void* lpContext);
-
-// Starts an item marked for automatic start while the items load; LaunchProgram unless a test
-// puts a recorder here.
-typedef ZVSTATUS (*AUTOSTARTPROC)(LPCSTR lpDescription, LPCSTR lpFile, LPCSTR lpParam,
-                                  LPCSTR lpDir, WORD wShow, BOOL fSeparate);
-extern AUTOSTARTPROC g_lpfnAutoStart;
-
-// ---- refusal.cpp ----------------------------------------------------------------------
-// What the user hears or sees when the store refused: the warning beep for a full section,
-// a missing icon, an unreadable line or memory that could not be had; the module's message for an add-in clash or a text
-// that cannot be stored; nothing for the rest (ZV_OK included).
-void  ReportItemRefusal(ZVSTATUS status);
-
-// ---- buttonproc.cpp -----------------------------------------------------------------
-// Where a button of the section dropped with its top at y (bar client coordinates) goes in
-// the list, each button's place read from arcButtons (by array position): after the item
-// whose button top it passed going down, before the first whose top lies below it going up,
-// first when it is at or above the first button's top. FALSE when it stays: dropped on its
-// own place, the only item, or no item there.
-BOOL  FindDropPlace(WORD wSection, WORD wIndex, int y, const RECT* arcButtons, ITEM** plpAnchor);
-// Forgets a drag and the last menu's place.
-void  ResetButtonProc(void);
-BOOL  IsButtonDragging(void);
-extern "C" __declspec(dllexport) LRESULT CALLBACK ButtonSubProc(HWND hwnd, UINT msg, WPARAM wParam,
-                                                               LPARAM lParam);
 
 #endif

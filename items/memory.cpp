@@ -1,5 +1,6 @@
 // String blocks and face bits owned by item records, and a byte copy that allows overlap.
 #include "items/items.h"
+#include "pure/itemdef.h"
 #include <string.h>
 
 ITEMALLOCPROC g_lpfnItemAlloc = GlobalAlloc;

@@ -5,8 +5,11 @@
 // Section s is stored as "Section<s+1>": ITEM0, ITEM1, ... one item line each in list order,
 // then a key whose value is "!". Keys after that may hold lines of a longer list saved earlier;
 // they are never read.
-#include "items/profile.h"
-#include "core/core.h"
+#include "items/items.h"
+#include "settings/profile.h"
+#include "settings/settings.h"
+#include "pure/itemdef.h"
+#include "pure/itemline.h"
 
 // A bulk reader takes each section in whole before its first line is added; nothing started
 // meanwhile writes to the item sections (saving waits for the end of start-up).
@@ -41,7 +44,7 @@ void LoadItemsVia(PROFILEACCESS access, WORD wShown, LOADLINEPROC lpfnLine, void
 
 ZVSTATUS SaveItemsVia(PROFILEACCESS access)
 {
-    if (App.fStartingUp)
+    if (AreSavesHeld())
         return ZV_OK;
     std::vector<ITEMSECTIONVALUES> sections(ZV_USER_SECTIONS);
     for (WORD s = 0; s < ZV_USER_SECTIONS; s++) {

@@ -1,7 +1,7 @@
 // The shell properties server: a program the bar is starting asks the bar window, over raw
 // DDE messages, for its description and working directory (taken from the last launch).
 #include "launch/launch.h"
-#include "core/core.h"
+#include "host/host.h"
 #include <dde.h>
 #include <string.h>
 

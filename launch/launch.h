@@ -4,15 +4,11 @@
 
 #include <windows.h>
 #include <shellapi.h>
-#include "core/status.h"
+#include "host/host.h"
+#include "items/items.h"
 
 #define ZV_LAUNCH_TEXT    80     // the last-launch record's texts: 79 characters and the end
 #define ZV_CMDLINE_MAX    5119   // longest command line started; a longer one is refused
-
-// LaunchItem modes.
-#define LAUNCH_ITEM       0      // the item's own parameters
-#define LAUNCH_ASK        1      // ask for parameters first
-#define LAUNCH_SCRATCH    2      // the parameters already in the shared scratch buffer
 
 // The most recent launch, as the shell properties DDE server answers it. fLaunching is set
 // only while the process is being created.
@@ -38,18 +34,8 @@ BOOL  HasDroppedDdePartner(DWORD dwProcessId, DWORD dwAfter);
 // told).
 ZVSTATUS LaunchProgram(LPCSTR lpDescription, LPCSTR lpFile, LPCSTR lpParam, LPCSTR lpDir, WORD wShow,
                   BOOL fSeparate);
-// Starts the item at wIndex of the section shown in one of the LAUNCH_ modes: ZV_OK for a
-// spacer (nothing to start), AddInCommand's answer for an add-in, ZV_CANCELLED when asking
-// was cancelled, else LaunchProgram's.
-ZVSTATUS LaunchItem(WORD wIndex, WORD wMode);
-// One WM_DROPFILES on the bar: on a button starts it with the names, otherwise adds items.
-// A handle that is not a drop block (IsDropBlock) is ignored.
-void DropFilesOnBar(HWND hwnd, HDROP hDrop, BOOL fAddOnly);
-BOOL IsDropBlock(HDROP hDrop);
 // True for a 16-bit Windows program, and when the binary type cannot be told.
 BOOL IsWin16Program(LPCSTR lpFile, LPCSTR lpDir);
-// True when OpenFile's existence test with path search finds the file.
-BOOL FileExists(LPCSTR lpPath);
 
 // Pure parts of a launch.
 // Creation flags for a GetBinaryTypeA type.
@@ -60,24 +46,6 @@ WORD  ShowWindowFor(WORD wShow);
 // it would be longer than cchBuffer - 1 characters. lpDocument NULL: a program.
 BOOL  BuildCommandLine(LPSTR lpBuffer, int cchBuffer, LPCSTR lpProgram, LPCSTR lpDocument,
                        LPCSTR lpParam);
-
-// ---- cmdsplit.cpp: typed command lines (pure, no Win32 calls) ------------------------
-#define ZV_COMMAND_PART 256     // the program or the parameters of a typed command: 255 and the end
-enum SPLITRESULT { SPLIT_OK, SPLIT_PROGRAM_TOO_LONG, SPLIT_PARAM_TOO_LONG };
-// The program and the parameters of a typed command line. Unquoted, the program is the text
-// before the first blank (all of it without one); a line that starts with a quote has the
-// text up to the next quote (or to the end) as its program. The parameters are what follows
-// the blanks after the program. A part that does not fit its buffer is refused, never cut
-// (both buffers are then empty).
-SPLITRESULT SplitCommandText(LPCSTR lpText, LPSTR lpProgram, int cchProgram, LPSTR lpParam,
-                             int cchParam);
-// A chosen program as a command line takes it: in quotes when it holds a blank. FALSE (buffer
-// emptied) when that does not fit.
-BOOL QuoteCommandProgram(LPCSTR lpPath, LPSTR lpBuffer, int cchBuffer);
-// A history entry's title (its program, a blank, its parameters) as a command line takes it:
-// when the title starts with the entry's program and that holds a blank, the program goes in
-// quotes; otherwise the title as it is. FALSE (buffer emptied) when that does not fit.
-BOOL QuoteHistoryTitle(LPCSTR lpTitle, LPCSTR lpFile, LPSTR lpBuffer, int cchBuffer);
 
 // The process-creation call; CreateProcessA unless a test puts a recorder here.
 typedef BOOL (WINAPI *LAUNCHCREATEPROC)(LPCSTR, LPSTR, LPSECURITY_ATTRIBUTES,

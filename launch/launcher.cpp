@@ -1,25 +1,20 @@
 // The program launcher: items, typed commands and dropped files become running processes; the
 // last launch is kept for the shell properties DDE server.
 #include "launch/launch.h"
-#include "core/core.h"
-#include "core/lazydll.h"
-#include "items/items.h"
-#include "addins/addins.h"
-#include "dialogs/dialogs.h"
+#include "host/lazydll.h"
+#include "pure/cmdsplit.h"
 #include "resource.h"
+#include "host/host.h"
+#include "pure/itemdef.h"
 #include <stdio.h>
 #include <string.h>
 #include <string>
 #include <dde.h>
 #include <shlobj.h>
 
-#define ZV_PARAM_TEMPLATE  "IDD_PARAMDLG"
 #define ZV_IDLE_WAIT_MS    10000
 #define ZV_IDLE_POLL_MS    10     // how soon a posted DDE request is answered
 #define ZV_CAPTION_STRING  255    // characters of string 2289 read
-#ifndef OF_SEARCH
-#define OF_SEARCH          0x0400   // OpenFile: look along the search path (not in mingw's headers)
-#endif
 
 LASTLAUNCH LastLaunch;
 LAUNCHCREATEPROC g_lpfnLaunchCreateProcess = CreateProcessA;
@@ -30,18 +25,6 @@ void ResetLastLaunch(void)
 }
 
 namespace {
-
-// Appends the whole text or nothing; FALSE when it does not fit with the terminator.
-BOOL AppendWhole(LPSTR lpBuffer, int cchBuffer, int* pnUsed, LPCSTR lpText)
-{
-    int n = lstrlenA(lpText);
-    if (n > cchBuffer - 1 - *pnUsed)
-        return FALSE;
-    CopyMemory(lpBuffer + *pnUsed, lpText, n);
-    *pnUsed += n;
-    lpBuffer[*pnUsed] = '\0';
-    return TRUE;
-}
 
 // Two paths name the same file: equal texts, or the same volume and file index (a short name
 // and a long name of one file differ as texts).
@@ -106,21 +89,6 @@ ZVSTATUS ReportLaunchFailure(LPCSTR lpFile)
     return ZV_LAUNCH_FAILED;
 }
 
-// The item of the section shown whose button is under a drop point, or NULL. The top area
-// (y 35 or less: logo and tab clip) never counts; neither does a child that is not an item's
-// button.
-ITEM* DroppedOnButton(HWND hwnd, POINT pt)
-{
-    if (pt.y <= ZV_TOP_AREA)
-        return NULL;
-    // Hidden windows count for ChildWindowFromPoint: a hidden tab over the column would
-    // take the drop from the button under it.
-    HWND hwndChild = ChildWindowFromPointEx(hwnd, pt, CWP_SKIPINVISIBLE);
-    if (hwndChild == NULL || hwndChild == hwnd)
-        return NULL;
-    return GetButtonItem(hwndChild);
-}
-
 // A program asks for its properties while it starts, which is after CreateProcessA has
 // returned: the server answers until the program is idle or the time is up. Meanwhile the bar
 // handles messages sent to it (the initiate) and the DDE messages posted to it (requests,
@@ -151,16 +119,6 @@ void WaitForIdleAnswering(HANDLE hProcess)
             WAIT_OBJECT_0 + 1)
             PeekMessageA(&msg, NULL, 0, 0, PM_NOREMOVE | PM_QS_SENDMESSAGE);
     }
-}
-
-// Dropped file i, whole, into a MAX_PATH buffer; FALSE for a name that would not fit (a name
-// cut short would name another file).
-BOOL QueryDroppedName(HDROP hDrop, UINT i, LPSTR lpName)
-{
-    UINT cch = ShellDragQueryFileA(hDrop, i, NULL, 0);
-    if (cch == 0 || cch >= MAX_PATH)
-        return FALSE;
-    return ShellDragQueryFileA(hDrop, i, lpName, MAX_PATH) == cch;
 }
 
 } // namespace
@@ -278,135 +236,6 @@ ZVSTATUS LaunchProgram(LPCSTR lpDescription, LPCSTR lpFile, LPCSTR lpParam, LPCS
     return ZV_OK;
 }
 
-ZVSTATUS LaunchItem(WORD wIndex, WORD wMode)
-{
-    ITEM* lpItem = GetUsedItem(Settings.wCurrentSection, wIndex);
-    if (lpItem == NULL)
-        return ZV_NO_ITEM;
-    if (IsSpacerItem(lpItem))
-        return ZV_OK;    // nothing to start
-    if (IsAddInItem(lpItem))
-        return AddInCommand(wIndex, 0, 0);
-    const ITEMTEXTS& t = lpItem->texts;
-    switch (wMode) {
-    case LAUNCH_ASK: {
-        // The scratch buffer and the face are the open dialog's when another dialog is open.
-        if (!MayOpenBarDialog())
-            return ZV_CANCELLED;
-        // The item may be gone when the dialog ends: a program started meanwhile can push
-        // the oldest history entry out, freeing its texts. The start uses copies.
-        std::string file = ItemText(t.szFile), com = ItemText(t.szCom), dir = ItemText(t.szDir);
-        BOOL fHasCom = t.szCom != NULL;
-        WORD wShow = lpItem->wShow;
-        BOOL fSeparate = lpItem->fSeparate;
-        lstrcpynA(App.lpScratch, file.c_str(), ZV_BUFFER_SIZE);
-        CopyFace(&g_ParamFace, &lpItem->face);
-        INT_PTR nResult = BarDialogBox(ZV_PARAM_TEMPLATE, ParamDlgProc, 0);
-        if (nResult != 0)
-            return ZV_CANCELLED;
-        // The scratch buffer now holds the typed parameters.
-        return LaunchProgram(fHasCom ? com.c_str() : NULL, file.c_str(), App.lpScratch,
-                             dir.c_str(), wShow, fSeparate);
-    }
-    case LAUNCH_SCRATCH:
-        return LaunchProgram(t.szCom, t.szFile, App.lpScratch, t.szDir, lpItem->wShow,
-                             lpItem->fSeparate);
-    default:
-        return LaunchProgram(t.szCom, t.szFile, t.szParam, t.szDir, lpItem->wShow,
-                             lpItem->fSeparate);
-    }
-}
-
-// The shell's drop block: a DROPFILES header, then the names (ANSI or wide), each ended, and
-// one more end, all inside the block. Any program can post WM_DROPFILES with any number; a
-// number that is not such a block of this process is not read (nor freed).
-BOOL IsDropBlock(HDROP hDrop)
-{
-    if (hDrop == NULL)
-        return FALSE;
-    SIZE_T cb = GlobalSize((HGLOBAL)hDrop);
-    if (cb < sizeof(DROPFILES) + 2)
-        return FALSE;
-    const BYTE* lpBlock = (const BYTE*)GlobalLock((HGLOBAL)hDrop);
-    if (lpBlock == NULL)
-        return FALSE;
-    const DROPFILES* lpHeader = (const DROPFILES*)lpBlock;
-    BOOL fOk = FALSE;
-    SIZE_T i = lpHeader->pFiles;
-    if (i >= sizeof(DROPFILES) && i < cb) {
-        SIZE_T cbChar = lpHeader->fWide ? sizeof(WCHAR) : 1;
-        BOOL fEnd = FALSE;      // the previous character ended a name (or there was none)
-        for (BOOL fFirst = TRUE; i + cbChar <= cb; i += cbChar, fFirst = FALSE) {
-            BOOL fZero = cbChar == 1 ? lpBlock[i] == 0 : (lpBlock[i] == 0 && lpBlock[i + 1] == 0);
-            if (fZero && (fEnd || fFirst)) {
-                fOk = TRUE;
-                break;
-            }
-            fEnd = fZero;
-        }
-    }
-    GlobalUnlock((HGLOBAL)hDrop);
-    return fOk;
-}
-
-void DropFilesOnBar(HWND hwnd, HDROP hDrop, BOOL fAddOnly)
-{
-    if (!IsDropBlock(hDrop))
-        return;
-    POINT pt;
-    ShellDragQueryPoint(hDrop, &pt);
-    UINT nFiles = ShellDragQueryFileA(hDrop, 0xFFFFFFFF, NULL, 0);
-    ITEM* lpButton = fAddOnly ? NULL : DroppedOnButton(hwnd, pt);
-
-    char szName[MAX_PATH];
-    if (lpButton != NULL) {
-        // The names, one blank between them; a name with a blank in it is quoted, or the
-        // program would take it for two. Names are read whole rather than in 80
-        // characters; a name that no longer fits the scratch buffer ends the list.
-        WORD wIndex = GetItemIndex(lpButton);
-        int nUsed = 0;
-        App.lpScratch[0] = '\0';
-        for (UINT i = 0; i < nFiles; i++) {
-            if (!QueryDroppedName(hDrop, i, szName))
-                continue;
-            BOOL fQuote = strchr(szName, ' ') != NULL;
-            int cch = lstrlenA(szName) + (fQuote ? 2 : 0);
-            if (cch + (nUsed > 0 ? 1 : 0) > ZV_BUFFER_SIZE - 1 - nUsed)
-                break;
-            if (nUsed > 0)
-                AppendWhole(App.lpScratch, ZV_BUFFER_SIZE, &nUsed, " ");
-            if (fQuote)
-                AppendWhole(App.lpScratch, ZV_BUFFER_SIZE, &nUsed, "\"");
-            AppendWhole(App.lpScratch, ZV_BUFFER_SIZE, &nUsed, szName);
-            if (fQuote)
-                AppendWhole(App.lpScratch, ZV_BUFFER_SIZE, &nUsed, "\"");
-        }
-        if (IsAddInSlot(wIndex))
-            AddInDropFiles(wIndex);
-        else
-            LaunchItem(wIndex, LAUNCH_SCRATCH);
-    } else {
-        for (UINT i = 0; i < nFiles; i++) {
-            if (!QueryDroppedName(hDrop, i, szName))
-                continue;
-            ITEMDEF def;
-            ZeroMemory(&def, sizeof(def));
-            def.texts.szFile = szName;
-            def.texts.szCom = szName;
-            def.fAddIn = IsAddInFile(szName);
-            def.nIconSize = Settings.nDxpIcon;
-            // Stops at the first refusal, a full section for one.
-            ZVSTATUS status = AddItem(Settings.wCurrentSection, &def);
-            if (status != ZV_OK) {
-                ReportItemRefusal(status);
-                break;
-            }
-        }
-    }
-    ShellDragFinish(hDrop);
-    RebuildButtons();
-}
-
 BOOL IsWin16Program(LPCSTR lpFile, LPCSTR lpDir)
 {
     char szExe[MAX_PATH] = "";
@@ -418,10 +247,3 @@ BOOL IsWin16Program(LPCSTR lpFile, LPCSTR lpDir)
     return dwType == SCS_WOW_BINARY;
 }
 
-BOOL FileExists(LPCSTR lpPath)
-{
-    OFSTRUCT of;
-    ZeroMemory(&of, sizeof(of));
-    of.cBytes = sizeof(of);
-    return OpenFile(ItemText(lpPath), &of, OF_EXIST | OF_SEARCH) != HFILE_ERROR;
-}

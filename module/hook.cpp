@@ -29,7 +29,6 @@ typedef BOOL (WINAPI *ENUMPROCESSES)(DWORD*, DWORD, DWORD*);
 #define PROCESS_QUERY_LIMITED_INFORMATION 0x1000
 #endif
 
-#define HIST_PATH_MAX      256   /* the bar's buffer for GetHistFilename, NUL included */
 #define REPORTED_MAX       512   /* processes already reported, oldest forgotten first */
 #define PRESENT_MAX        1024  /* processes running when the hook was installed */
 #define PENDING_MAX        8     /* programs seen while the bar was still handling a report */
@@ -44,7 +43,7 @@ struct ProcKey {
 };
 
 struct PendingReport {
-    char szPath[HIST_PATH_MAX];
+    char szPath[ZV_HOOK_NAME_SIZE];
 };
 
 /* A top-level window of a process not yet reported, not yet seen shown. */
@@ -57,7 +56,7 @@ struct Candidate {
 /* Hook state. Only the bar's thread touches it: out-of-context callbacks arrive there. */
 static HWINEVENTHOOK g_hHook;
 static HWND          g_hwndBar;
-static char          g_szHist[HIST_PATH_MAX];     /* what GetHistFilename hands out */
+static char          g_szHist[ZV_HOOK_NAME_SIZE];     /* what GetHistFilename hands out */
 
 static ProcKey       g_rgReported[REPORTED_MAX];  /* ring */
 static int           g_nReported;
@@ -159,7 +158,7 @@ static BOOL GetProcessKey(HANDLE hProcess, DWORD dwPid, ProcKey *pKey)
     return GetProcessTimes(hProcess, &pKey->ftCreate, &ftExit, &ftKernel, &ftUser);
 }
 
-/* Fills lpszPath (HIST_PATH_MAX bytes) with the full path of the program's image. A path that
+/* Fills lpszPath (ZV_HOOK_NAME_SIZE bytes) with the full path of the program's image. A path that
    does not fit is refused rather than cut, since a cut path names another file. */
 static BOOL GetProcessPath(HANDLE hProcess, LPSTR lpszPath)
 {
@@ -178,9 +177,9 @@ static BOOL GetProcessPath(HANDLE hProcess, LPSTR lpszPath)
         return FALSE;
     }
     szPath[sizeof(szPath) - 1] = '\0';
-    if (szPath[0] == '\0' || lstrlenA(szPath) >= HIST_PATH_MAX)
+    if (szPath[0] == '\0' || lstrlenA(szPath) >= ZV_HOOK_NAME_SIZE)
         return FALSE;
-    lstrcpynA(lpszPath, szPath, HIST_PATH_MAX);
+    lstrcpynA(lpszPath, szPath, ZV_HOOK_NAME_SIZE);
     return TRUE;
 }
 
@@ -224,7 +223,7 @@ static void ReportProgram(LPCSTR lpszPath)
 {
     if (g_fSending) {
         if (g_nPending < PENDING_MAX)
-            lstrcpynA(g_rgPending[g_nPending++].szPath, lpszPath, HIST_PATH_MAX);
+            lstrcpynA(g_rgPending[g_nPending++].szPath, lpszPath, ZV_HOOK_NAME_SIZE);
         return;
     }
 
@@ -331,7 +330,7 @@ static void AddCandidate(HWND hwnd, const ProcKey *pKey)
 static void ReportProcess(const ProcKey *pKey)
 {
     ProcKey keyNow;
-    char szPath[HIST_PATH_MAX];
+    char szPath[ZV_HOOK_NAME_SIZE];
     BOOL fReport = FALSE;
 
     DropCandidatesOf(pKey);
@@ -492,7 +491,7 @@ extern "C" __declspec(dllexport) void WINAPI TaskHookTerm(void)
 extern "C" __declspec(dllexport) void WINAPI GetHistFilename(LPSTR lpBuffer)
 {
     if (lpBuffer)
-        lstrcpynA(lpBuffer, g_szHist, HIST_PATH_MAX);
+        lstrcpynA(lpBuffer, g_szHist, ZV_HOOK_NAME_SIZE);
 }
 
 extern "C" BOOL WINAPI DllMain(HINSTANCE hinstDll, DWORD dwReason, LPVOID lpReserved)

@@ -99,6 +99,8 @@
 #define IDM_BEGINDRAG              2064   /* posted by a press on the bar */
 #define IDM_REBUILD                2065   /* posted when the history changed */
 #define IDM_HISTNOTIFY             2066   /* sent by the module's hook */
+/* Bytes of the buffer the bar hands GetHistFilename, the final NUL included. */
+#define ZV_HOOK_NAME_SIZE          256
 #define IDM_ASKMINMAX              12288  /* from the redraw utility */
 #define IDM_MINMAXSTATE            12290  /* posted to the redraw utility */
 

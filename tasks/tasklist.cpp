@@ -2,10 +2,12 @@
 // windows each time it is shown or refreshed, and bringing a task's window forward.
 #include "tasks/tasks.h"
 #include "items/items.h"
-#include "core/core.h"
+#include "host/host.h"
+#include "pure/itemdef.h"
+#include "pure/taskmask.h"
+#include "settings/settings.h"
 
 typedef int (WINAPI *INTERNALGETWINDOWTEXT)(HWND, LPWSTR, int);
-typedef BOOL (WINAPI *QUERYFULLPROCESSIMAGENAMEA)(HANDLE, DWORD, LPSTR, PDWORD);
 
 #define ZV_TITLE_TIMEOUT  500   // ms a window may take to give its title (no lookup found)
 #define ZV_CLASS_MAX      256
@@ -103,35 +105,14 @@ void GetTaskTitle(HWND hwnd, LPSTR lpTitle, int cchTitle)
     lpTitle[cchTitle - 1] = '\0';
 }
 
-void GetTaskProgram(HWND hwndTarget, LPSTR lpName, DWORD cchName)
-{
-    if (cchName == 0)
-        return;
-    lpName[0] = '\0';
-    DWORD dwPid = 0;
-    if (hwndTarget == NULL || !GetWindowThreadProcessId(hwndTarget, &dwPid))
-        return;
-    QUERYFULLPROCESSIMAGENAMEA lpfnQuery = (QUERYFULLPROCESSIMAGENAMEA)(void*)GetProcAddress(
-        GetModuleHandleA("kernel32.dll"), "QueryFullProcessImageNameA");
-    HANDLE hProcess = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, dwPid);
-    if (hProcess == NULL || lpfnQuery == NULL || !lpfnQuery(hProcess, 0, lpName, &cchName))
-        lpName[0] = '\0';
-    if (hProcess != NULL)
-        CloseHandle(hProcess);
-}
 
 // EnumWindows goes through the top-level windows in z-order, topmost first, from a list
 // taken when it starts: a window closing during the walk cannot cut it short.
-void BuildTaskList(void)
+void FillTaskSection(void)
 {
-    if (Settings.wCurrentSection != ZV_TASK_SECTION)
-        return;
-    SetCursor(LoadCursorA(NULL, (LPCSTR)IDC_WAIT));
     DeleteAllItems(ZV_TASK_SECTION);
     TASKWALK walk = { ZV_TASK_SECTION };
     EnumWindows(AddTaskWindow, (LPARAM)&walk);
-    RebuildButtons();
-    SetCursor(LoadCursorA(NULL, (LPCSTR)IDC_ARROW));
 }
 
 void ActivateTask(WORD wIndex)

@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 #include "addins/addins.h"
 #include "kit/kpx.h"
-#include "core/core.h"
+#include "app/app.h"
 #include "dialogs/dialogs.h"
 #include "items/items.h"
 #include "launch/launch.h"
@@ -35,7 +35,7 @@ protected:
         DeleteIni();
         ASSERT_TRUE(OpenBarForTests());
         PlaceBar();
-        App.fStartingUp = FALSE;
+        HoldSaves(FALSE);
         log = folder.Path() + "\\calls.log";
         DeleteFileA(log.c_str());
         SetEnvironmentVariableA("ZV_ADDIN_LOG", log.c_str());

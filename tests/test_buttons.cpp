@@ -3,7 +3,7 @@
 // double-click mode. Real bar and button windows; the cursor is placed with SetCursorPos and
 // the button events are sent as the mouse would bring them.
 #include <gtest/gtest.h>
-#include "core/core.h"
+#include "app/app.h"
 #include "items/items.h"
 #include "launch/launch.h"
 #include "ui/ui.h"
@@ -23,7 +23,7 @@ protected:
         DeleteIni();
         ASSERT_TRUE(OpenBarForTests());
         PlaceBar();
-        App.fStartingUp = FALSE;
+        HoldSaves(FALSE);
         exe = BinDir() + "\\ZORUVU.EXE";
         notepad = "C:\\windows\\notepad.exe";
     }

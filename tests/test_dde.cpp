@@ -1,7 +1,7 @@
 // The shell properties DDE server on the real bar window: raw DDE messages from a window of
 // this thread, and a client of the platform's DDE library in another process (zvddeclient).
 #include <gtest/gtest.h>
-#include "core/core.h"
+#include "app/app.h"
 #include "items/items.h"
 #include "launch/launch.h"
 #include "testutil.h"

@@ -2,7 +2,7 @@
 // by pixel with a small reference rasteriser that applies the line rules (first point
 // painted, last not). Diagonals are checked column by column or left out of the compare.
 #include <gtest/gtest.h>
-#include "core/core.h"
+#include "app/app.h"
 #include "items/items.h"
 #include "ui/ui.h"
 #include "testutil.h"
@@ -222,7 +222,7 @@ TEST_F(Draw, SpacerDesigns)
         Settings.wSpacerDesign = wDesign;
         Canvas c(48, 24, kFaceGrey);
         ASSERT_TRUE(c.Ok());
-        DrawSpacerDesign(c.hdc, &rc);
+        DrawSpacerDesign(c.hdc, &rc, Settings.wSpacerDesign);
         c.ExpectBalanced();
 
         Reference ref(48, 24, kFaceGrey);
@@ -261,7 +261,7 @@ TEST_F(Draw, SpacerDiagonalIsClippedAtTheWindowEdge)
     Canvas c(37, 16, kFaceGrey);
     ASSERT_TRUE(c.Ok());
     RECT rc = {0, 0, 37, 16};
-    DrawSpacerDesign(c.hdc, &rc);
+    DrawSpacerDesign(c.hdc, &rc, Settings.wSpacerDesign);
     for (int y = 0; y < 16; y++)
         EXPECT_EQ(kFaceGrey, c.Pixel(0, y)) << y;     // the first point (0,16) is outside
     int nBlack = 0;
@@ -313,7 +313,7 @@ TEST_F(Draw, ButtonFrameDesignsUpAndPressed)
             Settings.wButtonDesign = wDesign;
             Canvas c(44, 42, kFaceGrey);
             ASSERT_TRUE(c.Ok());
-            DrawButtonFrame(c.hdc, &kButton, fPressed, FALSE);
+            DrawButtonFrame(c.hdc, &kButton, fPressed, FALSE, Settings.wButtonDesign);
             EXPECT_TRUE(Matches(c, ButtonReference(wDesign, fPressed)));
             c.ExpectBalanced();
         }
@@ -336,7 +336,7 @@ TEST_F(Draw, AutoStartMarkIsARedCornerTriangle)
         Settings.fDisplayAutoStart = TRUE;
         Canvas c(44, 42, kFaceGrey);
         ASSERT_TRUE(c.Ok());
-        DrawButtonFrame(c.hdc, &kButton, FALSE, TRUE);
+        DrawButtonFrame(c.hdc, &kButton, FALSE, TRUE, Settings.wButtonDesign);
         for (const POINT& pt : aRed)
             EXPECT_EQ(kRed, c.Pixel(pt.x, pt.y)) << pt.x << "," << pt.y;
         for (const POINT& pt : aNotRed)
@@ -353,7 +353,7 @@ TEST_F(Draw, AutoStartMarkIsARedCornerTriangle)
         Settings.fDisplayAutoStart = tc.fDisplay;
         Canvas c(44, 42, kFaceGrey);
         ASSERT_TRUE(c.Ok());
-        DrawButtonFrame(c.hdc, &kButton, FALSE, tc.fAutoStart);
+        DrawButtonFrame(c.hdc, &kButton, FALSE, tc.fAutoStart, Settings.wButtonDesign);
         EXPECT_TRUE(Matches(c, ButtonReference(0, false)));
     }
 }
@@ -418,7 +418,7 @@ Reference FaceButton(const FACE& face, int n, bool fPressed)
     Canvas c(37, 37, kFaceGrey);
     DrawFace(c.hdc, (WORD)n, (WORD)n, 32, &face);
     RECT rc = {0, 0, 37, 37};
-    DrawButtonFrame(c.hdc, &rc, fPressed, FALSE);
+    DrawButtonFrame(c.hdc, &rc, fPressed, FALSE, Settings.wButtonDesign);
     Reference ref(37, 37, kFaceGrey);
     for (int y = 0; y < 37; y++)
         for (int x = 0; x < 37; x++)

@@ -5,7 +5,7 @@
 // and write nothing but lines that read back whole as the same items. ZV_MUTATED_INI_COUNT sets how many files
 // (tools/fuzz --ini N runs more).
 #include <gtest/gtest.h>
-#include "items/itemline.h"
+#include "pure/itemline.h"
 #include "testutil.h"
 #include <windows.h>
 #include <tlhelp32.h>

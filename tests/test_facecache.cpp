@@ -3,9 +3,9 @@
 // bounded; and loading leaves the faces of the sections not shown to their first showing.
 #include <gtest/gtest.h>
 #include "testutil.h"
-#include "core/core.h"
+#include "app/app.h"
 #include "items/items.h"
-#include "items/profile.h"
+#include "settings/profile.h"
 #include <string.h>
 
 namespace {

@@ -2,7 +2,7 @@
 // MS-DOS icon, a window), the face captured from it, and drawing faces and icons at any size.
 // Pixels are read from 32-bit DIB sections the code under test paints into.
 #include <gtest/gtest.h>
-#include "core/core.h"
+#include "app/app.h"
 #include "items/items.h"
 #include "testutil.h"
 #include "canvas.h"

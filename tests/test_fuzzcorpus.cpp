@@ -3,7 +3,7 @@
 // and the example file's item lines, which must read and save back unchanged.
 #include <gtest/gtest.h>
 #include "fuzz/checks.h"
-#include "items/itemline.h"
+#include "pure/itemline.h"
 #include "testutil.h"
 #include <windows.h>
 #include <string>

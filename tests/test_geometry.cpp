@@ -1,7 +1,7 @@
 // The bar on screen: docking, the position filter, dragging, and the button windows' layout
 // and section switches. Screen: 1024 by 768 (tools/test's Xvfb).
 #include <gtest/gtest.h>
-#include "core/core.h"
+#include "app/app.h"
 #include "items/items.h"
 #include "resource.h"
 #include "testutil.h"
@@ -141,31 +141,26 @@ TEST_F(BarTest, DragSlidesVerticallyWithinItsLimits)
     dragTo(1003, 500);
     EXPECT_EQ(279, BarRect().top) << "no drag after the button is up";
 
-    App.fStartingUp = FALSE;
+    HoldSaves(FALSE);
     WriteSettings();
     EXPECT_EQ("279", IniValue("Startup", "WindowPos_Y"));
 }
 
+// The button windows stand where the layout puts them (the layout itself: test_layout).
 TEST_F(BarTest, LayoutPlacesButtonsDownTheColumn)
 {
     struct Case {
-        const char* name; WORD align; WORD blank; int offset; std::vector<int> sizes;  // -1 spacer
+        const char* name; WORD align; WORD blank; std::vector<int> sizes;  // -1 spacer
         std::vector<RECT> expected;
     } cases[] = {
-        { "three 32", 1, 0, 0, { 32, 32, 32 }, { { 1, 35, 38, 72 }, { 1, 71, 38, 108 }, { 1, 107, 38, 144 } } },
-        { "spacer first", 1, 0, 0, { -1, 32 }, { { 1, 36, 38, 52 }, { 1, 52, 38, 89 } } },
-        { "gap 4", 1, 4, 0, { 32, 32, 32 }, { { 1, 35, 38, 72 }, { 1, 75, 38, 112 }, { 1, 115, 38, 152 } } },
-        { "right 16", 2, 0, 0, { 16 }, { { 18, 35, 39, 56 } } },
-        { "left 16", 0, 0, 0, { 16 }, { { 1, 35, 22, 56 } } },
-        { "centre 16", 1, 0, 0, { 16 }, { { 9, 35, 30, 56 } } },
-        { "column offset", 1, 0, 20, { 16, -1 }, { { 29, 35, 50, 56 }, { 21, 56, 58, 72 } } },
+        { "three 32", 1, 0, { 32, 32, 32 }, { { 1, 35, 38, 72 }, { 1, 71, 38, 108 }, { 1, 107, 38, 144 } } },
+        { "spacer first, gap 4, right", 2, 4, { -1, 16 }, { { 1, 36, 38, 52 }, { 18, 56, 39, 77 } } },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         ResetItemStore();
         Settings.wIconAlign = c.align;
         Settings.wDxpBlank = c.blank;
-        Geometry.wButtonOffset = (WORD)c.offset;
         for (int size : c.sizes)
             ASSERT_EQ(ZV_OK, size < 0 ? AddSpacer(0) : AddProgram(0, size));
         ResetItems();
@@ -271,7 +266,7 @@ TEST_F(BarTest, StaleFacesAreCapturedAgain)
 
 TEST_F(BarTest, SwitchingSections)
 {
-    App.fStartingUp = FALSE;
+    HoldSaves(FALSE);
     ASSERT_EQ(ZV_OK, AddProgram(0));
     ASSERT_EQ(ZV_OK, AddSpacer(1));
     ASSERT_EQ(ZV_OK, AddSpacer(1));
@@ -318,7 +313,7 @@ TEST_F(BarTest, SwitchingSections)
 // section leaves empty loses its window, and one it fills anew gets one.
 TEST_F(BarTest, KeptButtonWindowsShowTheNewSectionsItems)
 {
-    App.fStartingUp = FALSE;
+    HoldSaves(FALSE);
     PlaceBar();
     for (int i = 0; i < 3; i++)
         ASSERT_EQ(ZV_OK, AddProgram(0));

@@ -3,7 +3,7 @@
 // the file whole leaves it as it was, through whatever working copy can be made; the user is
 // told once, and the changes are saved at the next chance.
 #include <gtest/gtest.h>
-#include "core/core.h"
+#include "app/app.h"
 #include "items/items.h"
 #include "resource.h"
 #include "testutil.h"

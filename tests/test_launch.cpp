@@ -2,7 +2,7 @@
 // back from zvprobe.exe's start record), documents, refusals and their message, items in each
 // mode, and files dropped on the bar.
 #include <gtest/gtest.h>
-#include "core/core.h"
+#include "app/app.h"
 #include "items/items.h"
 #include "launch/launch.h"
 #include "dialogs/dialogs.h"

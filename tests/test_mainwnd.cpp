@@ -1,7 +1,7 @@
 // The bar's window procedure: its section menu, commands, drops and the history the module's
 // hook feeds.
 #include <gtest/gtest.h>
-#include "core/core.h"
+#include "app/app.h"
 #include "items/items.h"
 #include "launch/launch.h"
 #include "resource.h"
@@ -90,7 +90,7 @@ TEST_F(MainWndTest, NewSpacerCommand)
 
 TEST_F(MainWndTest, SectionCommandsSwitch)
 {
-    App.fStartingUp = FALSE;
+    HoldSaves(FALSE);
     struct Case { UINT cmd; WORD section; } cases[] = {
         { IDM_SECTION3, 2 }, { IDM_HISTORY, ZV_HISTORY_SECTION }, { IDM_TASKS, ZV_TASK_SECTION },
         { IDM_SECTION1, 0 },

@@ -1,9 +1,9 @@
 // Item lines of ZORUVU.INI: the line format, loading and saving the four user sections, and
 // the whole-section way giving what the key-by-key way gives, value for value and byte for byte.
 #include <gtest/gtest.h>
-#include "core/core.h"
+#include "app/app.h"
 #include "items/items.h"
-#include "items/profile.h"
+#include "settings/profile.h"
 #include "launch/launch.h"
 #include "dialogs/dialogs.h"
 #include "resource.h"
@@ -445,7 +445,7 @@ TEST_F(PersistTest, OldVersionsTakeTheIconSizeSetting)
 TEST_F(PersistTest, NothingIsWrittenWhileStartingUp)
 {
     ASSERT_EQ(0, Add(0, exe, "", "", "", "", 0, 0, 0, 0, 32, 0));
-    App.fStartingUp = TRUE;
+    HoldSaves(TRUE);
     SaveItems();
     EXPECT_FALSE(IniExists());
     const std::string text = "[Section1]\nITEM0=!\n\n[Other]\nx = 1\n";
@@ -453,7 +453,7 @@ TEST_F(PersistTest, NothingIsWrittenWhileStartingUp)
     SaveItems();
     SaveItemsVia(PA_KEYBYKEY);
     EXPECT_EQ(text, ReadIniText());
-    App.fStartingUp = FALSE;
+    HoldSaves(FALSE);
     SaveItems();
     EXPECT_NE(text, ReadIniText());
 }

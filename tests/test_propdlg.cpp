@@ -2,7 +2,7 @@
 // the bar's commands, found when it shows, its fields typed into, its buttons pressed (and
 // the file-open dialog it opens), then the items, the buttons and the INI file checked.
 #include <gtest/gtest.h>
-#include "core/core.h"
+#include "app/app.h"
 #include "dialogs/dialogs.h"
 #include "items/items.h"
 #include "launch/launch.h"
@@ -182,7 +182,7 @@ protected:
         DeleteIni();
         ASSERT_TRUE(OpenBarForTests());
         PlaceBar();
-        App.fStartingUp = FALSE;
+        HoldSaves(FALSE);
         Settings.wCurrentSection = 1;
         Settings.nDxpIcon = 28;
         probe = BinDir() + "\\zvprobe.exe";

@@ -3,12 +3,13 @@
 // what was started read back from zvprobe.exe's start record. Also the split of a typed
 // command line into its program and parameters.
 #include <gtest/gtest.h>
-#include "core/core.h"
+#include "app/app.h"
 #include "items/items.h"
 #include "launch/launch.h"
 #include "dialogs/dialogs.h"
 #include "resource.h"
 #include "testutil.h"
+#include "pure/cmdsplit.h"
 #include "helpers/zvprobe.h"
 
 #include <functional>

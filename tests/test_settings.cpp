@@ -1,7 +1,7 @@
 // Settings: defaults, the read rules of every kind of key, and what a write leaves in the file.
 #include <gtest/gtest.h>
-#include "core/core.h"
-#include "core/settingvalues.h"
+#include "app/app.h"
+#include "pure/settingvalues.h"
 #include "testutil.h"
 #include <sstream>
 #include <vector>
@@ -50,7 +50,7 @@ protected:
     {
         DeleteIni();
         ResetSettings();
-        App.fStartingUp = FALSE;
+        HoldSaves(FALSE);
     }
     void TearDown() override { DeleteIni(); }
 
@@ -66,7 +66,6 @@ TEST_F(SettingsTest, DefaultsAreTheDocumentedOnes)
 {
     Settings.wCurrentSection = 3;
     Settings.fPlaceLeftSide = TRUE;
-    Geometry.wButtonOffset = 20;
     SetDefaultSettings();
     EXPECT_EQ(16, Settings.nDxpSpace);
     EXPECT_EQ(32, Settings.nDxpIcon);
@@ -85,7 +84,6 @@ TEST_F(SettingsTest, DefaultsAreTheDocumentedOnes)
     EXPECT_EQ(10, Settings.nMaxHistory);
     EXPECT_EQ(1, Settings.wIconAlign);
     EXPECT_TRUE(Settings.fAlwaysShowTab);
-    EXPECT_EQ(0, Geometry.wButtonOffset);
     // These two have no default of their own: they keep their value.
     EXPECT_EQ(3, Settings.wCurrentSection);
     EXPECT_TRUE(Settings.fPlaceLeftSide);
@@ -299,9 +297,9 @@ TEST_F(SettingsTest, NothingIsWrittenWhileStartingUp)
 {
     WriteIniText("[Startup]\r\nDxpIcon=20\r\n");
     std::string before = ReadIniText();
-    App.fStartingUp = TRUE;
+    HoldSaves(TRUE);
     WriteSettings();
-    App.fStartingUp = FALSE;
+    HoldSaves(FALSE);
     EXPECT_EQ(before, ReadIniText());
 }
 

@@ -2,7 +2,7 @@
 // opens the hub, its buttons open the pages, controls are set and OK or Cancel pressed, and
 // the settings, the bar and ZORUVU.INI are read back.
 #include <gtest/gtest.h>
-#include "core/core.h"
+#include "app/app.h"
 #include "dialogs/dialogs.h"
 #include "items/items.h"
 #include "ui/ui.h"
@@ -177,7 +177,7 @@ protected:
     {
         ASSERT_TRUE(OpenAppForItems());
         DeleteIni();
-        App.fStartingUp = FALSE;
+        HoldSaves(FALSE);
         ASSERT_TRUE(OpenBarForTests());
         Settings.fAlwaysShowTab = FALSE;
         PlaceBar();
@@ -538,7 +538,7 @@ TEST_F(SettingsDlgTest, DockingSwitchKeepsTheTabAreaBesideTheButtons)
             EXPECT_EQ(c.xTabs, tabs[i].left) << "tab " << i;
             EXPECT_TRUE(IsWindowVisible(Tabs.ahwndTab[i])) << "tab " << i;
         }
-        EXPECT_EQ(c.nOffset, Geometry.wButtonOffset);
+        EXPECT_EQ(c.nOffset, GetButtonOffset());
         EXPECT_EQ(xButton + c.nOffset, rcButton.left) << "the buttons beside the tabs";
         // Nothing of the button column lies under the tab area.
         EXPECT_TRUE(rcButton.right <= c.xTabs || rcButton.left >= c.xTabs + cxTab);
@@ -575,7 +575,7 @@ TEST_F(SettingsDlgTest, WindowPageOkDocksTheWholeBarAtOnce)
         RECT rc = BarRect();
         EXPECT_EQ(c.xBar, rc.left);
         EXPECT_EQ(cxTab + 41, rc.right - rc.left);
-        EXPECT_EQ(c.nOffset, Geometry.wButtonOffset);
+        EXPECT_EQ(c.nOffset, GetButtonOffset());
         EXPECT_EQ(c.xTabs, InBar(Tabs.hwndClip).left);
         for (HWND hwnd : Tabs.ahwndTab)
             EXPECT_EQ(c.xTabs, InBar(hwnd).left);

@@ -1,7 +1,7 @@
 // Start-up and shutdown of the bar, run in this process: order, single instance, the
 // module by country, the 3-D switch, and what reaches the INI file when.
 #include <gtest/gtest.h>
-#include "core/core.h"
+#include "app/app.h"
 #include "dialogs/dialogs.h"
 #include "ui/ui.h"
 #include "resource.h"
@@ -57,7 +57,7 @@ TEST_F(StartupTest, RunsAndWritesEverySettingOnlyAfterTheLoop)
     RunBarWith({}, [&] {
         during = ReadIniText();
         hwndBar = App.hwndBar;
-        startingUp = App.fStartingUp;
+        startingUp = AreSavesHeld() != FALSE;
         logoGone = App.hwndLogo == NULL && CountThreadDialogs() == 0;
         // Timer 1 exists: setting it again replaces it and returns its id.
         timerSet = SetTimer(App.hwndBar, ZV_BAR_TIMER, ZV_BAR_TIMER_MS, NULL) == ZV_BAR_TIMER;

@@ -5,7 +5,7 @@
 // Ticks are sent as WM_TIMER 1 to the status window, so a test decides when they come; the
 // real timer runs too, but it only fires while a test pumps.
 #include <gtest/gtest.h>
-#include "core/core.h"
+#include "app/app.h"
 #include "items/items.h"
 #include "ui/ui.h"
 #include "testutil.h"

@@ -2,9 +2,9 @@
 // the faces). Adding and refusing, changing an item, list order, deleting, moving, copying
 // within and across sections, icon sizes and the history, each operation naming its section.
 #include <gtest/gtest.h>
-#include "core/core.h"
+#include "settings/settings.h"
 #include "items/items.h"
-#include "testutil.h"
+#include "testmodel.h"
 #include <string>
 #include <vector>
 
@@ -73,12 +73,11 @@ protected:
         exe = BinDir() + "\\ZORUVU.EXE";
         probe = "C:\\windows\\notepad.exe";    // another program with an icon
         windowsBefore = ThreadWindows();
-        WatchMessageBoxes();
     }
+    // The store links nothing that beeps or tells the user (the test program has only the
+    // pure and model layers); it makes no window either, not even a message box.
     void TearDown() override
     {
-        EXPECT_EQ(0, TakeSeenMessageBoxes().count) << "the store shows no message";
-        EXPECT_EQ(0, beeps.Count()) << "the store makes no sound";
         EXPECT_EQ(windowsBefore, ThreadWindows()) << "the store makes no window";
         SetItemReleaseProc(NULL);
         ResetItemStore();
@@ -103,7 +102,6 @@ protected:
         return AddItem(s, &def);
     }
 
-    BeepCounter beeps;
     std::string exe, probe;
     int windowsBefore = 0;
 };

@@ -1,7 +1,7 @@
 // The tab area: its place beside the button column, the pin, presses and drops on the tabs,
 // and what a tab paints.
 #include <gtest/gtest.h>
-#include "core/core.h"
+#include "app/app.h"
 #include "items/items.h"
 #include "launch/launch.h"
 #include "ui/ui.h"
@@ -91,7 +91,7 @@ TEST_F(TabsTest, ShowingWidensTheBarOnItsSide)
         EXPECT_EQ(c.xBar, rc.left);
         EXPECT_EQ(c.wTabWidth + 41, rc.right - rc.left);
         EXPECT_EQ(Geometry.nBarHeight, rc.bottom - rc.top) << "the height stays";
-        EXPECT_EQ(c.wOffset, Geometry.wButtonOffset);
+        EXPECT_EQ(c.wOffset, GetButtonOffset());
         EXPECT_EQ(xButtonHidden + c.wOffset, InBar(GetButtonView(0)->hwnd).left)
             << "the button column moves with the offset";
         for (int i = 0; i < ZV_TABS; i++) {
@@ -119,24 +119,32 @@ TEST_F(TabsTest, ShowingWidensTheBarOnItsSide)
         rc = BarRect();
         EXPECT_EQ(c.fLeft ? 0 : cxScreen - 41, rc.left);
         EXPECT_EQ(41, rc.right - rc.left);
-        EXPECT_EQ(0, Geometry.wButtonOffset);
+        EXPECT_EQ(0, GetButtonOffset());
         EXPECT_EQ(xButtonHidden, InBar(GetButtonView(0)->hwnd).left);
     }
+}
+
+int g_nLayouts;
+void CountLayout(void)
+{
+    g_nLayouts++;
 }
 
 TEST_F(TabsTest, ShowingAndHidingTwiceChangesNothing)
 {
     ShowTabArea();
     RECT rcShown = BarRect();
-    Geometry.wButtonOffset = 3;     // a second show must not lay anything out again
+    g_nLayouts = 0;
+    SetTabLayoutProc(CountLayout);
     ShowTabArea();
-    EXPECT_EQ(3, Geometry.wButtonOffset);
+    EXPECT_EQ(0, g_nLayouts) << "a second show lays nothing out again";
     RECT rcAgain = BarRect();
     EXPECT_TRUE(EqualRect(&rcShown, &rcAgain));
     HideTabArea();
-    Geometry.wButtonOffset = 3;
+    EXPECT_EQ(1, g_nLayouts) << "hiding moves the column back";
     HideTabArea();
-    EXPECT_EQ(3, Geometry.wButtonOffset);
+    EXPECT_EQ(1, g_nLayouts);
+    SetTabLayoutProc(LayoutItems);
 }
 
 TEST_F(TabsTest, TabsShareTheHeightBelowTheClip)

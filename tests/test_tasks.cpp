@@ -2,7 +2,7 @@
 // moments the list is rebuilt, what a task button does, and a walk that a hung window cannot
 // stop. Real windows of this process, of a second thread and of zvprobe.exe.
 #include <gtest/gtest.h>
-#include "core/core.h"
+#include "app/app.h"
 #include "items/items.h"
 #include "tasks/tasks.h"
 #include "resource.h"
@@ -142,7 +142,7 @@ protected:
         ClearTaskMasks();
         ASSERT_TRUE(OpenBarForTests());
         PlaceBar();
-        App.fStartingUp = FALSE;
+        HoldSaves(FALSE);
         RegisterClasses();
         Settings.wCurrentSection = ZV_TASK_SECTION;
     }

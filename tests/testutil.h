@@ -3,34 +3,17 @@
 #define ZORUVU_TESTUTIL_H
 
 #include <windows.h>
+#include "testmodel.h"
+#include "app/app.h"
+#include "buttons/buttons.h"
+#include "dialogs/dialogs.h"
+#include "faces/faces.h"
 #include "items/items.h"
 #include <functional>
 #include <map>
 #include <shellapi.h>
 #include <string>
 #include <vector>
-
-// The folder of the running test program: ZORUVU.EXE, the modules and the helpers.
-std::string BinDir();
-// Full path of ZORUVU.INI as the profile functions place it.
-std::string IniPath();
-// A file's bytes; empty when it cannot be read.
-std::string ReadFileText(const std::string& path);
-// A file of "key=value" lines ended by CR LF (zvprobe.exe's start record, zvddeclient.exe's
-// answers), key by key; empty when there is none.
-std::map<std::string, std::string> ReadKeyValues(const std::string& path);
-// The start record zvprobe.exe writes to path, waited for (10 s) until it reads whole; the
-// record is then deleted and the probe closed and waited for. Empty when none turned up.
-std::map<std::string, std::string> TakeProbeRecord(const std::string& path);
-// A file below the source folder (rel with '/'), through Wine's drive for the host's root.
-std::string SourcePath(const std::string& rel);
-// The INI file as raw text; empty when there is none.
-std::string ReadIniText();
-bool IniExists();
-void WriteIniText(const std::string& text);
-void DeleteIni();
-// A key of the "Startup" section read back key by key, or "<missing>".
-std::string IniValue(const char* lpSection, const char* lpKey);
 
 // Pumps this thread's messages until done() holds or the time runs out; returns done().
 // onMessage, when given, sees every message taken from the queue before it is dispatched.
@@ -43,13 +26,6 @@ void PumpFor(DWORD dwMs);
 // Returns false when the module cannot be loaded.
 bool OpenAppForItems();
 void CloseAppForItems();
-
-// Items as AddItem takes them. The texts are borrowed: the strings must outlive the call.
-ITEMDEF ProgramDef(const char* lpFile, const char* lpCom = "", int nIconSize = 32);
-ITEMDEF SpacerDef();
-ITEMDEF AddInDef(const char* lpFile, int nIconSize = 24);
-// The array positions of a section's list in order, checking the back links on the way.
-std::vector<int> ItemOrder(WORD wSection);
 
 // A face that frees itself.
 struct OwnedFace {

@@ -3,9 +3,11 @@
 // deletes what it created before returning. Lines follow MoveToEx/LineTo: the first point
 // is painted, the last is not.
 #include "ui/ui.h"
-#include "core/core.h"
+#include "host/host.h"
 #include "items/items.h"
 #include "addins/addins.h"
+#include "faces/faces.h"
+#include "settings/settings.h"
 
 namespace {
 
@@ -228,13 +230,13 @@ void DrawTabOutline(HDC hdc, const RECT* lprc, BOOL fSelected, BOOL fPlaceLeftSi
     DeletePen(hpenWhite);
 }
 
-void DrawSpacerDesign(HDC hdc, const RECT* lprc)
+void DrawSpacerDesign(HDC hdc, const RECT* lprc, WORD wDesign)
 {
     int mid = lprc->top + (lprc->bottom - lprc->top) / 2;
     HPEN hpenWhite = NULL, hpenGrey = NULL;
     HGDIOBJ hpenOld = GetCurrentObject(hdc, OBJ_PEN);
 
-    switch (Settings.wSpacerDesign) {
+    switch (wDesign) {
     case 1:
         SelectObject(hdc, GetStockObject(BLACK_PEN));
         Line(hdc, 0, mid - 1, kSpacerLineEnd, mid - 1);
@@ -244,9 +246,9 @@ void DrawSpacerDesign(HDC hdc, const RECT* lprc)
         // 2 is a groove (grey above white), 3 a ridge (white above grey).
         hpenWhite = CreateLinePen(kWhite);
         hpenGrey = CreateLinePen(kFrameGrey);
-        SelectPen(hdc, Settings.wSpacerDesign == 2 ? hpenGrey : hpenWhite);
+        SelectPen(hdc, wDesign == 2 ? hpenGrey : hpenWhite);
         Line(hdc, 0, mid - 1, kSpacerLineEnd, mid - 1);
-        SelectPen(hdc, Settings.wSpacerDesign == 2 ? hpenWhite : hpenGrey);
+        SelectPen(hdc, wDesign == 2 ? hpenWhite : hpenGrey);
         Line(hdc, 0, mid, kSpacerLineEnd, mid);
         break;
     case 4:
@@ -266,9 +268,8 @@ void DrawSpacerDesign(HDC hdc, const RECT* lprc)
     DeletePen(hpenWhite);
 }
 
-void DrawButtonFrame(HDC hdc, const RECT* lprc, BOOL fPressed, BOOL fAutoStart)
+void DrawButtonFrame(HDC hdc, const RECT* lprc, BOOL fPressed, BOOL fAutoStart, WORD wDesign)
 {
-    WORD wDesign = Settings.wButtonDesign;
     if (wDesign <= 3) {
         HPEN hpenWhite = CreateLinePen(kWhite);
         HPEN hpenGrey = CreateLinePen(kButtonGrey);
@@ -309,7 +310,7 @@ void DrawItemButton(const DRAWITEMSTRUCT* lpdis)
     if (IsSpacerItem(lpItem)) {
         FillRect(hdc, lprc, (HBRUSH)GetStockObject(LTGRAY_BRUSH));
         if (Settings.wSpacerDesign != 0)
-            DrawSpacerDesign(hdc, lprc);
+            DrawSpacerDesign(hdc, lprc, Settings.wSpacerDesign);
         return;
     }
     if (lpdis->CtlType != ODT_BUTTON || !(lpdis->itemAction & (ODA_DRAWENTIRE | ODA_SELECT)))
@@ -327,5 +328,6 @@ void DrawItemButton(const DRAWITEMSTRUCT* lpdis)
     } else if (lpItem->nIconSize > 0) {
         DrawFace(hdc, (WORD)x, (WORD)y, (WORD)lpItem->nIconSize, &lpItem->face);
     }
-    DrawButtonFrame(hdc, lprc, fPressed, (lpItem->dwFlags & IF_AUTOSTART) != 0);
+    DrawButtonFrame(hdc, lprc, fPressed, (lpItem->dwFlags & IF_AUTOSTART) != 0,
+                    Settings.wButtonDesign);
 }

@@ -2,6 +2,8 @@
 // button under it. A request arms it; it shows once its own timer has ticked, follows the
 // cursor over the buttons and goes when the cursor leaves them.
 #include "ui/ui.h"
+#include "host/host.h"
+#include "settings/settings.h"
 #include <string.h>
 
 #define ZV_STATUS_EXTRA 32    // extra class and window bytes; nothing is kept in them

@@ -1,8 +1,11 @@
 // The tab area beside the buttons: one tab per section and the clip that pins it.
 #include "ui/ui.h"
 #include "items/items.h"
-#include "launch/launch.h"
 #include "resource.h"
+#include "faces/faces.h"
+#include "host/host.h"
+#include "pure/layout.h"
+#include "settings/settings.h"
 #include <stdio.h>
 #include <string.h>
 
@@ -10,6 +13,7 @@
 #define ZV_TAB_BACK    RGB(192, 192, 192)
 
 TABAREA Tabs;
+static TABLAYOUTPROC lpfnLayout;
 
 // Chip colours, one row per tab: not selected, selected.
 static const COLORREF kChipColours[ZV_TABS][2] = {
@@ -67,7 +71,18 @@ void PrepareTabOffset(void)
         return;
     TEXTMETRICA tm;
     GetScreenFontMetrics(&tm);
-    Geometry.wButtonOffset = TabWidthFor(&tm);
+    Tabs.wTabWidth = TabWidthFor(&tm);
+    Tabs.fComing = TRUE;
+}
+
+WORD GetButtonOffset(void)
+{
+    return (WORD)ButtonOffset(Tabs.fShown || Tabs.fComing, Settings.fPlaceLeftSide, Tabs.wTabWidth);
+}
+
+void SetTabLayoutProc(TABLAYOUTPROC lpfn)
+{
+    lpfnLayout = lpfn;
 }
 
 BOOL CreateTabs(void)
@@ -140,36 +155,25 @@ static void ShowTabWindows(int nShow)
         ShowWindow(Tabs.hwndClip, nShow);
 }
 
-// Docks the bar at its edge with the width given, keeping its top and height. X and W are
-// set first and the move is marked as the program's own, so the position filter lets it
-// through.
+// Docks the bar at its edge with the width given, keeping its top and height; the buttons
+// are laid out for their new column first.
 static void ResizeBar(WORD wWidth, UINT uFlags)
 {
-    HDC hdc = GetDC(App.hwndBar);
-    int cxScreen = GetDeviceCaps(hdc, HORZRES);
-    ReleaseDC(App.hwndBar, hdc);
     RECT rc;
     GetWindowRect(App.hwndBar, &rc);
-
-    Settings.nWindowPosX = Settings.fPlaceLeftSide ? 0 : cxScreen - wWidth;
-    Geometry.nWidth = wWidth;
-    Geometry.nHeight = rc.bottom - rc.top;
-    LayoutItems();
-    Geometry.fPlacing = TRUE;
-    SetWindowPos(App.hwndBar, NULL, Settings.nWindowPosX, rc.top, wWidth, rc.bottom - rc.top,
-                 uFlags);
-    Geometry.fPlacing = FALSE;
+    if (lpfnLayout != NULL)
+        lpfnLayout();
+    DockBar(wWidth, rc.top, rc.bottom - rc.top, NULL, uFlags);
 }
 
 void ShowTabArea(void)
 {
     if (Tabs.fShown || App.hwndBar == NULL)
         return;
-    Geometry.wButtonOffset = Settings.fPlaceLeftSide ? 0 : Tabs.wTabWidth;
-    ResizeBar((WORD)(Tabs.wTabWidth + ZV_COLUMN_WIDTH),
-              SWP_NOZORDER | SWP_NOREDRAW | SWP_NOACTIVATE);
-    ShowTabWindows(SW_SHOW);
     Tabs.fShown = TRUE;
+    Tabs.fComing = FALSE;
+    ResizeBar((WORD)BarWidth(TRUE, Tabs.wTabWidth), SWP_NOZORDER | SWP_NOREDRAW | SWP_NOACTIVATE);
+    ShowTabWindows(SW_SHOW);
     // The move drew nothing, and the buttons moved without drawing: the column and the logo
     // are drawn at their new places.
     InvalidateRect(App.hwndBar, NULL, TRUE);
@@ -179,11 +183,10 @@ void HideTabArea(void)
 {
     if (!Tabs.fShown || App.hwndBar == NULL)
         return;
-    Geometry.wButtonOffset = 0;
-    ResizeBar(ZV_COLUMN_WIDTH,
+    Tabs.fShown = FALSE;
+    ResizeBar((WORD)BarWidth(FALSE, Tabs.wTabWidth),
               SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED | SWP_SHOWWINDOW);
     ShowTabWindows(SW_HIDE);
-    Tabs.fShown = FALSE;
 }
 
 // The tabs share what the clip leaves of the bar's height equally. The height is worked
@@ -238,23 +241,21 @@ void DrawTabClip(HDC hdc, const RECT* lprc)
     BlitBitmap(hdc, Settings.fPlaceLeftSide ? 0 : 1, 1, hbm);
 }
 
-// The bar's section menu, at the click point of one of the tab area's windows; its commands
-// go to the bar.
+// The bar's section menu, at the click point of one of the tab area's windows: the bar gets
+// the right press, as if made on its own background.
 static void ShowTabMenu(HWND hwnd, LPARAM lParam)
 {
     POINT pt = { (int)LOWORD(lParam), (int)HIWORD(lParam) };
     MapWindowPoints(hwnd, App.hwndBar, &pt, 1);
-    ShowSectionMenu(App.hwndBar, pt.x, pt.y);
+    SendMessageA(App.hwndBar, WM_RBUTTONDOWN, MK_RBUTTON, MAKELPARAM(pt.x, pt.y));
 }
 
-// Files dropped on a tab become items of its section; the history and the task list take
-// none, so their tabs give them to the first section.
-static void OnTabDrop(HWND hwnd, WORD wTab, HDROP hDrop)
+// Files dropped on a tab become items of its section, those dropped on the clip of the
+// section shown: the bar does it (ZV_WM_TABDROP).
+static void OnTabDrop(WORD wSection, HDROP hDrop)
 {
-    if (!IsDropBlock(hDrop))
-        return;
-    SwitchSection(wTab < ZV_USER_SECTIONS ? wTab : 0);
-    DropFilesOnBar(hwnd, hDrop, TRUE);
+    if (IsDropBlock(hDrop))
+        SendMessageA(App.hwndBar, ZV_WM_TABDROP, (WPARAM)hDrop, wSection);
 }
 
 static LRESULT OnTabPaint(HWND hwnd, WORD wTab)
@@ -279,7 +280,8 @@ LRESULT CALLBACK TabWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
     case WM_PAINT:
         return OnTabPaint(hwnd, wTab);
     case WM_LBUTTONDOWN:
-        SwitchSection(wTab);    // the task tab rebuilds the task list every time
+        // The section menu's command for it (the task tab's rebuilds the list every time).
+        SendMessageA(App.hwndBar, WM_COMMAND, wTab < ZV_TASK_SECTION ? IDM_SECTION1 + wTab : IDM_TASKS, 0);
         return 0;
     case WM_RBUTTONDOWN:
         if (!(wParam & MK_RBUTTON))
@@ -287,7 +289,7 @@ LRESULT CALLBACK TabWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
         ShowTabMenu(hwnd, lParam);
         return 0;
     case WM_DROPFILES:
-        OnTabDrop(hwnd, wTab, (HDROP)wParam);
+        OnTabDrop(wTab, (HDROP)wParam);
         return 0;
     case WM_NCHITTEST:
         HideStatusBar();
@@ -331,8 +333,7 @@ LRESULT CALLBACK TabClipWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lPara
         ShowTabMenu(hwnd, lParam);
         return 0;
     case WM_DROPFILES:
-        if (IsDropBlock((HDROP)wParam))
-            DropFilesOnBar(hwnd, (HDROP)wParam, TRUE);
+        OnTabDrop(ZV_SECTIONS, (HDROP)wParam);
         return 0;
     case WM_NCHITTEST:
         HideStatusBar();

@@ -1,9 +1,48 @@
-// Drawing, tabs and the floating status bar.
+// The bar's own windows and drawing: where the bar sits (bar.cpp), the 3-D look and the
+// buttons' faces (draw.cpp), the floating status bar and the tab area. What the user does on
+// the tab area goes to the bar window as the messages its own menu and drops send.
 #ifndef ZORUVU_UI_H
 #define ZORUVU_UI_H
 
 #include <windows.h>
-#include "core/core.h"
+#include "host/host.h"
+#include "pure/layout.h"
+
+// Sent to the bar: files were dropped on the tab area; wParam the drop, lParam the section of
+// the tab they were dropped on (ZV_SECTIONS for the clip: the section shown).
+#define ZV_WM_TABDROP  (WM_APP + 2)
+
+// Bar geometry kept between placements. The bar's left and top are the settings
+// WindowPos_X and WindowPos_Y (-1: not set).
+struct BARGEOMETRY {
+    int   nWidth;            // width and height as last applied
+    int   nHeight;
+    int   nBarHeight;        // the height PlaceBar gives the bar
+    BOOL  fPlacing;          // set only while PlaceBar moves the bar
+    BOOL  fDragging;
+    POINT ptGrab;            // cursor minus the bar's top-left when the drag began
+    POINT ptLast;            // last cursor position seen during a drag
+};
+extern BARGEOMETRY Geometry;
+
+// bar.cpp: where the bar sits (docking, the position filter, dragging along its edge)
+void ResetGeometry(void);
+// Sizes, docks and shows the bar: its height from the screen and the settings, its width
+// from the tab area.
+void PlaceBar(void);
+// The one way the bar is docked: at its side's edge, nWidth wide, its top and height as
+// given, through SetWindowPos with hwndAfter and uFlags; its place kept in the settings.
+void DockBar(int nWidth, int nTop, int nHeight, HWND hwndAfter, UINT uFlags);
+// The bar's place as the settings keep it (WindowPos_X, WindowPos_Y): the only writer.
+void KeepBarPlace(int x, int y);
+// Invalidates and repaints the whole bar now.
+void RepaintBar(void);
+void NotifyAdjustMinMax(WORD wFlag);
+void FilterBarPosition(WINDOWPOS* lpwp);
+void BeginBarDrag(void);
+void StepBarDrag(void);
+void EndBarDrag(void);
+
 
 // draw.cpp: the 3-D look. Pens and brushes live for one call; every selected object is
 // restored.
@@ -11,8 +50,10 @@ void DrawRaisedFrame(HDC hdc, const RECT* lprc);
 void DrawColorChip(HDC hdc, WORD x1, WORD y1, WORD x2, WORD y2, COLORREF crTopLeft,
                    COLORREF crBottomRight, COLORREF crFill, HBITMAP hbmPattern);
 void DrawTabOutline(HDC hdc, const RECT* lprc, BOOL fSelected, BOOL fPlaceLeftSide);
-void DrawSpacerDesign(HDC hdc, const RECT* lprc);
-void DrawButtonFrame(HDC hdc, const RECT* lprc, BOOL fPressed, BOOL fAutoStart);
+// wDesign: SpacerDesign 0..5 (the settings dialog draws each as a sample).
+void DrawSpacerDesign(HDC hdc, const RECT* lprc, WORD wDesign);
+// wDesign: ButtonDesign 0..3.
+void DrawButtonFrame(HDC hdc, const RECT* lprc, BOOL fPressed, BOOL fAutoStart, WORD wDesign);
 void DrawItemButton(const DRAWITEMSTRUCT* lpdis);
 
 // statusbar.cpp: the small caption-coloured window that names the button under the cursor
@@ -64,6 +105,7 @@ struct TABAREA {
     HWND    ahwndTab[ZV_TABS];
     HWND    hwndClip;
     BOOL    fShown;          // always matches the visibility of the tabs and the clip
+    BOOL    fComing;         // start-up: the pinned area will be shown (PrepareTabOffset)
     WORD    wTabWidth;       // text height of the screen font + 4
     char    aszNames[ZV_TABS][ZV_TAB_NAME_SIZE];
     HFONT   hfontNormal;     // the labels, running downwards
@@ -89,6 +131,13 @@ BOOL IsTabAreaShown(void);
 void ShowTabArea(void);
 void HideTabArea(void);
 WORD GetTabWidth(void);
+// Where the button column starts inside the bar: the tab area's width while it is shown on the
+// left of the column (or will be, PrepareTabOffset), else 0.
+WORD GetButtonOffset(void);
+// The button view lays its buttons out again through this when the tab area moves the column;
+// NULL: nobody.
+typedef void (*TABLAYOUTPROC)(void);
+void SetTabLayoutProc(TABLAYOUTPROC lpfn);
 // What WM_PAINT draws, into any DC: tab wTab on the client rectangle lprc, and the clip.
 void DrawTab(HDC hdc, WORD wTab, const RECT* lprc);
 void DrawTabClip(HDC hdc, const RECT* lprc);

@@ -1,0 +1,43 @@
+// The application: start-up and shutdown, the message loop, the bar's window procedure and
+// the routing of its commands.
+#ifndef ZORUVU_APP_H
+#define ZORUVU_APP_H
+
+#include <windows.h>
+#include "host/host.h"
+#include "ui/ui.h"
+
+#define ZV_BAR_TITLE       "Pellik"
+#define ZV_MODULE_PATTERN  "ZORUVUSB.%03d"
+#define ZV_BAR_TIMER       1
+#define ZV_BAR_TIMER_MS    1000
+
+// Posted to the bar: a save did not reach ZORUVU.INI and the user is to be told.
+#define ZV_WM_SAVENOTICE   (WM_APP + 1)
+
+// startup.cpp
+BOOL RegisterBarClass(void);
+HWND CreateBarWindow(void);
+int  RunBar(HINSTANCE hInstance, int argc, char** argv);
+BOOL ArgsDisable3D(int argc, char** argv);
+// Saves that did not reach ZORUVU.INI: the notice waiting to be shown (ZV_WM_SAVENOTICE, the
+// bar's tick); the periodic retry (the bar's tick); a save as the bar closes, repeated while
+// the user asks to try again. ResetSaveNotice forgets what was told (tests).
+void ShowSaveNotice(void);
+void RetryFailedSave(void);
+ZVSTATUS SaveBeforeExit(ZVSTATUS (*lpfnSave)(void));
+void ResetSaveNotice(void);
+
+// mainwnd.cpp
+ZV_EXPORT LRESULT CALLBACK MainWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
+void ShowSectionMenu(HWND hwnd, int x, int y);
+// A program seen starting: into the history, whose buttons are rebuilt when it is shown.
+void AddStartedProgram(LPCSTR lpFile);
+
+// probe.cpp: what a timing program asks the running bar (see the file); idle unless asked.
+void InitProbe(void);
+BOOL IsProbeWaitingForIdle(void);
+void ReportProbeIdle(void);
+BOOL IsProbeMessage(UINT msg);
+LRESULT AnswerProbe(HWND hwnd, WPARAM wParam);
+#endif

@@ -1,0 +1,303 @@
+// The bar window's procedure: what each message and command leads to.
+#include "app/app.h"
+#include "host/lazydll.h"
+#include "items/items.h"
+#include "buttons/buttons.h"
+#include "tasks/tasks.h"
+#include "dialogs/dialogs.h"
+#include "launch/launch.h"
+#include "addins/addins.h"
+#include "resource.h"
+#include "faces/faces.h"
+#include "host/host.h"
+#include "pure/itemdef.h"
+#include "pure/itemline.h"
+#include "settings/settings.h"
+#include "ui/ui.h"
+#include <string.h>
+#include <shellapi.h>
+#include <dde.h>
+
+// What the settings dialog has the bar do with its buttons as each page closes.
+static const SETTINGSHOOKS kSettingsHooks = { LayoutItems, RebuildButtons };
+
+static void OnClose(HWND hwnd)
+{
+    SaveBeforeExit(SaveItems);
+    KillTimer(hwnd, ZV_BAR_TIMER);
+    NotifyAdjustMinMax(0);
+    DeleteTabObjects();
+    // The items were saved above and nothing since has changed them: saving them a second
+    // time would only rewrite the same lines.
+    ClearSection(Settings.wCurrentSection);
+}
+
+// The module's hook saw a program start: take its name for the history.
+static void OnHistoryNotify(void)
+{
+    char szFile[ZV_HOOK_NAME_SIZE];
+    if (!FetchStartedProgram(szFile))
+        return;
+    if (strstr(szFile, ".exe") != NULL || strstr(szFile, ".EXE") != NULL)
+        AddStartedProgram(szFile);
+}
+
+// The history shown gets its new button from the queue, after the module's hook returns.
+void AddStartedProgram(LPCSTR lpFile)
+{
+    ZVSTATUS status = AddHistoryItem(lpFile, "");
+    ReportItemRefusal(status);
+    if (status == ZV_OK && Settings.wCurrentSection == ZV_HISTORY_SECTION && App.hwndBar != NULL)
+        PostMessageA(App.hwndBar, WM_COMMAND, IDM_REBUILD, 0);
+}
+
+static void OnPaint(HWND hwnd)
+{
+    PAINTSTRUCT ps;
+    HDC hdc = BeginPaint(hwnd, &ps);
+    RECT rc;
+    GetClientRect(hwnd, &rc);
+    DrawRaisedFrame(hdc, &rc);
+    int x = (IsTabAreaShown() && !Settings.fPlaceLeftSide) ? GetTabWidth() + 1 : 1;
+    BlitBitmap(hdc, x, 1, App.hbmLogoSmall);
+    EndPaint(hwnd, &ps);
+}
+
+static void OnLeftButtonDown(HWND hwnd)
+{
+    if (Settings.wCurrentSection == ZV_TASK_SECTION)
+        BuildTaskList();
+    SetFocus(hwnd);
+    // The drag begins once this press has had its default handling.
+    PostMessageA(hwnd, WM_COMMAND, IDM_BEGINDRAG, 0);
+}
+
+static BOOL IsAltHeld(void)
+{
+    return (GetKeyState(VK_MENU) & 0x8000) != 0;
+}
+
+static BOOL IsUserSectionShown(void)
+{
+    return IsUserSection(Settings.wCurrentSection);
+}
+
+// A click on an item button: start it (activate a task), or with Alt open its properties.
+static void OnItemCommand(WORD wIndex)
+{
+    if (IsAltHeld()) {
+        if (IsUserSectionShown())
+            OpenItemProperties(wIndex, FALSE);
+        return;
+    }
+    if (Settings.wCurrentSection == ZV_TASK_SECTION)
+        ActivateTask(wIndex);
+    else
+        LaunchItem(wIndex, 0);
+}
+
+// The section menu: the entry of the section already shown is greyed. In the task section
+// that would be 2074, which no entry has, so the task entry stays enabled and refreshes.
+void ShowSectionMenu(HWND hwnd, int x, int y)
+{
+    HMENU hMenu = LoadMenuA(App.hModule, IsUserSectionShown() ? "ParentPopupMNU" : "OtherParentPopupMNU");
+    HideStatusBar();
+    POINT pt = { x, y };
+    ClientToScreen(hwnd, &pt);
+    EnableMenuItem(hMenu, IDM_SECTION1 + Settings.wCurrentSection, MF_BYCOMMAND | MF_GRAYED);
+    TrackPopupMenu(GetSubMenu(hMenu, 0), 0, pt.x, pt.y, 0, hwnd, NULL);
+    DestroyMenu(hMenu);
+}
+
+static void AddSpacerItem(void)
+{
+    ITEMDEF def;
+    ZeroMemory(&def, sizeof(def));
+    def.nIconIndex = -1;
+    def.nIconSize = Settings.nDxpIcon;
+    ZVSTATUS status = AddItem(Settings.wCurrentSection, &def);
+    ReportItemRefusal(status);
+    if (status == ZV_OK)
+        RebuildButtons();
+}
+
+static void OnDropFiles(HWND hwnd, HDROP hDrop)
+{
+    if (!IsDropBlock(hDrop))
+        return;
+    if (IsUserSectionShown()) {
+        DropFilesOnBar(hwnd, hDrop, FALSE);
+        return;
+    }
+    WarningBeep();
+    ShellDragFinish(hDrop);
+    StringMessageBox("", MB_OK | MB_ICONEXCLAMATION, IDS_DROP_REFUSED);
+}
+
+// Files dropped on a tab become items of its section (the history and the task list take
+// none: their tabs give them to the first section); on the clip, of the section shown.
+static void OnTabDrop(HWND hwnd, HDROP hDrop, WORD wSection)
+{
+    if (!IsDropBlock(hDrop))
+        return;
+    if (wSection < ZV_SECTIONS)
+        SwitchSection(wSection < ZV_USER_SECTIONS ? wSection : 0);
+    DropFilesOnBar(hwnd, hDrop, TRUE);
+}
+
+// Alt with a double click on the background defines a new item.
+static void OnDoubleClick(void)
+{
+    if (IsAltHeld() && IsUserSectionShown())
+        OpenItemProperties(0, TRUE);
+}
+
+// Once a second: an unpinned tab area goes when the cursor has left the bar.
+static void OnTimerTick(HWND hwnd)
+{
+    if (IsTabAreaShown()) {
+        RECT rc;
+        POINT pt;
+        GetWindowRect(hwnd, &rc);
+        GetCursorPos(&pt);
+        if (!Settings.fAlwaysShowTab && !PtInRect(&rc, pt))
+            HideTabArea();
+    }
+    AddInTimerTick();
+    WritePendingSettings();
+    RetryFailedSave();
+    ShowSaveNotice();
+}
+
+static void OnSetCursor(HWND hwnd, HWND hwndUnder, WORD wHitTest)
+{
+    if (hwndUnder == hwnd && (wHitTest == HTCLIENT || wHitTest == HTNOWHERE) &&
+        Settings.fFloatStatus)
+        HideStatusBar();
+}
+
+static void OnCommand(HWND hwnd, WORD wCmd)
+{
+    if (wCmd < ZV_SECTION_ITEMS) {
+        OnItemCommand(wCmd);
+        return;
+    }
+    switch (wCmd) {
+    case IDM_NEWITEM:    OpenItemProperties(0, TRUE); break;
+    case IDM_RUN:        BarDialogBox(ZV_RUN_TEMPLATE, RunNewDlgProc, 0); break;
+    case IDM_ABOUT:      BarDialogBox(ZV_ABOUT_TEMPLATE, AboutDlgProc, 0); break;
+    case IDM_NEWSPACER:  AddSpacerItem(); break;
+    case IDM_NEWADDIN:   OpenNewAddIn(); break;
+    case IDM_SETTINGS:   BarDialogBox(ZV_SETTINGS_TEMPLATE, DefineDlgProc, (LPARAM)&kSettingsHooks); break;
+    case IDM_RELOADMASKS:
+        LoadTaskMasks();
+        if (Settings.wCurrentSection == ZV_TASK_SECTION)
+            BuildTaskList();
+        break;
+    case IDM_REFRESHTASKS:
+        if (Settings.wCurrentSection == ZV_TASK_SECTION)
+            BuildTaskList();
+        break;
+    case IDM_EXIT:       PostMessageA(hwnd, WM_CLOSE, 0, 0); break;
+    case IDM_BEGINDRAG:  BeginBarDrag(); break;
+    case IDM_REBUILD:    RebuildButtons(); break;
+    case IDM_SECTION1:
+    case IDM_SECTION2:
+    case IDM_SECTION3:
+    case IDM_SECTION4:
+    case IDM_HISTORY:    SwitchSection((WORD)(wCmd - IDM_SECTION1)); break;
+    case IDM_TASKS:      SwitchSection(ZV_TASK_SECTION); break;
+    case IDM_HISTNOTIFY: OnHistoryNotify(); break;
+    case IDM_ASKMINMAX:  NotifyAdjustMinMax(Settings.fAdjustMinMax ? 1 : 0); break;
+    default:             break;
+    }
+}
+
+LRESULT CALLBACK MainWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
+{
+    // An add-in whose call lets the bar have its messages (a message box's loop hands it the
+    // timer every second) is not keeping the bar busy, however long the call takes.
+    NoteBarMessage();
+    if (IsProbeMessage(msg))
+        return AnswerProbe(hwnd, wParam);
+    switch (msg) {
+    case WM_DESTROY:
+        PostQuitMessage(0);
+        return 0;
+    case WM_MOVE:
+    case WM_SIZE:
+        PlaceTabs();
+        return 0;
+    case WM_NCPAINT:
+        return 0;    // a bare popup: nothing to paint outside the client area
+    case WM_PAINT:
+        OnPaint(hwnd);
+        return 0;
+    case WM_CLOSE:
+        OnClose(hwnd);
+        break;
+    case WM_QUERYENDSESSION:
+        SaveItems();
+        WriteSettings();
+        break;
+    case WM_ENDSESSION:
+        if (wParam)
+            SaveAndClearSection();
+        break;
+    case WM_DRAWITEM:
+        DrawItemButton((const DRAWITEMSTRUCT*)lParam);
+        return 0;
+    case WM_WINDOWPOSCHANGING:
+    case WM_WINDOWPOSCHANGED:
+        FilterBarPosition((WINDOWPOS*)lParam);
+        break;
+    case WM_COMMAND:
+        OnCommand(hwnd, LOWORD(wParam));
+        break;
+    case WM_TIMER:
+        OnTimerTick(hwnd);
+        return 0;
+    case WM_SETCURSOR:
+        OnSetCursor(hwnd, (HWND)wParam, LOWORD(lParam));
+        break;
+    case WM_NCHITTEST: {
+        LRESULT r = DefWindowProcA(hwnd, msg, wParam, lParam);
+        if (r == HTCLIENT || r == HTNOWHERE)
+            ShowTabArea();
+        return r;
+    }
+    case WM_LBUTTONDBLCLK:
+        OnDoubleClick();
+        break;
+    case WM_RBUTTONDOWN:
+        if (!(wParam & MK_RBUTTON))
+            break;
+        ShowSectionMenu(hwnd, LOWORD(lParam), HIWORD(lParam));
+        return 0;
+    case WM_DROPFILES:
+        OnDropFiles(hwnd, (HDROP)wParam);
+        return 0;
+    case ZV_WM_SAVENOTICE:
+        ShowSaveNotice();
+        return 0;
+    case ZV_WM_TABDROP:
+        OnTabDrop(hwnd, (HDROP)wParam, (WORD)lParam);
+        return 0;
+    case WM_DDE_INITIATE:
+    case WM_DDE_TERMINATE:
+    case WM_DDE_DATA:
+    case WM_DDE_REQUEST:
+        ShellPropertiesServer(hwnd, msg, wParam, lParam);
+        return 0;
+    case WM_MOUSEMOVE:
+        StepBarDrag();
+        return 0;
+    case WM_LBUTTONDOWN:
+        OnLeftButtonDown(hwnd);
+        break;
+    case WM_LBUTTONUP:
+        EndBarDrag();
+        return 0;
+    }
+    return DefWindowProcA(hwnd, msg, wParam, lParam);
+}

@@ -1,0 +1,82 @@
+// The button windows of the section shown: made, laid out and released around section
+// switches (buttons.cpp); what a press, a drag, a drop and a button's menu do (buttonproc.cpp);
+// starting an item and the files dropped on the bar (itemstart.cpp).
+#ifndef ZORUVU_BUTTONS_H
+#define ZORUVU_BUTTONS_H
+
+#include <windows.h>
+#include "host/host.h"
+#include "items/items.h"
+#include "ui/ui.h"
+
+// ---- buttons.cpp: the button windows of the section shown ---------------------------
+// The window side of one button of the section shown, by the item's array position.
+struct BUTTONVIEW {
+    HWND    hwnd;           // NULL: no window
+    WNDPROC lpfnOldProc;    // the standard button procedure under ButtonSubProc
+};
+
+
+// LaunchItem modes.
+#define LAUNCH_ITEM       0      // the item's own parameters
+#define LAUNCH_ASK        1      // ask for parameters first
+#define LAUNCH_SCRATCH    2      // the parameters already in the shared scratch buffer
+
+void  InitItems(void);
+void  ResetItems(void);
+void  DeleteItemHandles(void);
+void  SwitchSection(WORD wSection);
+void  SaveAndClearSection(void);
+void  LayoutItems(void);
+// ResetItems, LayoutItems, RepaintBar: after the shown section's items changed.
+void  RebuildButtons(void);
+// Opens the properties of the shown section's item (or a new item); an existing item is
+// saved once its dialog closes.
+void  OpenItemProperties(WORD wIndex, BOOL fNewItem);
+void  OpenNewAddIn(void);
+const BUTTONVIEW* GetButtonView(WORD wIndex);
+// Where the layout put each button of the section shown, in bar client coordinates, by
+// array position (DropItem reads them).
+const RECT* GetButtonRects(void);
+// The item of the section shown whose button is this window, or NULL.
+ITEM* GetButtonItem(HWND hwndButton);
+// Forgets every button window without destroying it (the bar went with them).
+void  ResetButtonViews(void);
+// The loader's answer to each item line LoadItems reads: what the user hears or sees of a
+// refused line, "Loading:<file>" on the logo window, and the automatic start.
+void  OnItemLineLoaded(const LOADEDLINE* lpLine, void* lpContext);
+
+// Starts an item marked for automatic start while the items load; LaunchProgram unless a test
+// puts a recorder here.
+typedef ZVSTATUS (*AUTOSTARTPROC)(LPCSTR lpDescription, LPCSTR lpFile, LPCSTR lpParam,
+                                  LPCSTR lpDir, WORD wShow, BOOL fSeparate);
+extern AUTOSTARTPROC g_lpfnAutoStart;
+
+
+// Rebuilds the task section from the top-level windows and makes its buttons; nothing unless
+// it is shown.
+void  BuildTaskList(void);
+
+// ---- itemstart.cpp ---------------------------------------------------------------------
+// Starts the item at wIndex of the section shown in one of the LAUNCH_ modes: ZV_OK for a
+// spacer (nothing to start), AddInCommand's answer for an add-in, ZV_CANCELLED when asking
+// was cancelled, else LaunchProgram's.
+ZVSTATUS LaunchItem(WORD wIndex, WORD wMode);
+// One WM_DROPFILES on the bar (hwnd): on a button starts it with the names, otherwise adds
+// items to the section shown. A handle that is not a drop block (IsDropBlock) is ignored.
+void  DropFilesOnBar(HWND hwnd, HDROP hDrop, BOOL fAddOnly);
+
+// ---- buttonproc.cpp -----------------------------------------------------------------
+// Where a button of the section dropped with its top at y (bar client coordinates) goes in
+// the list, each button's place read from arcButtons (by array position): after the item
+// whose button top it passed going down, before the first whose top lies below it going up,
+// first when it is at or above the first button's top. FALSE when it stays: dropped on its
+// own place, the only item, or no item there.
+BOOL  FindDropPlace(WORD wSection, WORD wIndex, int y, const RECT* arcButtons, ITEM** plpAnchor);
+// Forgets a drag and the last menu's place.
+void  ResetButtonProc(void);
+BOOL  IsButtonDragging(void);
+extern "C" __declspec(dllexport) LRESULT CALLBACK ButtonSubProc(HWND hwnd, UINT msg, WPARAM wParam,
+                                                               LPARAM lParam);
+
+#endif

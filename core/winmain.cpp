@@ -1,8 +1,0 @@
-// Entry point of ZORUVU.EXE: everything else lives in the program's library.
-#include "core/core.h"
-#include <stdlib.h>
-
-int WINAPI WinMain(HINSTANCE hInstance, HINSTANCE, LPSTR, int)
-{
-    return RunBar(hInstance, __argc, __argv);
-}

@@ -1,0 +1,30 @@
+// The item line of ZORUVU.INI: its format, the names of the item sections and keys. Pure: no
+// Win32 calls and no Win32 headers (pure/puretypes.h), so it also builds on the host.
+#ifndef ZORUVU_ITEMLINE_H
+#define ZORUVU_ITEMLINE_H
+
+#include "pure/itemdef.h"
+
+#define ZV_ITEM_SECTION   "Section%d"     // user section s is "Section<s+1>"
+#define ZV_USER_SECTIONS  4               // Section1 to Section4: the sections stored
+#define ZV_ITEM_KEY       "ITEM%d"
+#define ZV_SECTION_END    "!"             // the value that ends a section's keys
+#define ZV_VALUE_MAX      2047            // characters of an item value read back whole
+#define ZV_VALUE_BUFFER   (ZV_VALUE_MAX + 2)  // a read that fills it was cut
+#define ZV_LINE_BUFFER    2048            // an item line being formatted
+
+// A number field: blanks, an optional sign, decimal digits up to the first other character,
+// kept in 16 bits. Only the first cchField characters are looked at.
+WORD ParseItemNumber(LPCSTR lpField, int cchField);
+// Splits an item line into lpDef in place: the comma that ends each field becomes the end of
+// its text, and the five texts point into the line. FALSE when a field is too long to hold
+// (the line is refused; the texts are still set, field 1 for the loading status). Missing
+// fields at the end are empty; an empty icon size is nDefaultIconSize.
+BOOL ParseItemLine(LPSTR lpValue, int nDefaultIconSize, ITEMDEF* lpDef);
+// The item's line; returns its length. Texts too long for the buffer are cut (such texts are
+// refused where items are made, and such a line is refused again when it is read).
+int  FormatItemLine(const ITEMDEF* lpDef, LPSTR lpBuffer, int cchBuffer);
+BOOL IsSectionEnd(LPCSTR lpValue);
+void GetItemSectionName(int nSection, LPSTR lpBuffer, int cchBuffer);
+
+#endif

@@ -1,0 +1,81 @@
+// The bar's geometry as arithmetic (see layout.h).
+#include "pure/layout.h"
+
+namespace {
+
+void SetRectTo(RECT* lprc, int left, int top, int right, int bottom)
+{
+    lprc->left = left;
+    lprc->top = top;
+    lprc->right = right;
+    lprc->bottom = bottom;
+}
+
+} // namespace
+
+int DockedLeft(int cxScreen, BOOL fLeftSide, int nWidth)
+{
+    return fLeftSide ? 0 : cxScreen - nWidth;
+}
+
+int DockedHeight(int cyScreen, int cyFullScreen, BOOL fLeftSide, BOOL fKeepIMELine)
+{
+    if (!fKeepIMELine)
+        return cyScreen + 2;
+    return fLeftSide ? cyScreen - 64 : cyFullScreen;
+}
+
+int BarWidth(BOOL fTabAreaShown, int nTabWidth)
+{
+    return fTabAreaShown ? (WORD)(nTabWidth + ZV_COLUMN_WIDTH) : ZV_COLUMN_WIDTH;
+}
+
+int ButtonOffset(BOOL fTabAreaShown, BOOL fLeftSide, int nTabWidth)
+{
+    return fTabAreaShown && !fLeftSide ? nTabWidth : 0;
+}
+
+// t - 1 is the new top: the point grabbed stays under the cursor (without the + 1 every drag
+// would start by lifting the bar one pixel). The limit is worked out in unsigned 16 bits, as
+// the bar's other vertical limits are.
+int DraggedTop(int yCursor, int yGrab, int nBarHeight)
+{
+    int t = yCursor - yGrab + 1;
+    if (t <= 0)
+        t = 0;
+    WORD wLimit = (WORD)(nBarHeight - ZV_TOP_AREA);
+    if ((WORD)t > wLimit)
+        t = wLimit;
+    return t - 1;
+}
+
+// The y runs in 16 bits, as it always has.
+int LayOutColumn(const LAYOUTITEM* aItems, int nItems, const LAYOUTPARAMS* lpParams,
+                 RECT* arcWindows, RECT* arcButtons)
+{
+    WORD y = ZV_TOP_AREA;
+    int x0 = lpParams->nColumnLeft;
+    for (int n = 0; n < nItems; n++) {
+        const LAYOUTITEM& item = aItems[n];
+        if (item.fSpacer) {
+            SetRectTo(&arcWindows[n], x0 + 1, y + 1, x0 + 1 + ZV_SPACER_WIDTH,
+                      y + 1 + lpParams->nSpacerHeight);
+            SetRectTo(&arcButtons[n], x0 + 1, y + 1, x0 + 1 + ZV_SPACER_WIDTH,
+                      y + lpParams->nSpacerHeight);
+            y = (WORD)(y + lpParams->nSpacerHeight + 1);
+        } else {
+            int nSize = item.nIconSize + 5;
+            int x;
+            switch (lpParams->nAlign) {
+            case 0:  x = x0 + 1; break;
+            case 2:  x = x0 + ZV_BUTTON_SPAN - nSize; break;
+            default: x = x0 + (ZV_BUTTON_SPAN - nSize) / 2; break;   // centre, also for odd values
+            }
+            SetRectTo(&arcButtons[n], x, y, x + nSize, y + nSize);
+            arcWindows[n] = arcButtons[n];
+            y = (WORD)(y + nSize - 1);
+        }
+        y = (WORD)(y + lpParams->nGap);
+    }
+    return y;
+}

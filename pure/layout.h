@@ -1,0 +1,51 @@
+// The arithmetic of the bar's geometry: where the bar docks at its screen edge, how high it
+// is, how far a drag may move it, and where each button of a section goes down the column.
+// Pure: screens, sides and sizes in, numbers and rectangles out; no Win32 calls
+// (pure/puretypes.h), so it builds on the host and is tested from tables.
+#ifndef ZORUVU_LAYOUT_H
+#define ZORUVU_LAYOUT_H
+
+#include "pure/puretypes.h"
+
+#define ZV_COLUMN_WIDTH  41    // the button column
+#define ZV_TOP_AREA      35    // logo and tab clip above the first button
+#define ZV_BUTTON_SPAN   39    // buttons are aligned within this span of the column
+#define ZV_SPACER_WIDTH  37
+
+// The bar's left edge docked at its side of a screen cxScreen wide, nWidth wide.
+int DockedLeft(int cxScreen, BOOL fLeftSide, int nWidth);
+// The bar's height: one pixel beyond the screen at the top and the bottom, or, keeping the
+// bottom of the screen free for the input method, the full-screen height the platform reports
+// on the right side and the screen less 64 pixels on the left.
+int DockedHeight(int cyScreen, int cyFullScreen, BOOL fLeftSide, BOOL fKeepIMELine);
+// The bar's width: the column, and the tab area beside it when that is shown.
+int BarWidth(BOOL fTabAreaShown, int nTabWidth);
+// The button column's left edge inside the bar: the tab area's width when the area is shown
+// on the left of the column (the bar at the right edge), else 0.
+int ButtonOffset(BOOL fTabAreaShown, BOOL fLeftSide, int nTabWidth);
+// The top a drag gives the bar for the cursor at yCursor, grabbed yGrab below the bar's top:
+// from -1 to the bar height - 36, so the logo stays on the screen.
+int DraggedTop(int yCursor, int yGrab, int nBarHeight);
+
+// One item of a section in list order, as the layout sees it.
+struct LAYOUTITEM {
+    BOOL fSpacer;
+    int  nIconSize;       // 0..32 for a button
+};
+
+// What the layout depends on besides the items.
+struct LAYOUTPARAMS {
+    int  nColumnLeft;     // ButtonOffset
+    int  nSpacerHeight;   // DxpSpace
+    int  nGap;            // DxpBlank
+    int  nAlign;          // IconAlign: 0 left, 2 right, anything else centre
+};
+
+// Down the column from y 35: a spacer is a 37-pixel wide strip DxpSpace high, a button
+// nIconSize + 5 square; neighbouring buttons share one pixel row; DxpBlank between items.
+// arcWindows[i] is where item i's window goes, arcButtons[i] the place a drop reads (a
+// spacer's is one row less than its window). Returns the y below the last item.
+int LayOutColumn(const LAYOUTITEM* aItems, int nItems, const LAYOUTPARAMS* lpParams,
+                 RECT* arcWindows, RECT* arcButtons);
+
+#endif

@@ -1,0 +1,105 @@
+// The bar's geometry as arithmetic, from tables: docking, height, width, the column's offset,
+// the drag's limits, and the layout of a section's buttons down the column. The test links
+// the pure layer alone.
+#include <gtest/gtest.h>
+#include "pure/layout.h"
+#include <vector>
+
+namespace {
+
+TEST(Layout, TheBarDocksAtItsSide)
+{
+    struct Case { int cxScreen; BOOL fLeft; int nWidth; int left; } cases[] = {
+        { 1024, FALSE, 41, 983 }, { 1024, FALSE, 61, 963 }, { 1024, TRUE, 61, 0 }, { 1920, FALSE, 41, 1879 },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.cxScreen << " " << c.fLeft << " " << c.nWidth);
+        EXPECT_EQ(c.left, DockedLeft(c.cxScreen, c.fLeft, c.nWidth));
+    }
+}
+
+TEST(Layout, TheBarsHeightLeavesTheInputLineFreeWhenAsked)
+{
+    struct Case { BOOL fLeft, fKeep; int height; } cases[] = {
+        { FALSE, FALSE, 770 }, { TRUE, FALSE, 770 },      // one pixel beyond the screen, both ends
+        { FALSE, TRUE, 779 },                            // what the platform calls full screen
+        { TRUE, TRUE, 704 },                             // the screen less 64 pixels
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.fLeft << " " << c.fKeep);
+        EXPECT_EQ(c.height, DockedHeight(768, 779, c.fLeft, c.fKeep));
+    }
+}
+
+TEST(Layout, TheTabAreaWidensTheBarAndMovesTheColumnOnTheRight)
+{
+    EXPECT_EQ(41, BarWidth(FALSE, 20));
+    EXPECT_EQ(61, BarWidth(TRUE, 20));
+    struct Case { BOOL fShown, fLeft; int offset; } cases[] = {
+        { FALSE, FALSE, 0 }, { TRUE, FALSE, 20 }, { TRUE, TRUE, 0 }, { FALSE, TRUE, 0 },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.fShown << " " << c.fLeft);
+        EXPECT_EQ(c.offset, ButtonOffset(c.fShown, c.fLeft, 20));
+    }
+}
+
+// The top follows the cursor less where the bar was grabbed, from -1 down to the bar height
+// less 36: the logo and the first button stay on the screen.
+TEST(Layout, ADragKeepsTheLogoOnTheScreen)
+{
+    struct Case { int y, grab, barHeight, top; } cases[] = {
+        { 300, 20, 779, 280 },
+        { 0, 20, 779, -1 },
+        { 767, 20, 779, 779 - 35 - 1 },
+        { 5000, 0, 779, 743 },
+        { 21, 20, 779, 1 },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.y << " " << c.grab);
+        EXPECT_EQ(c.top, DraggedTop(c.y, c.grab, c.barHeight));
+    }
+}
+
+TEST(Layout, ButtonsGoDownTheColumn)
+{
+    struct Case {
+        const char* name; int align; int gap; int left; int spacer; std::vector<int> sizes;  // -1 spacer
+        std::vector<RECT> windows;
+        std::vector<RECT> buttons;   // where they differ: spacers
+    } cases[] = {
+        { "three 32", 1, 0, 0, 16, { 32, 32, 32 }, { { 1, 35, 38, 72 }, { 1, 71, 38, 108 }, { 1, 107, 38, 144 } }, {} },
+        { "spacer first", 1, 0, 0, 16, { -1, 32 }, { { 1, 36, 38, 52 }, { 1, 52, 38, 89 } },
+          { { 1, 36, 38, 51 }, { 1, 52, 38, 89 } } },
+        { "gap 4", 1, 4, 0, 16, { 32, 32, 32 }, { { 1, 35, 38, 72 }, { 1, 75, 38, 112 }, { 1, 115, 38, 152 } }, {} },
+        { "right 16", 2, 0, 0, 16, { 16 }, { { 18, 35, 39, 56 } }, {} },
+        { "left 16", 0, 0, 0, 16, { 16 }, { { 1, 35, 22, 56 } }, {} },
+        { "centre 16", 1, 0, 0, 16, { 16 }, { { 9, 35, 30, 56 } }, {} },
+        { "an odd alignment centres", 7, 0, 0, 16, { 16 }, { { 9, 35, 30, 56 } }, {} },
+        { "column offset", 1, 0, 20, 16, { 16, -1 }, { { 29, 35, 50, 56 }, { 21, 56, 58, 72 } },
+          { { 29, 35, 50, 56 }, { 21, 56, 58, 71 } } },
+        { "tall spacer, size 0", 1, 0, 0, 40, { -1, 0 }, { { 1, 36, 38, 76 }, { 17, 76, 22, 81 } },
+          { { 1, 36, 38, 75 }, { 17, 76, 22, 81 } } },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<LAYOUTITEM> items;
+        for (int size : c.sizes)
+            items.push_back({ size < 0, size < 0 ? -1 : size });
+        LAYOUTPARAMS params = { c.left, c.spacer, c.gap, c.align };
+        std::vector<RECT> windows(items.size()), buttons(items.size());
+        LayOutColumn(items.data(), (int)items.size(), &params, windows.data(), buttons.data());
+        const std::vector<RECT>& wantButtons = c.buttons.empty() ? c.windows : c.buttons;
+        for (size_t i = 0; i < items.size(); i++) {
+            SCOPED_TRACE(i);
+            EXPECT_EQ(c.windows[i].left, windows[i].left);
+            EXPECT_EQ(c.windows[i].top, windows[i].top);
+            EXPECT_EQ(c.windows[i].right, windows[i].right);
+            EXPECT_EQ(c.windows[i].bottom, windows[i].bottom);
+            EXPECT_EQ(wantButtons[i].top, buttons[i].top);
+            EXPECT_EQ(wantButtons[i].bottom, buttons[i].bottom);
+        }
+    }
+}
+
+} // namespace
