@@ -4,6 +4,7 @@
 #include "ui/ui.h"
 #include "dialogs/dialogs.h"
 #include "resource.h"
+#include <stdio.h>
 #include "buttons/buttons.h"
 #include "faces/faces.h"
 #include "host/host.h"
@@ -206,7 +207,7 @@ static void ShutDown(void)
 static void LoadModule(void)
 {
     char szModule[16];
-    wsprintfA(szModule, ZV_MODULE_PATTERN, (int)GetCountryCode());
+    snprintf(szModule, sizeof(szModule), ZV_MODULE_PATTERN, (int)GetCountryCode());
     App.hModule = LoadLibraryA(szModule);
 }
 

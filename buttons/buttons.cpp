@@ -177,7 +177,7 @@ void InitItems(void)
     SetCursor(LoadCursorA(NULL, (LPCSTR)IDC_ARROW));
 }
 
-void ResetItems(void)
+void MakeButtonWindows(void)
 {
     // From the first window on, the store tells this code of every record it releases, and
     // the tab area has the buttons laid out again when it moves the column.
@@ -278,7 +278,7 @@ void LayoutItems(void)
 
 void RebuildButtons(void)
 {
-    ResetItems();
+    MakeButtonWindows();
     LayoutItems();
     RepaintBar();
 }

@@ -22,13 +22,19 @@ struct BUTTONVIEW {
 #define LAUNCH_ASK        1      // ask for parameters first
 #define LAUNCH_SCRATCH    2      // the parameters already in the shared scratch buffer
 
+// Start-up: every section emptied, the user sections loaded (only the shown one's faces
+// captured now), the task masks read, the buttons of the section shown made.
 void  InitItems(void);
-void  ResetItems(void);
+// Makes the button windows the section shown lacks, where the layout will put them: a face
+// left stale is captured again, an add-in whose window is new is loaded for it.
+void  MakeButtonWindows(void);
+// Every button window goes and the section's add-ins are unloaded.
 void  DeleteItemHandles(void);
 void  SwitchSection(WORD wSection);
 void  SaveAndClearSection(void);
+// Moves each button window to where the layout puts it now.
 void  LayoutItems(void);
-// ResetItems, LayoutItems, RepaintBar: after the shown section's items changed.
+// MakeButtonWindows, LayoutItems, RepaintBar: after the shown section's items changed.
 void  RebuildButtons(void);
 // Opens the properties of the shown section's item (or a new item); an existing item is
 // saved once its dialog closes.
@@ -36,7 +42,7 @@ void  OpenItemProperties(WORD wIndex, BOOL fNewItem);
 void  OpenNewAddIn(void);
 const BUTTONVIEW* GetButtonView(WORD wIndex);
 // Where the layout put each button of the section shown, in bar client coordinates, by
-// array position (DropItem reads them).
+// array position (FindDropPlace reads them).
 const RECT* GetButtonRects(void);
 // The item of the section shown whose button is this window, or NULL.
 ITEM* GetButtonItem(HWND hwndButton);

@@ -85,6 +85,11 @@ int GetPickerValue(HWND hList);
 void MeasurePickerEntry(LPARAM lParam, UINT cx, UINT cy);
 // Sets the dialog's size label (control 2226) to "%d%s" of the size and string 2227.
 void ShowSizeLabel(HWND hDlg, int nSize);
+// The file-open dialog's filter list from strings of the module: each string with its end,
+// then one more end ("description\0pattern\0...\0"). FALSE (an empty list) when they do not
+// fit cchBuffer bytes.
+#define ZV_FILTER_TEXT 256     // one filter string and its end
+BOOL BuildFileFilter(const UINT* aIds, int nIds, LPSTR lpBuffer, int cchBuffer);
 // Owner drawing for the icon choice of the item dialogs. Mode 0: one entry of the icon list,
 // whose entry data is the icon number. Mode 1: the size preview follows the icon chosen in
 // the combo box; it is refreshed on a full redraw, not on a mere change of selection state.

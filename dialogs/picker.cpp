@@ -109,3 +109,20 @@ void DrawIconPreview(HWND hDlg, LPCSTR lpFile, LPCSTR lpDir, LPCSTR lpIconFile,
     if (hIcon != NULL)
         DestroyIcon(hIcon);
 }
+
+BOOL BuildFileFilter(const UINT* aIds, int nIds, LPSTR lpBuffer, int cchBuffer)
+{
+    int nUsed = 0;
+    for (int i = 0; i < nIds; i++) {
+        // Room for at least one character, its end and the list's end.
+        if (cchBuffer - nUsed < 3) {
+            lpBuffer[0] = lpBuffer[1] = '\0';
+            return FALSE;
+        }
+        int cch = LoadStringA(App.hModule, aIds[i], lpBuffer + nUsed, cchBuffer - nUsed - 1);
+        nUsed += (cch > 0 ? cch : 0) + 1;
+        lpBuffer[nUsed - 1] = '\0';
+    }
+    lpBuffer[nUsed] = '\0';
+    return TRUE;
+}

@@ -18,7 +18,6 @@
 // Fields are read into buffers larger than an item line's field, so that a longer text is
 // refused as a whole instead of being cut into the name of some other file.
 #define ZV_PROP_TEXT        1024
-#define ZV_FILTER_TEXT      256     // one filter string and its end
 #define ZV_CLASSIC_ICON     9       // the program icon of the classic icon file
 #define ZV_SHELL_ICON_FILE  "SHELL32.DLL"
 #define ZV_SHELL_APP_ICON   2       // the shell's generic program icon
@@ -372,16 +371,14 @@ void OnCommand(HWND hDlg, int nId, int nCode)
 BOOL ChooseFile(HWND hDlg, LPSTR lpFile, int cchFile, LPCSTR lpDir, LPCSTR lpDefExt,
                 DWORD dwFilterIndex, BOOL fAddIn, int* pnFileOffset)
 {
-    char szFilter[10 * ZV_FILTER_TEXT + 1];
+    UINT aIds[IDS_FILTER_ADDINS_PAT - IDS_FILTER_PROGRAMS + 1];
     UINT uFirst = fAddIn ? IDS_FILTER_ADDINS : IDS_FILTER_PROGRAMS;
     UINT uLast = fAddIn ? IDS_FILTER_ADDINS_PAT : IDS_FILTER_ALL_PAT;
-    int cch = 0;
-    for (UINT u = uFirst; u <= uLast; u++) {
-        int n = LoadStringA(App.hModule, u, szFilter + cch, ZV_FILTER_TEXT);
-        cch += (n > 0 ? n : 0) + 1;
-        szFilter[cch - 1] = '\0';
-    }
-    szFilter[cch] = '\0';
+    int nIds = 0;
+    for (UINT u = uFirst; u <= uLast; u++)
+        aIds[nIds++] = u;
+    char szFilter[ARRAYSIZE(aIds) * ZV_FILTER_TEXT + 1];
+    BuildFileFilter(aIds, nIds, szFilter, sizeof(szFilter));
 
     OPENFILENAMEA ofn;
     ZeroMemory(&ofn, sizeof(ofn));

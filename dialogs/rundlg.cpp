@@ -9,7 +9,6 @@
 #include "pure/itemdef.h"
 #include <commdlg.h>
 
-#define ZV_FILTER_STRING 255    // characters of each filter string read
 
 // The history, oldest first: the list must keep that order (the template's list is unsorted).
 // An entry whose program path holds a blank is listed with that path in quotes, or choosing it
@@ -36,14 +35,8 @@ BOOL BrowseForProgram(HWND hwndOwner, LPSTR lpResult, int cchResult, LPCSTR lpIn
     // Two filters, programs and all files: "description\0pattern\0" each, then one more end.
     static const UINT aFilterIds[] = {IDS_FILTER_PROGRAMS, IDS_FILTER_PROGRAMS_PAT,
                                       IDS_FILTER_ALL, IDS_FILTER_ALL_PAT};
-    char szFilter[ARRAYSIZE(aFilterIds) * (ZV_FILTER_STRING + 1) + 1];
-    int nUsed = 0;
-    for (UINT uId : aFilterIds) {
-        szFilter[nUsed] = '\0';
-        int cch = LoadStringA(App.hModule, uId, szFilter + nUsed, ZV_FILTER_STRING + 1);
-        nUsed += (cch > 0 ? cch : 0) + 1;
-    }
-    szFilter[nUsed] = '\0';
+    char szFilter[ARRAYSIZE(aFilterIds) * ZV_FILTER_TEXT + 1];
+    BuildFileFilter(aFilterIds, ARRAYSIZE(aFilterIds), szFilter, sizeof(szFilter));
 
     // A full path: one cut short would name another file.
     char szFile[MAX_PATH] = "";

@@ -1,10 +1,6 @@
 // The optional 3-D controls library: found on the search path, registered, released.
 #include "host/host.h"
 
-// Searches the path as OpenFile always could; mingw's headers lack the name.
-#ifndef OF_SEARCH
-#define OF_SEARCH 0x0400
-#endif
 
 typedef BOOL (WINAPI *CTL3DPROC)(HINSTANCE);
 

@@ -18,6 +18,7 @@
 // file is written in place, checked the same way, and put back as it was when that fails.
 // Other programs go on reading and writing the file by name.
 #include "settings/settings.h"
+#include <stdio.h>
 #include <string.h>
 #include <algorithm>
 #include <string>
@@ -431,7 +432,7 @@ BOOL WindowsFolderPath(LPCSTR lpName, LPSTR lpPath)
     UINT cch = GetWindowsDirectoryA(szDir, sizeof(szDir));
     if (cch == 0 || cch >= sizeof(szDir))
         return FALSE;
-    int n = wsprintfA(lpPath, "%s%s%s", szDir, szDir[cch - 1] == '\\' ? "" : "\\", lpName);
+    int n = snprintf(lpPath, MAX_PATH, "%s%s%s", szDir, szDir[cch - 1] == '\\' ? "" : "\\", lpName);
     return n > 0 && n < MAX_PATH;
 }
 

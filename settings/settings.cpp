@@ -2,6 +2,7 @@
 #include "settings/settings.h"
 #include "pure/settingvalues.h"
 #include "settings/profile.h"
+#include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
 
@@ -174,7 +175,7 @@ void WriteBoolSetting(LPCSTR lpFile, LPCSTR lpKey, BOOL fValue)
 void WriteIntSetting(LPCSTR lpFile, LPCSTR lpKey, int nValue)
 {
     char szValue[16];
-    wsprintfA(szValue, "%d", (int)(short)LOWORD(nValue));
+    snprintf(szValue, sizeof(szValue), "%d", (int)(short)LOWORD(nValue));
     WriteIniString(lpFile, ZV_SETTINGS_SECT, lpKey, szValue);
 }
 

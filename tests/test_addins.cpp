@@ -244,8 +244,8 @@ TEST_F(AddInTest, EntryPointsAreResolvedByNameAndMissingOnesAreSkipped)
         std::string name = std::string(c.lpBuilt) + "a.kpx";
         ITEM* p = Add(0, Module(c.lpBuilt, name), "menus=2 paint=0xFF0000 click=1");
         Settings.wCurrentSection = 0;
-        ResetItems();
-        // ResetItems loaded it; a second load is not what the test wants: unload and
+        MakeButtonWindows();
+        // MakeButtonWindows loaded it; a second load is not what the test wants: unload and
         // load again to see the answer.
         HWND hwnd = Button(p);
         UnloadAddIn(p);

@@ -163,7 +163,7 @@ TEST_F(BarTest, LayoutPlacesButtonsDownTheColumn)
         Settings.wDxpBlank = c.blank;
         for (int size : c.sizes)
             ASSERT_EQ(ZV_OK, size < 0 ? AddSpacer(0) : AddProgram(0, size));
-        ResetItems();
+        MakeButtonWindows();
         LayoutItems();
         std::vector<RECT> got = ButtonRects();
         ASSERT_EQ(c.expected.size(), got.size());
@@ -183,7 +183,7 @@ TEST_F(BarTest, ButtonsAreOwnerDrawnChildrenWithTheirIndex)
     ASSERT_EQ(ZV_OK, AddProgram(0));
     DeleteItem(0, 0);
     ASSERT_EQ(ZV_OK, AddProgram(0));     // reuses position 0, last in the list
-    ResetItems();
+    MakeButtonWindows();
     for (ITEM* p = GetFirstItem(0); p; p = p->lpNext) {
         HWND hwnd = Button(p);
         ASSERT_TRUE(IsWindow(hwnd));
@@ -196,7 +196,7 @@ TEST_F(BarTest, ButtonsAreOwnerDrawnChildrenWithTheirIndex)
         EXPECT_EQ(p, GetButtonItem(hwnd));
     }
     HWND first = Button(GetFirstItem(0));
-    ResetItems();
+    MakeButtonWindows();
     EXPECT_EQ(first, Button(GetFirstItem(0))) << "existing windows are kept";
 
     DeleteItemHandles();
@@ -244,7 +244,7 @@ TEST_F(BarTest, StaleFacesAreCapturedAgain)
     ITEM* lpHere = lpAway->lpNext;
     FACE old = lpHere->face;
     lpHere->dwFlags |= IF_FACESTALE;
-    ResetItems();
+    MakeButtonWindows();
     EXPECT_TRUE(lpAway->dwFlags & IF_FACESTALE) << "still no icon: retried next time";
     EXPECT_NE((HWND)NULL, Button(lpAway)) << "the button exists regardless";
     EXPECT_FALSE(lpHere->dwFlags & IF_FACESTALE);
@@ -258,7 +258,7 @@ TEST_F(BarTest, StaleFacesAreCapturedAgain)
     std::vector<BYTE> bits(lpGone->face.lpBits, lpGone->face.lpBits + lpGone->face.cbBits);
     ReplaceString(&lpGone->texts.szFile, "Q:\\gone\\tool.exe");
     lpGone->dwFlags |= IF_FACESTALE;
-    ResetItems();
+    MakeButtonWindows();
     EXPECT_TRUE(lpGone->dwFlags & IF_FACESTALE);
     ASSERT_NE((HGLOBAL)NULL, lpGone->face.hBits) << "the old face stays until a capture works";
     EXPECT_EQ(bits, std::vector<BYTE>(lpGone->face.lpBits, lpGone->face.lpBits + lpGone->face.cbBits));
@@ -270,7 +270,7 @@ TEST_F(BarTest, SwitchingSections)
     ASSERT_EQ(ZV_OK, AddProgram(0));
     ASSERT_EQ(ZV_OK, AddSpacer(1));
     ASSERT_EQ(ZV_OK, AddSpacer(1));
-    ResetItems();
+    MakeButtonWindows();
     HWND first = Button(GetFirstItem(0));
     ASSERT_TRUE(IsWindow(first));
 

@@ -346,7 +346,7 @@ protected:
         ASSERT_TRUE(OpenBarForTests());
         PlaceBar();
         ASSERT_EQ(ZV_OK, AddProbeItem("", "", 0));
-        ResetItems();
+        MakeButtonWindows();
         LayoutItems();
         ASSERT_NE((HWND)NULL, GetButtonView(0)->hwnd);
         one = tmp.Copy(icons, "one.exe");
