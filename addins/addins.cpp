@@ -26,12 +26,12 @@
 // another name. Nothing of the item changes, so nothing is saved because of it.
 #include "addins/addins.h"
 #include "host/host.h"
+#include "items/items.h"
 #include "kit/kpx.h"
 #include "launch/launch.h"
-#include "resource.h"
-#include "items/items.h"
 #include "pure/itemdef.h"
 #include "settings/settings.h"
+#include "resource.h"
 #include <stdio.h>
 
 #define ZV_MAX_MODULES       64      // add-in files kept track of in one run

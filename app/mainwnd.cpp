@@ -1,19 +1,19 @@
 // The bar window's procedure: what each message and command leads to.
 #include "app/app.h"
-#include "host/lazydll.h"
-#include "items/items.h"
-#include "buttons/buttons.h"
-#include "tasks/tasks.h"
-#include "dialogs/dialogs.h"
-#include "launch/launch.h"
 #include "addins/addins.h"
-#include "resource.h"
+#include "buttons/buttons.h"
+#include "dialogs/dialogs.h"
 #include "faces/faces.h"
 #include "host/host.h"
+#include "host/lazydll.h"
+#include "items/items.h"
+#include "launch/launch.h"
 #include "pure/itemdef.h"
 #include "pure/itemline.h"
 #include "settings/settings.h"
+#include "tasks/tasks.h"
 #include "ui/ui.h"
+#include "resource.h"
 #include <string.h>
 #include <shellapi.h>
 #include <dde.h>

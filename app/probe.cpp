@@ -5,9 +5,9 @@
 // counts objects.
 // Without the variable nothing here does any work.
 #include "app/app.h"
-#include "items/items.h"
 #include "addins/addins.h"
 #include "buttons/buttons.h"
+#include "items/items.h"
 
 namespace {
 

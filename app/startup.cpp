@@ -1,14 +1,14 @@
 // Start-up, the message loop and shutdown of the bar; small services used everywhere.
 #include "app/app.h"
-#include "items/items.h"
-#include "ui/ui.h"
-#include "dialogs/dialogs.h"
-#include "resource.h"
-#include <stdio.h>
 #include "buttons/buttons.h"
+#include "dialogs/dialogs.h"
 #include "faces/faces.h"
 #include "host/host.h"
+#include "items/items.h"
 #include "settings/settings.h"
+#include "ui/ui.h"
+#include "resource.h"
+#include <stdio.h>
 
 #define ZV_INI_WAIT_MS  5000   // a held settings file is waited for this long before asking
 #define ZV_SAVE_RETRY_MS 30000 // a save that did not reach the file is tried again this often

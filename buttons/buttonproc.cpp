@@ -2,16 +2,16 @@
 // it, rearranging by dragging (Alt+press moves, Ctrl+press copies, or the menu's move), the
 // right-button menus and their commands, and the double-click mode. Pressing and clicking are
 // the standard button's; its click reaches the bar as WM_COMMAND with the item's position.
-#include "items/items.h"
-#include "host/host.h"
-#include "ui/ui.h"
-#include "launch/launch.h"
-#include "addins/addins.h"
-#include "tasks/tasks.h"
-#include "resource.h"
 #include "buttons/buttons.h"
+#include "addins/addins.h"
+#include "host/host.h"
+#include "items/items.h"
+#include "launch/launch.h"
 #include "pure/itemdef.h"
 #include "settings/settings.h"
+#include "tasks/tasks.h"
+#include "ui/ui.h"
+#include "resource.h"
 #include <stdlib.h>
 #include <string.h>
 

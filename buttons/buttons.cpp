@@ -3,16 +3,16 @@
 // standard procedures and their places are kept here by the item's array position; the
 // store's records know nothing of them.
 #include "buttons/buttons.h"
-#include "faces/faces.h"
 #include "addins/addins.h"
 #include "dialogs/dialogs.h"
-#include "launch/launch.h"
-#include "tasks/tasks.h"
+#include "faces/faces.h"
 #include "host/host.h"
 #include "items/items.h"
+#include "launch/launch.h"
 #include "pure/itemdef.h"
 #include "pure/layout.h"
 #include "settings/settings.h"
+#include "tasks/tasks.h"
 #include "ui/ui.h"
 #include <stdio.h>
 

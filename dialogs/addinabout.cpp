@@ -3,11 +3,11 @@
 // face size when the add-in allows one.
 #include "dialogs/dialogs.h"
 #include "addins/addins.h"
-#include "resource.h"
 #include "faces/faces.h"
 #include "host/host.h"
 #include "items/items.h"
 #include "settings/settings.h"
+#include "resource.h"
 
 #define ZV_FACE_SIZE 32
 

@@ -1,9 +1,9 @@
 // The parameter dialog: asks for the parameters of one start of an item.
 #include "dialogs/dialogs.h"
-#include "resource.h"
 #include "faces/faces.h"
 #include "host/host.h"
 #include "items/items.h"
+#include "resource.h"
 
 #define ZV_PARAM_FACE_X    3
 #define ZV_PARAM_FACE_Y    3

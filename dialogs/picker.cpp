@@ -2,10 +2,8 @@
 // picks a value by scrolling it into view. The value is the list's top index.
 #include "dialogs/dialogs.h"
 #include "faces/faces.h"
-
-#include "resource.h"
 #include "host/host.h"
-
+#include "resource.h"
 #include <stdio.h>
 
 void ResizePickerList(HWND hList, int cyEntry)

@@ -2,16 +2,15 @@
 // new add-in item. PropContext tells which: the add-in flag with the new-item flag is the
 // add-in use ("IDD_PREFADDINDLG"); the rest use "IDD_PREFDLG".
 #include "dialogs/dialogs.h"
-#include "host/lazydll.h"
 #include "addins/addins.h"
-#include "launch/launch.h"
-#include "resource.h"
 #include "faces/faces.h"
 #include "host/host.h"
+#include "host/lazydll.h"
 #include "items/items.h"
+#include "launch/launch.h"
 #include "pure/itemdef.h"
 #include "settings/settings.h"
-
+#include "resource.h"
 #include <commdlg.h>
 #include <string.h>
 

@@ -1,12 +1,12 @@
 // The run dialog: starts a typed command line, offering the run history and a file-open box.
 #include "dialogs/dialogs.h"
-#include "host/lazydll.h"
-#include "launch/launch.h"
-#include "resource.h"
 #include "host/host.h"
+#include "host/lazydll.h"
 #include "items/items.h"
+#include "launch/launch.h"
 #include "pure/cmdsplit.h"
 #include "pure/itemdef.h"
+#include "resource.h"
 #include <commdlg.h>
 
 

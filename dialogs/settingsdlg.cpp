@@ -2,12 +2,11 @@
 // history pages. A page stores into the live settings on OK; the hub writes them to the INI
 // file when it closes, whichever way it closes.
 #include "dialogs/dialogs.h"
-#include "ui/ui.h"
-#include "resource.h"
 #include "host/host.h"
 #include "items/items.h"
 #include "settings/settings.h"
-
+#include "ui/ui.h"
+#include "resource.h"
 #include <limits.h>
 #include <stdio.h>
 

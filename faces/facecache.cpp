@@ -14,9 +14,9 @@
 // Saving writes a working copy, forces it to disk and renames it over the file, as the INI
 // file is saved. The file holds at most ZV_FACECACHE_MAX entries, the most recently used
 // first.
-#include "items/items.h"
-#include "host/host.h"
 #include "faces/faces.h"
+#include "host/host.h"
+#include "items/items.h"
 #include "pure/itemdef.h"
 #include "settings/settings.h"
 #include <string.h>

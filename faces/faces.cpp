@@ -2,12 +2,11 @@
 // on "ICONFACE", and the bitmap bits are kept in the item as its face; painting rebuilds a
 // bitmap from the face and stretches it to the button's icon size.
 #include "faces/faces.h"
-#include "items/items.h"
-#include "resource.h"
 #include "host/host.h"
 #include "host/lazydll.h"
+#include "items/items.h"
 #include "pure/itemdef.h"
-
+#include "resource.h"
 #include <shellapi.h>
 
 #define ZV_DOSAPP_ICON  "DOSAPPICON"

@@ -1,7 +1,7 @@
 // What the user hears or sees when the item store refused: one place for every caller (the
 // bar's commands, the loader, the history, drops, the dialogs).
-#include "items/items.h"
 #include "host/host.h"
+#include "items/items.h"
 #include "resource.h"
 
 void ReportItemRefusal(ZVSTATUS status)

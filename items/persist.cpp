@@ -6,10 +6,10 @@
 // then a key whose value is "!". Keys after that may hold lines of a longer list saved earlier;
 // they are never read.
 #include "items/items.h"
-#include "settings/profile.h"
-#include "settings/settings.h"
 #include "pure/itemdef.h"
 #include "pure/itemline.h"
+#include "settings/profile.h"
+#include "settings/settings.h"
 
 // A bulk reader takes each section in whole before its first line is added; nothing started
 // meanwhile writes to the item sections (saving waits for the end of start-up).

@@ -4,8 +4,8 @@
 // procedures others hand it: a new item's face (the face service), and the release of a
 // record (the button windows and the add-in host take theirs away first).
 #include "items/items.h"
-#include "settings/settings.h"
 #include "pure/itemdef.h"
+#include "settings/settings.h"
 #include <stdio.h>
 #include <string.h>
 

@@ -1,11 +1,11 @@
 // The program launcher: items, typed commands and dropped files become running processes; the
 // last launch is kept for the shell properties DDE server.
 #include "launch/launch.h"
+#include "host/host.h"
 #include "host/lazydll.h"
 #include "pure/cmdsplit.h"
-#include "resource.h"
-#include "host/host.h"
 #include "pure/itemdef.h"
+#include "resource.h"
 #include <stdio.h>
 #include <string.h>
 #include <string>

@@ -1,7 +1,7 @@
 // The bar's settings: defaults, and the "Startup" section of ZORUVU.INI.
 #include "settings/settings.h"
-#include "pure/settingvalues.h"
 #include "settings/profile.h"
+#include "pure/settingvalues.h"
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>

@@ -1,8 +1,8 @@
 // The task section: one button per running top-level window, rebuilt from the desktop's
 // windows each time it is shown or refreshed, and bringing a task's window forward.
 #include "tasks/tasks.h"
-#include "items/items.h"
 #include "host/host.h"
+#include "items/items.h"
 #include "pure/itemdef.h"
 #include "pure/taskmask.h"
 #include "settings/settings.h"

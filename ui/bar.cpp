@@ -1,10 +1,10 @@
 // Where the bar sits: docking at a screen edge, keeping others from moving it, sliding it
 // along its edge with the mouse, and the redraw utility's notice.
 #include "ui/ui.h"
-#include "resource.h"
 #include "host/host.h"
 #include "pure/layout.h"
 #include "settings/settings.h"
+#include "resource.h"
 
 #define ZV_REDRAW_CLASS "ZimbrelApp"
 

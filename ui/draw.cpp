@@ -3,10 +3,10 @@
 // deletes what it created before returning. Lines follow MoveToEx/LineTo: the first point
 // is painted, the last is not.
 #include "ui/ui.h"
-#include "host/host.h"
-#include "items/items.h"
 #include "addins/addins.h"
 #include "faces/faces.h"
+#include "host/host.h"
+#include "items/items.h"
 #include "settings/settings.h"
 
 namespace {

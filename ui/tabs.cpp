@@ -1,11 +1,11 @@
 // The tab area beside the buttons: one tab per section and the clip that pins it.
 #include "ui/ui.h"
-#include "items/items.h"
-#include "resource.h"
 #include "faces/faces.h"
 #include "host/host.h"
+#include "items/items.h"
 #include "pure/layout.h"
 #include "settings/settings.h"
+#include "resource.h"
 #include <stdio.h>
 #include <string.h>
 
