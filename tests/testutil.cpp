@@ -6,6 +6,7 @@
 #include "launch/launch.h"
 #include "ui/ui.h"
 #include "helpers/zvprobe.h"
+#include "helpers/zvddehang.h"
 #include <vector>
 #include <string.h>
 #include <shellapi.h>
@@ -582,6 +583,28 @@ std::map<std::string, std::string> TakeProbeRecord(const std::string& path)
         CloseHandle(hProcess);
     }
     return rec;
+}
+
+bool WakeDdeHang(DWORD dwPid)
+{
+    HANDLE hProcess = OpenProcess(PROCESS_TERMINATE | SYNCHRONIZE, FALSE, dwPid);
+    if (hProcess == NULL)
+        return false;
+    std::string name = ZVDDEHANG_WAKE_EVENT + std::to_string((unsigned long)dwPid);
+    HANDLE hWake = OpenEventA(EVENT_MODIFY_STATE, FALSE, name.c_str());
+    if (hWake != NULL) {
+        SetEvent(hWake);
+        CloseHandle(hWake);
+    }
+    // It goes on with its broadcast, which sends to this thread's windows too: pump.
+    bool fEnded = hWake != NULL &&
+        PumpUntil([hProcess] { return WaitForSingleObject(hProcess, 0) == WAIT_OBJECT_0; }, 5000);
+    if (!fEnded) {
+        TerminateProcess(hProcess, 99);
+        WaitForSingleObject(hProcess, 5000);
+    }
+    CloseHandle(hProcess);
+    return fEnded;
 }
 
 void SetAltKeyState(bool down)

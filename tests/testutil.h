@@ -236,6 +236,11 @@ HWND WaitForRunningBar();
 int RunBarWith(std::vector<const char*> args, std::function<void()> inLoop);
 bool RanInLoop();
 
+// Wakes zvddehang.exe (process dwPid) from its sleep inside the bar's acknowledgement and
+// waits until it has ended, giving back the atoms it holds; ends it by force (they then stay
+// in the session's atom table) when it does not end within 5 s. True when it ended itself.
+bool WakeDdeHang(DWORD dwPid);
+
 // Starts a program (its thread handle already closed); false when it cannot be started.
 // The caller waits for and closes ppi->hProcess.
 bool StartProgram(const std::string& commandLine, PROCESS_INFORMATION* ppi);
