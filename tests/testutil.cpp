@@ -164,13 +164,42 @@ static BOOL CALLBACK FindDialog(HWND hwnd, LPARAM lp)
 static SeenMenu g_seenMenu;
 static std::vector<UINT> g_menuCommands;
 
+// The menus this thread shows, as their windows know them.
+static BOOL CALLBACK CollectMenu(HWND hwnd, LPARAM lp)
+{
+    char sz[16] = "";
+    GetClassNameA(hwnd, sz, sizeof(sz));
+    if (lstrcmpA(sz, "#32768") == 0 && IsWindowVisible(hwnd)) {
+        HMENU hMenu = (HMENU)SendMessageA(hwnd, 0x01E1 /* MN_GETHMENU */, 0, 0);
+        if (hMenu != NULL)
+            ((std::vector<HMENU>*)lp)->push_back(hMenu);
+    }
+    return TRUE;
+}
+
+// The menu that was tracked, not a submenu of it: one opens by itself when the cursor happens
+// to rest on its entry, and its window then comes first.
+static HMENU FindTrackedMenu()
+{
+    std::vector<HMENU> shown;
+    EnumThreadWindows(GetCurrentThreadId(), CollectMenu, (LPARAM)&shown);
+    for (HMENU hMenu : shown) {
+        bool fSubmenu = false;
+        for (HMENU hOther : shown)
+            for (int i = 0; i < GetMenuItemCount(hOther) && !fSubmenu; i++)
+                fSubmenu = GetSubMenu(hOther, i) == hMenu;
+        if (!fSubmenu)
+            return hMenu;
+    }
+    return NULL;
+}
+
 static void CALLBACK ReadMenuTimer(HWND, UINT, UINT_PTR id, DWORD)
 {
-    HWND hwndMenu = FindWindowA("#32768", NULL);
-    if (hwndMenu == NULL || !IsWindowVisible(hwndMenu))
+    HMENU hMenu = FindTrackedMenu();
+    if (hMenu == NULL)
         return;
     KillTimer(NULL, id);
-    HMENU hMenu = (HMENU)SendMessageA(hwndMenu, 0x01E1 /* MN_GETHMENU */, 0, 0);
     g_seenMenu.shown = true;
     for (UINT cmd : g_menuCommands)
         g_seenMenu.states[cmd] = GetMenuState(hMenu, cmd, MF_BYCOMMAND);
