@@ -3,8 +3,13 @@
 ZV_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 ZV_BUILD=${ZV_BUILD:-$ZV_ROOT/build}
 
+# ZV_WERROR=1 in the environment builds with warnings as errors (CI does); any other run
+# builds without them again.
 zv_build() {
-    cmake -S "$ZV_ROOT" -B "$ZV_BUILD" -DCMAKE_TOOLCHAIN_FILE="$ZV_ROOT/cmake/mingw-i686.cmake" >/dev/null
+    local werror=OFF
+    [ "${ZV_WERROR:-0}" = 1 ] && werror=ON
+    cmake -S "$ZV_ROOT" -B "$ZV_BUILD" -DCMAKE_TOOLCHAIN_FILE="$ZV_ROOT/cmake/mingw-i686.cmake" \
+          -DZV_WERROR="$werror" >/dev/null
     cmake --build "$ZV_BUILD" -j "$(nproc)"
 }
 
