@@ -85,6 +85,12 @@ extern GLOBALALLOCPROC g_lpfnBufferAlloc;
 // The warning sound of every refusal; MessageBeep unless a test puts a counter here.
 typedef BOOL (WINAPI *MESSAGEBEEPPROC)(UINT uType);
 extern MESSAGEBEEPPROC g_lpfnMessageBeep;
+// Hooks for a program built around the bar's code (the benchmark's ZVBENCH.EXE sets them
+// before RunBar); both NULL in ZORUVU.EXE, which then works as if they did not exist.
+// The message loop looks ahead with PeekMessage while g_lpfnBarIdle is set and calls it each
+// time the queue is empty; once it answers FALSE it is not called again in this run.
+typedef BOOL (*BARIDLEPROC)(void);
+extern BARIDLEPROC g_lpfnBarIdle;
 void WarningBeep(void);
 void ResetAppState(void);
 BOOL RegisterBarClass(void);
@@ -183,17 +189,15 @@ void WriteIntSetting(LPCSTR lpFile, LPCSTR lpKey, int nValue);
 BOOL IsOldSettingsVersion(void);
 
 // mainwnd.cpp
+// A message the bar's window procedure does not know goes to this hook when it is set
+// (see g_lpfnBarIdle); it answers TRUE with *plResult when it took the message.
+typedef BOOL (*BARMESSAGEPROC)(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, LRESULT* plResult);
+extern BARMESSAGEPROC g_lpfnBarMessage;
 ZV_EXPORT LRESULT CALLBACK MainWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
 void ShowSectionMenu(HWND hwnd, int x, int y);
 // A program seen starting: into the history, whose buttons are rebuilt when it is shown.
 void AddStartedProgram(LPCSTR lpFile);
 
-// probe.cpp: what a timing program asks the running bar (see the file); idle unless asked.
-void InitProbe(void);
-BOOL IsProbeWaitingForIdle(void);
-void ReportProbeIdle(void);
-BOOL IsProbeMessage(UINT msg);
-LRESULT AnswerProbe(HWND hwnd, WPARAM wParam);
 // geometry.cpp
 #define ZV_COLUMN_WIDTH 41   // the button column
 #define ZV_TOP_AREA     35   // logo and tab clip above the first button
