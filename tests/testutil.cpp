@@ -481,8 +481,14 @@ int BeepCounter::Count() const
     return g_nBeeps;
 }
 
+void ParkCursor()
+{
+    SetCursorPos(GetSystemMetrics(SM_CXSCREEN) / 2, GetSystemMetrics(SM_CYSCREEN) - 1);
+}
+
 bool OpenBarForTests()
 {
+    ParkCursor();
     if (!RegisterBarClass())
         return false;
     App.hwndBar = CreateBarWindow();
@@ -503,6 +509,7 @@ void CloseBarForTests()
     DeleteTabObjects();
     ResetTabs();
     ResetGeometry();
+    ParkCursor();
 }
 
 std::string AssociatedProgram(const std::string& file)

@@ -87,9 +87,14 @@ public:
 
 // The bar window as start-up makes it (hidden, unplaced) in App.hwndBar, and its end: the
 // store emptied, the window destroyed, the WM_QUIT it posts removed (left queued it would
-// end the next message box at once), the class unregistered, the geometry reset.
+// end the next message box at once), the class unregistered, the geometry reset. Both put
+// the cursor where no test's window is (ParkCursor).
 bool OpenBarForTests();
 void CloseBarForTests();
+// The cursor to the middle of the screen's bottom row, away from the bar at either edge,
+// the dialogs and menus in the middle and the tabs: one left by a test on a button, a tab
+// or a menu entry would otherwise reach the next test's windows as they appear under it.
+void ParkCursor();
 
 // The program FindExecutableA names for a file, or empty.
 std::string AssociatedProgram(const std::string& file);
