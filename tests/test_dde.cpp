@@ -88,6 +88,8 @@ protected:
         if (hwndPartner != NULL)
             DestroyWindow(hwndPartner);
         UnregisterClassA("ZvDdePartner", App.hInstance);
+        // Set by the test that starts a probe, also when it stops early.
+        SetEnvironmentVariableA("ZVPROBE_OUT", NULL);
         CloseBarForTests();
         ResetLastLaunch();
         CloseAppForItems();
