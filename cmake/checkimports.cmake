@@ -14,5 +14,6 @@ foreach(dll SHELL32 COMDLG32 OLE32)
 endforeach()
 file(STRINGS ${EXE} probe REGEX "ZORUVU_BENCH")
 if(probe)
-    message(FATAL_ERROR "${EXE} carries the benchmark's probe (\"${probe}\"); it belongs in ZVBENCH.EXE only")
+    message(FATAL_ERROR
+            "${EXE} carries the benchmark's probe (\"${probe}\"); it belongs in ZVBENCH.EXE only")
 endif()

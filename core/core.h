@@ -191,7 +191,8 @@ BOOL IsOldSettingsVersion(void);
 // mainwnd.cpp
 // A message the bar's window procedure does not know goes to this hook when it is set
 // (see g_lpfnBarIdle); it answers TRUE with *plResult when it took the message.
-typedef BOOL (*BARMESSAGEPROC)(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, LRESULT* plResult);
+typedef BOOL (*BARMESSAGEPROC)(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam,
+                               LRESULT* plResult);
 extern BARMESSAGEPROC g_lpfnBarMessage;
 ZV_EXPORT LRESULT CALLBACK MainWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
 void ShowSectionMenu(HWND hwnd, int x, int y);

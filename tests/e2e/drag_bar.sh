@@ -26,6 +26,7 @@ BLACK=0,0,0
 
 BAR_PID=
 INI_BACKUP=
+GRAB=              # in a drag: how far below the bar's top it was pressed
 
 
 cleanup() {
@@ -194,6 +195,13 @@ drag_top() {
     echo $((t - 1))
 }
 
+# follows X Y: waits until the bar's top is where the drag puts it with the pointer at (X,Y).
+follows() {
+    local top
+    top=$(drag_top "$2")
+    wait_for 3 "the bar follows the pointer to ($1,$2): top at $top" bar_top_is "$top"
+}
+
 # drag FROM_Y TO_Y [X...]: press on the bar at (MID_X, FROM_Y), move in steps of at most
 # 25 rows (x taken in turn from the list given, MID_X when none) to TO_Y, release, then
 # take the pointer off the bar. Each step waits until the bar has taken it: the pointer on
@@ -221,12 +229,10 @@ drag() {
         k=$((k + 1))
         xdotool mousemove "$x" "$y"
         # One complaint per drag: the later steps would only repeat it.
-        [ -n "$following" ] &&
-            ! wait_for 3 "the bar follows the pointer to ($x,$y): top at $(drag_top "$y")" bar_top_is "$(drag_top "$y")" &&
-            following=
+        [ -n "$following" ] && ! follows "$x" "$y" && following=
     done
     xdotool mousemove "$MID_X" "$to"
-    [ -n "$following" ] && wait_for 3 "the bar at top $(drag_top "$to") with the pointer at ($MID_X,$to)" bar_top_is "$(drag_top "$to")"
+    [ -n "$following" ] && follows "$MID_X" "$to"
     xdotool mouseup 1
     capture off "the release at y=$to ended the drag"
     # Off the bar the timer takes the tab area away within two ticks; over the bar again

@@ -4,7 +4,8 @@
 //   zvddehang RECORD MILLISECONDS
 // Writes "pid=<its process id>" to RECORD at start and "ack=<the window that answered>" once
 // an acknowledgement arrives, then sleeps MILLISECONDS inside it, or until the event
-// ZVDDEHANG_WAKE_EVENT followed by its process id is set (zvddehang.h). Ends after the broadcast.
+// ZVDDEHANG_WAKE_EVENT followed by its process id is set (zvddehang.h). Ends after the
+// broadcast.
 //
 // However it wakes, it then frees the atoms of the acknowledgement, as a partner must, and
 // its own: global atoms live as long as the session's atom table, not as long as the
