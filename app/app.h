@@ -16,6 +16,12 @@
 #define ZV_WM_SAVENOTICE   (WM_APP + 1)
 
 // startup.cpp
+// Hooks for a program built around the bar's code (the benchmark's ZVBENCH.EXE sets them
+// before RunBar); both NULL in ZORUVU.EXE, which then works as if they did not exist.
+// The message loop looks ahead with PeekMessage while g_lpfnBarIdle is set and calls it each
+// time the queue is empty; once it answers FALSE it is not called again in this run.
+typedef BOOL (*BARIDLEPROC)(void);
+extern BARIDLEPROC g_lpfnBarIdle;
 BOOL RegisterBarClass(void);
 HWND CreateBarWindow(void);
 int  RunBar(HINSTANCE hInstance, int argc, char** argv);
@@ -29,15 +35,14 @@ ZVSTATUS SaveBeforeExit(ZVSTATUS (*lpfnSave)(void));
 void ResetSaveNotice(void);
 
 // mainwnd.cpp
+// A message the bar's window procedure does not know goes to this hook when it is set
+// (see g_lpfnBarIdle); it answers TRUE with *plResult when it took the message.
+typedef BOOL (*BARMESSAGEPROC)(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam,
+                               LRESULT* plResult);
+extern BARMESSAGEPROC g_lpfnBarMessage;
 ZV_EXPORT LRESULT CALLBACK MainWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
 void ShowSectionMenu(HWND hwnd, int x, int y);
 // A program seen starting: into the history, whose buttons are rebuilt when it is shown.
 void AddStartedProgram(LPCSTR lpFile);
 
-// probe.cpp: what a timing program asks the running bar (see the file); idle unless asked.
-void InitProbe(void);
-BOOL IsProbeWaitingForIdle(void);
-void ReportProbeIdle(void);
-BOOL IsProbeMessage(UINT msg);
-LRESULT AnswerProbe(HWND hwnd, WPARAM wParam);
 #endif

@@ -21,6 +21,8 @@
 // What the settings dialog has the bar do with its buttons as each page closes.
 static const SETTINGSHOOKS kSettingsHooks = { LayoutItems, RebuildButtons };
 
+BARMESSAGEPROC g_lpfnBarMessage;
+
 static void OnClose(HWND hwnd)
 {
     SaveBeforeExit(SaveItems);
@@ -218,8 +220,6 @@ LRESULT CALLBACK MainWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
     // An add-in whose call lets the bar have its messages (a message box's loop hands it the
     // timer every second) is not keeping the bar busy, however long the call takes.
     NoteBarMessage();
-    if (IsProbeMessage(msg))
-        return AnswerProbe(hwnd, wParam);
     switch (msg) {
     case WM_DESTROY:
         PostQuitMessage(0);
@@ -298,6 +298,12 @@ LRESULT CALLBACK MainWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
     case WM_LBUTTONUP:
         EndBarDrag();
         return 0;
+    default: {
+        LRESULT lResult = 0;
+        if (g_lpfnBarMessage != NULL && g_lpfnBarMessage(hwnd, msg, wParam, lParam, &lResult))
+            return lResult;
+        break;
+    }
     }
     return DefWindowProcA(hwnd, msg, wParam, lParam);
 }

@@ -10,6 +10,8 @@
 #include "resource.h"
 #include <stdio.h>
 
+BARIDLEPROC g_lpfnBarIdle;
+
 #define ZV_INI_WAIT_MS  5000   // a held settings file is waited for this long before asking
 #define ZV_SAVE_RETRY_MS 30000 // a save that did not reach the file is tried again this often
 
@@ -83,17 +85,18 @@ static void CreateLogoWindow(void)
 
 static void RunMessageLoop(void)
 {
+    // Only while the idle hook wants to hear of an empty queue are messages taken with
+    // PeekMessage first: looking ahead before every GetMessage would add a round trip to the
+    // window system per message.
+    BARIDLEPROC lpfnIdle = g_lpfnBarIdle;
     MSG msg;
     for (;;) {
-        // While the benchmark waits for the first idle moment, messages are taken with
-        // PeekMessage, and the first time none is left is that moment (looking ahead before
-        // every GetMessage would add a round trip to the window system per message).
         BOOL fTaken = FALSE;
-        if (IsProbeWaitingForIdle()) {
+        if (lpfnIdle != NULL) {
             fTaken = PeekMessageA(&msg, NULL, 0, 0, PM_REMOVE);
-            if (!fTaken)
-                ReportProbeIdle();
-            else if (msg.message == WM_QUIT)
+            if (!fTaken && !lpfnIdle())
+                lpfnIdle = NULL;
+            else if (fTaken && msg.message == WM_QUIT)
                 break;
         }
         if (!fTaken && GetMessageA(&msg, NULL, 0, 0) <= 0)
@@ -237,7 +240,6 @@ int RunBar(HINSTANCE hInstance, int argc, char** argv)
     SetIniSaveListener(OnIniSaved);
     HoldSaves(TRUE);
     App.hInstance = hInstance;
-    InitProbe();
     App.lpScratch = AllocLockedBuffer(&App.hScratch);
     App.lpRunDir = AllocLockedBuffer(&App.hRunDir);
     if (App.lpScratch == NULL || App.lpRunDir == NULL) {

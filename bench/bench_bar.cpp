@@ -8,7 +8,8 @@
 // "Painted": both programs set an event named in their environment the first time their
 // message queue is empty after start (no message and no window left to paint); a section
 // switch or a repaint counts until the bar, asked by its registered message "ZORUVU_BENCH"
-// right after the command, has finished every pending paint (app/probe.cpp).
+// right after the command, has finished every pending paint. The bar timed is ZVBENCH.EXE:
+// ZORUVU.EXE with the probe that answers these questions (zvbench.cpp).
 #include "app/app.h"
 #include "items/items.h"
 #include "settings/profile.h"
@@ -168,6 +169,7 @@ struct RUNNING {
     HWND hwnd;
 };
 
+const char* const kBarExe = "ZVBENCH.EXE";
 const char* const kBarClass = ZV_BAR_CLASS;
 const char* const kMinClass = "ZvBenchMinimal";
 
@@ -301,7 +303,7 @@ typedef std::map<std::string, double> RESULTS;
 
 void MeasureStartup(int nRounds, RESULTS* lpResults)
 {
-    std::string strBar = BinDir() + "ZORUVU.EXE", strMin = BinDir() + "minwin.exe";
+    std::string strBar = BinDir() + kBarExe, strMin = BinDir() + "minwin.exe";
     std::vector<double> bar, min;
     for (int r = 0; r < nRounds; r++) {
         RUNNING run;
@@ -325,7 +327,7 @@ void MeasureColdStart(RESULTS* lpResults)
     std::string strAside = std::string(szDir) + "\\ZORUVU.FAC.bench";
     BOOL fAside = MoveFileExA(strCache.c_str(), strAside.c_str(), MOVEFILE_REPLACE_EXISTING);
     RUNNING run;
-    (*lpResults)["startup.cold"] = StartAndWait(BinDir() + "ZORUVU.EXE", kBarClass, &run);
+    (*lpResults)["startup.cold"] = StartAndWait(BinDir() + kBarExe, kBarClass, &run);
     Close(&run);
     if (fAside)
         MoveFileExA(strAside.c_str(), strCache.c_str(), MOVEFILE_REPLACE_EXISTING);
@@ -436,7 +438,7 @@ void RunPhase(const char* lpOut, int nRounds, int nSwitches, int nCycles, int nI
 
     RUNNING min, bar;
     StartAndWait(BinDir() + "minwin.exe", kMinClass, &min);
-    StartAndWait(BinDir() + "ZORUVU.EXE", kBarClass, &bar);
+    StartAndWait(BinDir() + kBarExe, kBarClass, &bar);
     results["mem.min"] = WorkingSetMb(min.pi.hProcess);
     results["mem.bar.start"] = WorkingSetMb(bar.pi.hProcess);
 

@@ -88,6 +88,8 @@ protected:
         if (hwndPartner != NULL)
             DestroyWindow(hwndPartner);
         UnregisterClassA("ZvDdePartner", App.hInstance);
+        // Set by the test that starts a probe, also when it stops early.
+        SetEnvironmentVariableA("ZVPROBE_OUT", NULL);
         CloseBarForTests();
         ResetLastLaunch();
         CloseAppForItems();
@@ -478,7 +480,6 @@ TEST_F(DdeTest, APartnerSleepingInsideTheAnswerIsDropped)
                                    tmp.Path().c_str(), 0, FALSE));
     DWORD dwTook = GetTickCount() - dwStart;
     std::map<std::string, std::string> r = ReadKeyValues(record);
-    HANDLE hProcess = OpenProcess(PROCESS_TERMINATE | SYNCHRONIZE, FALSE, (DWORD)atol(r["pid"].c_str()));
     EXPECT_EQ(std::to_string((unsigned long)(UINT_PTR)App.hwndBar), r["ack"]) << "the bar answered and the client slept";
     EXPECT_LT(dwTook, 4000u) << "the bar was held";
     EXPECT_GE(dwTook, 900u) << "the answer's time-out";
@@ -501,11 +502,7 @@ TEST_F(DdeTest, APartnerSleepingInsideTheAnswerIsDropped)
     }
     // A well-behaved partner is still answered.
     Connected();
-    if (hProcess != NULL) {
-        TerminateProcess(hProcess, 0);
-        WaitForSingleObject(hProcess, 5000);
-        CloseHandle(hProcess);
-    }
+    EXPECT_TRUE(WakeDdeHang((DWORD)atol(r["pid"].c_str()))) << "woken, it ends by itself";
     DeleteFileA(record.c_str());
 }
 

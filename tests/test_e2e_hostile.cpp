@@ -223,14 +223,13 @@ TEST(HostileMessages, ADdePartnerSleepingInTheAnswerHoldsTheBarAboutASecond)
     ASSERT_TRUE(PostPatiently(hwnd, WM_COMMAND, IDM_SECTION2, 0));
     bool fSwitched = PumpUntil([] { return IniValue("Startup", "CurrentSection") == "1"; }, 30000);
     DWORD dwTook = GetTickCount() - dwStart;
-    HANDLE hProcess = OpenProcess(PROCESS_TERMINATE | SYNCHRONIZE, FALSE,
-                                  (DWORD)atol(ReadKeyValues(record)["pid"].c_str()));
+    DWORD dwPid = (DWORD)atol(ReadKeyValues(record)["pid"].c_str());
+    HANDLE hProcess = OpenProcess(SYNCHRONIZE, FALSE, dwPid);
     if (hProcess != NULL) {
         EXPECT_EQ(WAIT_TIMEOUT, WaitForSingleObject(hProcess, 0)) << "the client still sleeps";
-        TerminateProcess(hProcess, 0);
-        WaitForSingleObject(hProcess, 5000);
         CloseHandle(hProcess);
     }
+    EXPECT_TRUE(WakeDdeHang(dwPid)) << "woken, it ends by itself";
     ASSERT_TRUE(fSwitched) << "the posted command was never taken";
     std::printf("[ hostile ] a posted command took %lu ms while the DDE partner slept\n", (unsigned long)dwTook);
     EXPECT_LT(dwTook, 4000u) << "about a second for the answer, a second for the tick";

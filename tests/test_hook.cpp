@@ -153,9 +153,11 @@ protected:
             DestroyWindow(m_hwndHost);
         if (m_hwndReceiver)
             DestroyWindow(m_hwndReceiver);
+        UnregisterClassA(kReceiverClass, GetModuleHandleA(NULL));
         if (m_hModule)
             FreeLibrary(m_hModule);
         g_lpfnGetHistFilename = NULL;
+        SetEnvironmentVariableA(ZVPROBE_ENV_MS, NULL);
         SetEnvironmentVariableA(ZVPROBE_ENV_OUT, NULL);
         SetEnvironmentVariableA(ZVPROBE_ENV_MODE, NULL);
         SetEnvironmentVariableA(ZVPROBE_ENV_PARENT, NULL);

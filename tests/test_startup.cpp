@@ -394,22 +394,22 @@ namespace {
 // The logo window has no caption: a press anywhere on it starts the window's move loop,
 // which the injected mouse then drives: four steps of (10, 5), then the button goes up.
 POINT g_dragFrom;
+int g_nDragStep;       // steps taken; 5 once the button went up
 
 void CALLBACK DragLogoTimer(HWND, UINT, UINT_PTR id, DWORD)
 {
-    static int step;
     INPUT in;
     ZeroMemory(&in, sizeof(in));
     in.type = INPUT_MOUSE;
-    if (step < 4) {
-        step++;
+    if (g_nDragStep < 4) {
+        g_nDragStep++;
         in.mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
-        in.mi.dx = (g_dragFrom.x + 10 * step) * 65536 / GetSystemMetrics(SM_CXSCREEN) + 1;
-        in.mi.dy = (g_dragFrom.y + 5 * step) * 65536 / GetSystemMetrics(SM_CYSCREEN) + 1;
+        in.mi.dx = (g_dragFrom.x + 10 * g_nDragStep) * 65536 / GetSystemMetrics(SM_CXSCREEN) + 1;
+        in.mi.dy = (g_dragFrom.y + 5 * g_nDragStep) * 65536 / GetSystemMetrics(SM_CYSCREEN) + 1;
     } else {
         in.mi.dwFlags = MOUSEEVENTF_LEFTUP;
         KillTimer(NULL, id);
-        step = 0;
+        g_nDragStep = 5;
     }
     SendInput(1, &in, sizeof(in));
 }
@@ -428,9 +428,13 @@ TEST_F(StartupTest, LogoWindowMovesByItsBody)
     SetCursorPos(g_dragFrom.x, g_dragFrom.y);
     PumpFor(50);
 
-    SetTimer(NULL, 0, 40, DragLogoTimer);
+    // The move loop ends with the button's release; should it end before, the steps left
+    // are still awaited: an injected release must not reach a later test.
+    g_nDragStep = 0;
+    UINT_PTR idTimer = SetTimer(NULL, 0, 40, DragLogoTimer);
     SendMessageA(hwnd, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(40, 30));
-    PumpFor(100);
+    EXPECT_TRUE(PumpUntil([] { return g_nDragStep == 5; }, 5000)) << "the drag's steps did not end";
+    KillTimer(NULL, idTimer);
 
     RECT after;
     GetWindowRect(hwnd, &after);

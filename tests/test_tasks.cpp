@@ -152,6 +152,10 @@ protected:
             if (IsWindow(hwnd))
                 DestroyWindow(hwnd);
         windows.clear();
+        for (const char* lpClass : { kIconClass, kMaskedClass, kBareClass })
+            UnregisterClassA(lpClass, GetModuleHandleA(NULL));
+        // Set by the tests that start a probe, also when they stop early.
+        SetEnvironmentVariableA(ZVPROBE_ENV_MS, NULL);
         CloseBarForTests();
         CloseAppForItems();
         ClearTaskMasks();
@@ -442,7 +446,7 @@ TEST_F(TaskTest, IconFallbacks)
 // window icon, none in its file) still gets a button: the system's generic program icon.
 TEST_F(TaskTest, WindowOfAProgramWithoutIconsIsListed)
 {
-    SetEnvironmentVariableA("ZVPROBE_MS", "8000");
+    SetEnvironmentVariableA(ZVPROBE_ENV_MS, "8000");
     PROCESS_INFORMATION pi;
     ASSERT_TRUE(StartProgram("\"" + BinDir() + "\\zvplain.exe\"", &pi));
     HWND hwnd = NULL;
@@ -450,7 +454,7 @@ TEST_F(TaskTest, WindowOfAProgramWithoutIconsIsListed)
         hwnd = FindWindowA("ZvProbeClass", NULL);
         return hwnd != NULL && IsWindowVisible(hwnd);
     }, 5000);
-    SetEnvironmentVariableA("ZVPROBE_MS", NULL);
+    SetEnvironmentVariableA(ZVPROBE_ENV_MS, NULL);
     if (fShown) {
         BuildTaskList();
         ITEM* p = FindTask(hwnd);

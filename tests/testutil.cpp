@@ -6,6 +6,7 @@
 #include "launch/launch.h"
 #include "ui/ui.h"
 #include "helpers/zvprobe.h"
+#include "helpers/zvddehang.h"
 #include <vector>
 #include <string.h>
 #include <shellapi.h>
@@ -62,13 +63,42 @@ static BOOL CALLBACK FindDialog(HWND hwnd, LPARAM lp)
 static SeenMenu g_seenMenu;
 static std::vector<UINT> g_menuCommands;
 
+// The menus this thread shows, as their windows know them.
+static BOOL CALLBACK CollectMenu(HWND hwnd, LPARAM lp)
+{
+    char sz[16] = "";
+    GetClassNameA(hwnd, sz, sizeof(sz));
+    if (lstrcmpA(sz, "#32768") == 0 && IsWindowVisible(hwnd)) {
+        HMENU hMenu = (HMENU)SendMessageA(hwnd, 0x01E1 /* MN_GETHMENU */, 0, 0);
+        if (hMenu != NULL)
+            ((std::vector<HMENU>*)lp)->push_back(hMenu);
+    }
+    return TRUE;
+}
+
+// The menu that was tracked, not a submenu of it: one opens by itself when the cursor happens
+// to rest on its entry, and its window then comes first.
+static HMENU FindTrackedMenu()
+{
+    std::vector<HMENU> shown;
+    EnumThreadWindows(GetCurrentThreadId(), CollectMenu, (LPARAM)&shown);
+    for (HMENU hMenu : shown) {
+        bool fSubmenu = false;
+        for (HMENU hOther : shown)
+            for (int i = 0; i < GetMenuItemCount(hOther) && !fSubmenu; i++)
+                fSubmenu = GetSubMenu(hOther, i) == hMenu;
+        if (!fSubmenu)
+            return hMenu;
+    }
+    return NULL;
+}
+
 static void CALLBACK ReadMenuTimer(HWND, UINT, UINT_PTR id, DWORD)
 {
-    HWND hwndMenu = FindWindowA("#32768", NULL);
-    if (hwndMenu == NULL || !IsWindowVisible(hwndMenu))
+    HMENU hMenu = FindTrackedMenu();
+    if (hMenu == NULL)
         return;
     KillTimer(NULL, id);
-    HMENU hMenu = (HMENU)SendMessageA(hwndMenu, 0x01E1 /* MN_GETHMENU */, 0, 0);
     g_seenMenu.shown = true;
     for (UINT cmd : g_menuCommands)
         g_seenMenu.states[cmd] = GetMenuState(hMenu, cmd, MF_BYCOMMAND);
@@ -317,8 +347,14 @@ int BeepCounter::Count() const
     return g_nBeeps;
 }
 
+void ParkCursor()
+{
+    SetCursorPos(GetSystemMetrics(SM_CXSCREEN) / 2, GetSystemMetrics(SM_CYSCREEN) - 1);
+}
+
 bool OpenBarForTests()
 {
+    ParkCursor();
     if (!RegisterBarClass())
         return false;
     App.hwndBar = CreateBarWindow();
@@ -339,6 +375,7 @@ void CloseBarForTests()
     DeleteTabObjects();
     ResetTabs();
     ResetGeometry();
+    ParkCursor();
 }
 
 std::string AssociatedProgram(const std::string& file)
@@ -448,6 +485,28 @@ std::map<std::string, std::string> TakeProbeRecord(const std::string& path)
         CloseHandle(hProcess);
     }
     return rec;
+}
+
+bool WakeDdeHang(DWORD dwPid)
+{
+    HANDLE hProcess = OpenProcess(PROCESS_TERMINATE | SYNCHRONIZE, FALSE, dwPid);
+    if (hProcess == NULL)
+        return false;
+    std::string name = ZVDDEHANG_WAKE_EVENT + std::to_string((unsigned long)dwPid);
+    HANDLE hWake = OpenEventA(EVENT_MODIFY_STATE, FALSE, name.c_str());
+    if (hWake != NULL) {
+        SetEvent(hWake);
+        CloseHandle(hWake);
+    }
+    // It goes on with its broadcast, which sends to this thread's windows too: pump.
+    bool fEnded = hWake != NULL &&
+        PumpUntil([hProcess] { return WaitForSingleObject(hProcess, 0) == WAIT_OBJECT_0; }, 5000);
+    if (!fEnded) {
+        TerminateProcess(hProcess, 99);
+        WaitForSingleObject(hProcess, 5000);
+    }
+    CloseHandle(hProcess);
+    return fEnded;
 }
 
 void SetAltKeyState(bool down)

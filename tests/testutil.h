@@ -63,9 +63,14 @@ public:
 
 // The bar window as start-up makes it (hidden, unplaced) in App.hwndBar, and its end: the
 // store emptied, the window destroyed, the WM_QUIT it posts removed (left queued it would
-// end the next message box at once), the class unregistered, the geometry reset.
+// end the next message box at once), the class unregistered, the geometry reset. Both put
+// the cursor where no test's window is (ParkCursor).
 bool OpenBarForTests();
 void CloseBarForTests();
+// The cursor to the middle of the screen's bottom row, away from the bar at either edge,
+// the dialogs and menus in the middle and the tabs: one left by a test on a button, a tab
+// or a menu entry would otherwise reach the next test's windows as they appear under it.
+void ParkCursor();
 
 // The program FindExecutableA names for a file, or empty.
 std::string AssociatedProgram(const std::string& file);
@@ -211,6 +216,11 @@ HWND WaitForRunningBar();
 // inLoop runs once its message loop turns, then the bar is closed. RanInLoop: it did.
 int RunBarWith(std::vector<const char*> args, std::function<void()> inLoop);
 bool RanInLoop();
+
+// Wakes zvddehang.exe (process dwPid) from its sleep inside the bar's acknowledgement and
+// waits until it has ended, giving back the atoms it holds; ends it by force (they then stay
+// in the session's atom table) when it does not end within 5 s. True when it ended itself.
+bool WakeDdeHang(DWORD dwPid);
 
 // Starts a program (its thread handle already closed); false when it cannot be started.
 // The caller waits for and closes ppi->hProcess.

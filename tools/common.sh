@@ -3,8 +3,13 @@
 ZV_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 ZV_BUILD=${ZV_BUILD:-$ZV_ROOT/build}
 
+# ZV_WERROR=1 in the environment builds with warnings as errors (CI does); any other run
+# builds without them again.
 zv_build() {
-    cmake -S "$ZV_ROOT" -B "$ZV_BUILD" -DCMAKE_TOOLCHAIN_FILE="$ZV_ROOT/cmake/mingw-i686.cmake" >/dev/null
+    local werror=OFF
+    [ "${ZV_WERROR:-0}" = 1 ] && werror=ON
+    cmake -S "$ZV_ROOT" -B "$ZV_BUILD" -DCMAKE_TOOLCHAIN_FILE="$ZV_ROOT/cmake/mingw-i686.cmake" \
+          -DZV_WERROR="$werror" >/dev/null
     cmake --build "$ZV_BUILD" -j "$(nproc)"
 }
 
@@ -20,18 +25,30 @@ zv_copy_shipped() {
 }
 
 # Starts Xvfb on a free display with a 1024x768 screen; sets DISPLAY and ZV_XVFB_PID.
+# Xvfb picks the display itself (-displayfd): it takes the first number whose lock it can
+# create and writes it once it accepts connections, so two runs on one machine never share
+# a screen (a number probed free here could be taken before Xvfb got to it).
 zv_start_xvfb() {
-    local n=87
-    while [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ]; do n=$((n + 1)); done
-    Xvfb ":$n" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
+    local f n=
+    f=$(mktemp "${TMPDIR:-/tmp}/zvxvfb.XXXXXX")
+    Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$f" >/dev/null 2>&1 &
     ZV_XVFB_PID=$!
-    export DISPLAY=":$n"
-    for _ in $(seq 1 100); do
-        [ -e "/tmp/.X11-unix/X$n" ] && return 0
+    for _ in $(seq 1 200); do
+        # The number is written with its line end: a line read whole is the whole number.
+        if [ "$(wc -l <"$f")" -ge 1 ]; then
+            read -r n <"$f"
+            break
+        fi
+        kill -0 "$ZV_XVFB_PID" 2>/dev/null || break
         sleep 0.05
     done
-    echo "Xvfb did not start" >&2
-    return 1
+    rm -f "$f"
+    if [[ ! "$n" =~ ^[0-9]+$ ]]; then
+        echo "Xvfb did not start" >&2
+        zv_stop_xvfb
+        return 1
+    fi
+    export DISPLAY=":$n"
 }
 
 zv_stop_xvfb() {

@@ -26,6 +26,7 @@ BLACK=0,0,0
 
 BAR_PID=
 INI_BACKUP=
+GRAB=              # in a drag: how far below the bar's top it was pressed
 
 
 cleanup() {
@@ -170,16 +171,53 @@ check_xgeom() {
 
 # ---- dragging ---------------------------------------------------------------------
 
+# The bar shows its tab area beside the column: the pointer is on it.
+tabs_shown() { xgeom && [ "$WIDTH" -gt "$BAR_W" ]; }
+
+# The bar is its button column alone: no tab area shown.
+bar_column_only() { xgeom && [ "$WIDTH" = "$BAR_W" ] && [ "$X" = "$BAR_X" ]; }
+
+bar_top_is() { xgeom && [ "$Y" = "$1" ]; }
+
+# capture on|off WHAT: waits up to 5 s until the bar's window holds the mouse capture (a drag
+# has begun) or no longer holds it (the drag has ended), as the bar's thread reports it.
+capture() {
+    wine "$ZV_BIN/zvping.exe" -capture "$1" 5000 >/dev/null 2>"$OUT/zvping.err" </dev/null ||
+        { fail "$2: $(tr -d '\r' <"$OUT/zvping.err")"; return 1; }
+}
+
+# drag_top Y: the bar's top with the pointer at row Y in a drag that grabbed the bar GRAB rows
+# below its top: the row grabbed stays under the pointer, the top within -1 and LOWEST.
+drag_top() {
+    local t=$(( $1 - GRAB + 1 ))
+    [ "$t" -lt 0 ] && t=0
+    [ "$t" -gt $((LOWEST + 1)) ] && t=$((LOWEST + 1))
+    echo $((t - 1))
+}
+
+# follows X Y: waits until the bar's top is where the drag puts it with the pointer at (X,Y).
+follows() {
+    local top
+    top=$(drag_top "$2")
+    wait_for 3 "the bar follows the pointer to ($1,$2): top at $top" bar_top_is "$top"
+}
+
 # drag FROM_Y TO_Y [X...]: press on the bar at (MID_X, FROM_Y), move in steps of at most
 # 25 rows (x taken in turn from the list given, MID_X when none) to TO_Y, release, then
-# take the pointer off the bar.
+# take the pointer off the bar. Each step waits until the bar has taken it: the pointer on
+# the bar shows its tab area, the press gives the bar the capture, each move brings the bar's
+# X window to the row the drag puts it at, the release takes the capture back.
 drag() {
-    local from=$1 to=$2 y step xs=("${@:3}") k=0 x
+    local from=$1 to=$2 y step xs=("${@:3}") k=0 x following=1 over
     [ ${#xs[@]} -gt 0 ] || xs=("$MID_X")
     xdotool mousemove "$MID_X" "$from"
-    sleep 0.2
+    wait_for 3 "the tab area shown with the pointer on the bar at y=$from" tabs_shown
+    xgeom
+    GRAB=$((from - Y))
+    # The bar notes the row grabbed when it takes the press: that must be before the pointer
+    # moves on, or the row noted is one of the move's.
     xdotool mousedown 1
-    sleep 0.3
+    capture on "the press at y=$from began a drag"
     y=$from
     step=$(( to > from ? 25 : -25 ))
     while [ "$y" != "$to" ]; do
@@ -190,24 +228,32 @@ drag() {
         x=${xs[$((k % ${#xs[@]}))]}
         k=$((k + 1))
         xdotool mousemove "$x" "$y"
-        sleep 0.05
+        # One complaint per drag: the later steps would only repeat it.
+        [ -n "$following" ] && ! follows "$x" "$y" && following=
     done
     xdotool mousemove "$MID_X" "$to"
-    sleep 0.2
+    [ -n "$following" ] && follows "$MID_X" "$to"
     xdotool mouseup 1
-    sleep 0.2
-    # Over the bar again without a button: the drag must have ended, nothing may move.
-    xdotool mousemove "$MID_X" $(( to > 384 ? to - 150 : to + 150 ))
-    sleep 0.2
+    capture off "the release at y=$to ended the drag"
+    # Off the bar the timer takes the tab area away within two ticks; over the bar again
+    # without a button the bar takes the move (its tab area comes back) and must not follow
+    # it. Once the bar answers a message the move's own message has been handled too.
     xdotool mousemove 500 700
-    sleep 0.3
-    # The pointer over the bar brought its tab area; the timer takes it away again within
-    # two ticks now that the pointer has left.
+    wait_for 3 "the tab area gone with the pointer off the bar" bar_column_only
+    # 150 rows from the release, towards the middle of the screen, but on the bar: at the
+    # lowest place only its top rows are on the screen.
+    over=$(( to > 384 ? to - 150 : to + 150 ))
+    [ "$over" -ge $(( $(drag_top "$to") + 5 )) ] || over=$(( $(drag_top "$to") + 5 ))
+    xdotool mousemove "$MID_X" "$over"
+    if wait_for 3 "the tab area back with the pointer over the bar at y=$over" tabs_shown &&
+       wine "$ZV_BIN/zvping.exe" 5000 >/dev/null 2>&1 </dev/null; then
+        xgeom
+        [ "$Y" = "$(drag_top "$to")" ] ||
+            fail "a move over the bar without a button moved it: top $Y, expected $(drag_top "$to")"
+    fi
+    xdotool mousemove 500 700
     wait_for 3 "the tab area gone after the drag" bar_column_only
 }
-
-# The bar is its button column alone: no tab area shown.
-bar_column_only() { xgeom && [ "$WIDTH" = "$BAR_W" ] && [ "$X" = "$BAR_X" ]; }
 
 # ---- 1. settings ------------------------------------------------------------------
 
@@ -275,8 +321,12 @@ if [ -z "$mapped" ]; then
     exit 1
 fi
 rm -f "$OUT"/*-waiting.png
-sleep 0.3
-shot start
+# Mapped is not yet painted through: the face and the frame's top rows are awaited.
+start_painted() {
+    shot start
+    [ "$(pix "$SHOT" 1000 400)" = "$FACE" ] && [ "$(pix "$SHOT" "$BAR_X" 0)" = "$WHITE" ]
+}
+wait_for 3 "the bar painted" start_painted
 pass "the bar is on the screen (X window $(bar_xwindow))"
 
 # ---- 3. its place at start -----------------------------------------------------------

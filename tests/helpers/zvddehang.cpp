@@ -3,14 +3,23 @@
 // acknowledgement it is sent, as long as it likes. Usage:
 //   zvddehang RECORD MILLISECONDS
 // Writes "pid=<its process id>" to RECORD at start and "ack=<the window that answered>" once
-// an acknowledgement arrives, then sleeps MILLISECONDS inside it. Ends after the broadcast.
+// an acknowledgement arrives, then sleeps MILLISECONDS inside it, or until the event
+// ZVDDEHANG_WAKE_EVENT followed by its process id is set (zvddehang.h). Ends after the
+// broadcast.
+//
+// However it wakes, it then frees the atoms of the acknowledgement, as a partner must, and
+// its own: global atoms live as long as the session's atom table, not as long as the
+// process, so a client killed in its sleep would leave "APPPROPERTIES" behind for every
+// later program of the session.
 #include <windows.h>
 #include <dde.h>
 #include <stdio.h>
 #include <stdlib.h>
+#include "zvddehang.h"
 
 static const char* lpRecord;
 static DWORD dwSleep;
+static HANDLE hWake;
 
 static void Append(const char* lpLine)
 {
@@ -29,7 +38,13 @@ static LRESULT CALLBACK HangProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lPar
         char sz[64];
         snprintf(sz, sizeof(sz), "ack=%lu\r\n", (unsigned long)(UINT_PTR)wParam);
         Append(sz);
-        Sleep(dwSleep);
+        if (hWake != NULL)
+            WaitForSingleObject(hWake, dwSleep);
+        else
+            Sleep(dwSleep);
+        // The answer to an initiate is sent, not posted: its atoms are not packed.
+        GlobalDeleteAtom(LOWORD(lParam));
+        GlobalDeleteAtom(HIWORD(lParam));
         return 0;
     }
     return DefWindowProcA(hwnd, msg, wParam, lParam);
@@ -42,6 +57,8 @@ int WINAPI WinMain(HINSTANCE hInstance, HINSTANCE, LPSTR, int)
     lpRecord = __argv[1];
     dwSleep = (DWORD)atol(__argv[2]);
     char sz[64];
+    snprintf(sz, sizeof(sz), ZVDDEHANG_WAKE_EVENT "%lu", (unsigned long)GetCurrentProcessId());
+    hWake = CreateEventA(NULL, TRUE, FALSE, sz);
     snprintf(sz, sizeof(sz), "pid=%lu\r\n", (unsigned long)GetCurrentProcessId());
     Append(sz);
     WNDCLASSA wc = {};
@@ -55,5 +72,7 @@ int WINAPI WinMain(HINSTANCE hInstance, HINSTANCE, LPSTR, int)
     GlobalDeleteAtom(aApp);
     GlobalDeleteAtom(aTopic);
     DestroyWindow(hwnd);
+    if (hWake != NULL)
+        CloseHandle(hWake);
     return 0;
 }

@@ -1,13 +1,16 @@
-// Answers a timing program's questions, and only when one asked for it by the environment
+// ZVBENCH.EXE: the bar as ZORUVU.EXE runs it, with the probe that answers the benchmark's
+// questions (bench_bar.cpp); only the benchmark starts it, and ZORUVU.EXE carries none of
+// this. The probe works only when the benchmark asked for it through the environment
 // ("ZORUVU_BENCH_EVENT" names an event): the event is set the first time the bar has nothing
 // left to do after start-up (every window painted, the queue empty); the registered message
 // "ZORUVU_BENCH" then finishes pending painting, repaints the buttons or the whole bar, or
-// counts objects.
-// Without the variable nothing here does any work.
+// counts objects. It reaches the bar through the two hooks of the bar's code (app/app.h).
+// Without the variable the hooks stay unset and the bar runs as ZORUVU.EXE does.
 #include "app/app.h"
 #include "addins/addins.h"
 #include "buttons/buttons.h"
 #include "items/items.h"
+#include <stdlib.h>
 
 namespace {
 
@@ -52,35 +55,13 @@ LRESULT TimedRepaint(HWND hwndBar, BOOL fButtonsOnly)
     return (LRESULT)(NowMicroseconds() - t0);
 }
 
-} // namespace
-
-void InitProbe(void)
+// The first empty queue after start-up: the benchmark's event is set, once.
+BOOL ReportIdle(void)
 {
-    char szName[128];
-    DWORD cch = GetEnvironmentVariableA("ZORUVU_BENCH_EVENT", szName, sizeof(szName));
-    if (cch == 0 || cch >= sizeof(szName))
-        return;
-    hIdleEvent = OpenEventA(EVENT_MODIFY_STATE, FALSE, szName);
-    uProbeMsg = RegisterWindowMessageA("ZORUVU_BENCH");
-}
-
-BOOL IsProbeWaitingForIdle(void)
-{
-    return hIdleEvent != NULL;
-}
-
-void ReportProbeIdle(void)
-{
-    if (hIdleEvent == NULL)
-        return;
     SetEvent(hIdleEvent);
     CloseHandle(hIdleEvent);
     hIdleEvent = NULL;
-}
-
-BOOL IsProbeMessage(UINT msg)
-{
-    return uProbeMsg != 0 && msg == uProbeMsg;
+    return FALSE;
 }
 
 // 0: finish pending painting; 1: repaint every item button of the section shown now
@@ -109,4 +90,35 @@ LRESULT AnswerProbe(HWND hwnd, WPARAM wParam)
     }
     }
     return 0;
+}
+
+BOOL AnswerMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM, LRESULT* plResult)
+{
+    if (msg != uProbeMsg)
+        return FALSE;
+    *plResult = AnswerProbe(hwnd, wParam);
+    return TRUE;
+}
+
+void InstallProbe(void)
+{
+    char szName[128];
+    DWORD cch = GetEnvironmentVariableA("ZORUVU_BENCH_EVENT", szName, sizeof(szName));
+    if (cch == 0 || cch >= sizeof(szName))
+        return;
+    hIdleEvent = OpenEventA(EVENT_MODIFY_STATE, FALSE, szName);
+    uProbeMsg = RegisterWindowMessageA("ZORUVU_BENCH");
+    if (hIdleEvent != NULL)
+        g_lpfnBarIdle = ReportIdle;
+    if (uProbeMsg != 0)
+        g_lpfnBarMessage = AnswerMessage;
+}
+
+} // namespace
+
+// ZORUVU.EXE's entry point (app/winmain.cpp) with the probe put in first.
+int WINAPI WinMain(HINSTANCE hInstance, HINSTANCE, LPSTR, int)
+{
+    InstallProbe();
+    return RunBar(hInstance, __argc, __argv);
 }
