@@ -388,7 +388,9 @@ TEST_F(TaskTest, ActivateBringsForwardAndRestoresUnlessMaximised)
         PumpFor(50);    // a restore sent in error would have arrived by now
         EXPECT_EQ(c.iconic, IsIconic(hwnd) != 0);
         EXPECT_EQ(c.zoomed, IsZoomed(hwnd) != 0);
-        EXPECT_EQ(hwnd, HigherOf(hwnd, hwndCover)) << "not brought to the top";
+        // The window system restacks in its own time under load: waited for, not sampled.
+        EXPECT_TRUE(PumpUntil([&] { return HigherOf(hwnd, hwndCover) == hwnd; }, 2000))
+            << "not brought to the top";
     }
 }
 
