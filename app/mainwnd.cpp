@@ -44,11 +44,14 @@ static void OnHistoryNotify(void)
         AddStartedProgram(szFile);
 }
 
-// The history shown gets its new button from the queue, after the module's hook returns.
+// The history shown gets its new button from the queue, after the module's hook returns. The
+// history is kept in ZORUVU.INI with the items, so a restart finds it.
 void AddStartedProgram(LPCSTR lpFile)
 {
     ZVSTATUS status = AddHistoryItem(lpFile, "");
     ReportItemRefusal(status);
+    if (status == ZV_OK)
+        SaveItems();
     if (status == ZV_OK && Settings.wCurrentSection == ZV_HISTORY_SECTION && App.hwndBar != NULL)
         PostMessageA(App.hwndBar, WM_COMMAND, IDM_REBUILD, 0);
 }
@@ -166,6 +169,8 @@ static void OnTimerTick(HWND hwnd)
             HideTabArea();
     }
     AddInTimerTick();
+    // Starts whose programs are idle or ended give back their process handles.
+    CheckStarts();
     WritePendingSettings();
     RetryFailedSave();
     ShowSaveNotice();

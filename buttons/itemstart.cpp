@@ -131,6 +131,13 @@ void DropFilesOnBar(HWND hwnd, HDROP hDrop, BOOL fAddOnly)
             def.texts.szCom = szName;
             def.fAddIn = IsAddInFile(szName);
             def.nIconSize = Settings.nDxpIcon;
+            // A file no program opens would make a button that starts nothing: told, as the
+            // properties dialog tells it. A folder becomes an item that opens it.
+            char szPath[MAX_PATH];
+            if (!def.fAddIn && ClassifyFile(szName, "", szPath) == ZV_FILE_NO_PROGRAM) {
+                ReportNoProgram(szName);
+                break;
+            }
             // Stops at the first refusal, a full section for one.
             ZVSTATUS status = AddItem(Settings.wCurrentSection, &def);
             if (status != ZV_OK) {

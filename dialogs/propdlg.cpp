@@ -288,6 +288,14 @@ void OnOk(HWND hDlg)
     } else if (!FileExists(texts.szFile) && CountFileIcons(texts.szFile, texts.szDir) == 0) {
         WarningBeep();
         return;
+    } else {
+        // Decided as a drop on the bar decides it: a file no program opens is told and kept
+        // in the dialog to be changed.
+        char szPath[MAX_PATH];
+        if (ClassifyFile(texts.szFile, texts.szDir, szPath) == ZV_FILE_NO_PROGRAM) {
+            ReportNoProgram(texts.szFile);
+            return;
+        }
     }
 
     ITEMDEF def;

@@ -7,6 +7,7 @@
 #include "pure/cmdsplit.h"
 #include "pure/itemdef.h"
 #include "resource.h"
+#include <string.h>
 #include <commdlg.h>
 
 
@@ -100,13 +101,18 @@ static void OnRunOk(HWND hDlg)
         SetFocus(hCombo);
         return;
     }
-    // The start may wait up to ten seconds for the program to become idle.
-    SetCursor(LoadCursorA(NULL, IDC_WAIT));
-    if (LaunchProgram(NULL, szProgram, szParam, App.lpRunDir, 0, fSeparate) != ZV_OK) {
-        // The launcher has told the user; the command stays for mending.
-        SetCursor(LoadCursorA(NULL, IDC_ARROW));
-        return;
+    // A whole line that names a folder or file is that folder or file, blanks and all
+    // ("C:\Program Files" opens the folder rather than looking for "C:\Program").
+    char szWhole[MAX_PATH];
+    if (App.lpScratch[0] != '"' && strchr(App.lpScratch, ' ') != NULL &&
+        lstrlenA(App.lpScratch) < ZV_COMMAND_PART &&
+        (FindFolder(App.lpScratch, App.lpRunDir, szWhole) ||
+         GetFileAttributesA(App.lpScratch) != INVALID_FILE_ATTRIBUTES)) {
+        lstrcpynA(szProgram, App.lpScratch, sizeof(szProgram));
+        szParam[0] = '\0';
     }
+    if (LaunchProgram(NULL, szProgram, szParam, App.lpRunDir, 0, fSeparate) != ZV_OK)
+        return;     // the launcher has told the user; the command stays for mending
     EndDialog(hDlg, 0);
 }
 

@@ -60,6 +60,16 @@ static HICON LoadGenericProgramIcon(LPCSTR lpProgram)
     return hShared != NULL ? CopyIcon(hShared) : NULL;
 }
 
+// A folder has one icon: the shell's folder icon.
+static HICON LoadFolderIcon(LPCSTR lpFolder)
+{
+    SHFILEINFOA info;
+    ZeroMemory(&info, sizeof(info));
+    if (!ShellGetFileInfoA(lpFolder, 0, &info, sizeof(info), SHGFI_ICON | SHGFI_LARGEICON))
+        return NULL;
+    return info.hIcon;
+}
+
 // A file's own icon, else its associated program's; an MS-DOS program gets the module's icon,
 // a Windows program without icons the system's program icon.
 // Real Windows answers 1 from ExtractIconA for an MS-DOS program. Wine answers 0 for a .COM file
@@ -70,6 +80,9 @@ HICON LoadItemIcon(LPCSTR lpFile, LPCSTR lpDir, WORD wIndex)
     if (lpFile == NULL || *lpFile == '\0')
         return NULL;
 
+    char szFolder[MAX_PATH];
+    if (FindFolder(lpFile, lpDir, szFolder))
+        return wIndex == 0 ? LoadFolderIcon(szFolder) : NULL;
     HICON hIcon = ShellExtractIconA(App.hInstance, lpFile, wIndex);
     if (IsRealIcon(hIcon))
         return hIcon;
@@ -92,6 +105,9 @@ WORD CountFileIcons(LPCSTR lpFile, LPCSTR lpDir)
     if (lpFile == NULL || *lpFile == '\0')
         return 0;
 
+    char szFolder[MAX_PATH];
+    if (FindFolder(lpFile, lpDir, szFolder))
+        return 1;
     WORD wCount = LOWORD((UINT_PTR)ShellExtractIconA(App.hInstance, lpFile, (UINT)-1));
     if (wCount != 0)
         return wCount;

@@ -3,6 +3,7 @@
 // window's status line.
 #include "host/host.h"
 #include "resource.h"
+#include <string>
 
 APPSTATE App;
 GLOBALALLOCPROC g_lpfnBufferAlloc = GlobalAlloc;
@@ -51,23 +52,50 @@ INT_PTR BarDialogBox(LPCSTR lpTemplate, DLGPROC lpfnProc, LPARAM lParam)
     return nResult;
 }
 
-int StringMessageBox(LPCSTR lpCaption, UINT uStyle, UINT uStringId)
+// A message box's loop dispatches what else arrives; a message that would open on top of
+// another (commands posted by some program, many at once) is only a beep.
+static int ShowMessageBox(LPCSTR lpCaption, UINT uStyle, LPCSTR lpText)
 {
-    // A message box's loop dispatches what else arrives; a message that would open on top of
-    // another (commands posted by some program, many at once) is only a beep.
     if (IsMessageBoxUp()) {
         WarningBeep();
         return 0;
     }
-    char szText[256];
-    szText[0] = '\0';
-    LoadStringA(App.hModule, uStringId, szText, sizeof(szText));
     if (lpCaption == NULL || lpCaption[0] == '\0')
         lpCaption = ZV_DEFAULT_CAPTION;
     nMessageBoxes++;
-    int nAnswer = MessageBoxA(NULL, szText, lpCaption, uStyle);
+    int nAnswer = MessageBoxA(NULL, lpText, lpCaption, uStyle);
     nMessageBoxes--;
     return nAnswer;
+}
+
+int StringMessageBox(LPCSTR lpCaption, UINT uStyle, UINT uStringId)
+{
+    if (IsMessageBoxUp()) {
+        WarningBeep();
+        return 0;
+    }
+    // Room for the longest message in UTF-8, where a Japanese character takes three bytes.
+    char szText[1024];
+    szText[0] = '\0';
+    LoadStringA(App.hModule, uStringId, szText, sizeof(szText));
+    return ShowMessageBox(lpCaption, uStyle, szText);
+}
+
+int NamedMessageBox(LPCSTR lpCaption, UINT uStyle, UINT uStringId, LPCSTR lpName)
+{
+    if (IsMessageBoxUp()) {
+        WarningBeep();
+        return 0;
+    }
+    // The name is put in as it is: it is never read as a format.
+    char szString[1024];
+    szString[0] = '\0';
+    LoadStringA(App.hModule, uStringId, szString, sizeof(szString));
+    std::string text = szString;
+    size_t at = text.find("%s");
+    if (at != std::string::npos)
+        text.replace(at, 2, lpName != NULL ? lpName : "");
+    return ShowMessageBox(lpCaption, uStyle, text.c_str());
 }
 
 // A line that follows the last one shown within this time waits here: painting every line

@@ -1,9 +1,10 @@
-// Small services on files and windows: whether a file is there, the program behind a window,
+// Small services on files and windows: whether a file is there, whether it is a folder, the program behind a window,
 // whether a dropped handle is a drop block of this process.
 #include "host/host.h"
 #include "items/items.h"
 #include "pure/itemdef.h"
 #include <shlobj.h>
+#include <stdio.h>
 
 typedef BOOL (WINAPI *QUERYFULLPROCESSIMAGENAMEA)(HANDLE, DWORD, LPSTR, PDWORD);
 
@@ -13,6 +14,30 @@ BOOL FileExists(LPCSTR lpPath)
     ZeroMemory(&of, sizeof(of));
     of.cBytes = sizeof(of);
     return OpenFile(ItemText(lpPath), &of, OF_EXIST | OF_SEARCH) != HFILE_ERROR;
+}
+
+BOOL FindFolder(LPCSTR lpFile, LPCSTR lpDir, LPSTR lpFolder)
+{
+    lpFolder[0] = '\0';
+    lpFile = ItemText(lpFile);
+    lpDir = ItemText(lpDir);
+    if (lpFile[0] == '\0')
+        return FALSE;
+    BOOL fRelative = !(lpFile[0] == '\\' || lpFile[0] == '/' || lpFile[1] == ':');
+    char szName[MAX_PATH];
+    int n = fRelative && lpDir[0] != '\0' ? snprintf(szName, sizeof(szName), "%s\\%s", lpDir, lpFile)
+                                         : snprintf(szName, sizeof(szName), "%s", lpFile);
+    if (n < 0 || (size_t)n >= sizeof(szName))
+        return FALSE;
+    DWORD dwAttributes = GetFileAttributesA(szName);
+    if (dwAttributes == INVALID_FILE_ATTRIBUTES || !(dwAttributes & FILE_ATTRIBUTE_DIRECTORY))
+        return FALSE;
+    DWORD cch = GetFullPathNameA(szName, MAX_PATH, lpFolder, NULL);
+    if (cch == 0 || cch >= MAX_PATH) {
+        lpFolder[0] = '\0';
+        return FALSE;
+    }
+    return TRUE;
 }
 
 // The shell's drop block: a DROPFILES header, then the names (ANSI or wide), each ended, and

@@ -47,6 +47,8 @@ void WarningBeep(void);
 void ResetAppState(void);
 // The box's answer (IDOK, IDRETRY, ...); 0 when another box was up and this one only beeped.
 int  StringMessageBox(LPCSTR lpCaption, UINT uStyle, UINT uStringId);
+// The same with a name put in for the "%s" of the string.
+int  NamedMessageBox(LPCSTR lpCaption, UINT uStyle, UINT uStringId, LPCSTR lpName);
 // TRUE while a StringMessageBox is shown.
 BOOL IsMessageBoxUp(void);
 // The bar's dialogs open one at a time: MayOpenBarDialog is FALSE (with a beep, and the open
@@ -69,6 +71,9 @@ void ReportItemRefusal(ZVSTATUS status);
 // files.cpp
 // True when OpenFile's existence test with path search finds the file.
 BOOL FileExists(LPCSTR lpPath);
+// A folder named by lpFile, or by its name under lpDir when it is relative: its full path into
+// lpFolder (MAX_PATH characters).
+BOOL FindFolder(LPCSTR lpFile, LPCSTR lpDir, LPSTR lpFolder);
 // The program a window belongs to, full path, or an empty text.
 void GetTaskProgram(HWND hwndTarget, LPSTR lpName, DWORD cchName);
 // The shell's drop block: a DROPFILES header, then the names, all inside the block of this

@@ -43,6 +43,8 @@ FN ShellFunction(FN* plpfn, LPCSTR lpFunction)
 
 typedef HICON (WINAPI *EXTRACTICONPROC)(HINSTANCE, LPCSTR, UINT);
 typedef HINSTANCE (WINAPI *FINDEXECUTABLEPROC)(LPCSTR, LPCSTR, LPSTR);
+typedef BOOL (WINAPI *SHELLEXECUTEEXPROC)(SHELLEXECUTEINFOA*);
+typedef DWORD_PTR (WINAPI *GETFILEINFOPROC)(LPCSTR, DWORD, SHFILEINFOA*, UINT, UINT);
 typedef UINT (WINAPI *DRAGQUERYFILEPROC)(HDROP, UINT, LPSTR, UINT);
 typedef BOOL (WINAPI *DRAGQUERYPOINTPROC)(HDROP, POINT*);
 typedef void (WINAPI *DRAGFINISHPROC)(HDROP);
@@ -50,6 +52,8 @@ typedef BOOL (WINAPI *GETOPENFILENAMEPROC)(OPENFILENAMEA*);
 
 EXTRACTICONPROC lpfnExtractIcon;
 FINDEXECUTABLEPROC lpfnFindExecutable;
+SHELLEXECUTEEXPROC lpfnShellExecuteEx;
+GETFILEINFOPROC lpfnGetFileInfo;
 DRAGQUERYFILEPROC lpfnDragQueryFile;
 DRAGQUERYPOINTPROC lpfnDragQueryPoint;
 DRAGFINISHPROC lpfnDragFinish;
@@ -71,6 +75,24 @@ HINSTANCE ShellFindExecutableA(LPCSTR lpFile, LPCSTR lpDirectory, LPSTR lpResult
     if (lpResult != NULL)
         lpResult[0] = '\0';
     return (HINSTANCE)SE_ERR_FNF;
+}
+
+BOOL ShellExecuteExAnsi(SHELLEXECUTEINFOA* lpInfo)
+{
+    SHELLEXECUTEEXPROC lpfn = ShellFunction(&lpfnShellExecuteEx, "ShellExecuteExA");
+    if (lpfn != NULL)
+        return lpfn(lpInfo);
+    lpInfo->hInstApp = (HINSTANCE)SE_ERR_DLLNOTFOUND;
+    lpInfo->hProcess = NULL;
+    SetLastError(ERROR_DLL_NOT_FOUND);
+    return FALSE;
+}
+
+DWORD_PTR ShellGetFileInfoA(LPCSTR lpPath, DWORD dwAttributes, SHFILEINFOA* lpInfo, UINT cbInfo,
+                            UINT uFlags)
+{
+    GETFILEINFOPROC lpfn = ShellFunction(&lpfnGetFileInfo, "SHGetFileInfoA");
+    return lpfn != NULL ? lpfn(lpPath, dwAttributes, lpInfo, cbInfo, uFlags) : 0;
 }
 
 UINT ShellDragQueryFileA(HDROP hDrop, UINT iFile, LPSTR lpszFile, UINT cch)

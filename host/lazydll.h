@@ -12,6 +12,9 @@
 
 HICON     ShellExtractIconA(HINSTANCE hInst, LPCSTR lpFile, UINT nIconIndex);
 HINSTANCE ShellFindExecutableA(LPCSTR lpFile, LPCSTR lpDirectory, LPSTR lpResult);
+BOOL      ShellExecuteExAnsi(SHELLEXECUTEINFOA* lpInfo);
+DWORD_PTR ShellGetFileInfoA(LPCSTR lpPath, DWORD dwAttributes, SHFILEINFOA* lpInfo, UINT cbInfo,
+                            UINT uFlags);
 UINT      ShellDragQueryFileA(HDROP hDrop, UINT iFile, LPSTR lpszFile, UINT cch);
 BOOL      ShellDragQueryPoint(HDROP hDrop, POINT* lppt);
 void      ShellDragFinish(HDROP hDrop);

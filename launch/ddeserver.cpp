@@ -1,5 +1,5 @@
 // The shell properties server: a program the bar is starting asks the bar window, over raw
-// DDE messages, for its description and working directory (taken from the last launch).
+// DDE messages, for its description and working directory (from the record of its start).
 #include "launch/launch.h"
 #include "host/host.h"
 #include <dde.h>
@@ -44,11 +44,9 @@ static BOOL IsPartner(HWND hwnd, HWND hwndClient)
 }
 
 // Partners that did not take the initiate's answer in time: a program that sleeps inside it
-// would hold the bar for as long as it liked. They get nothing more.
+// would hold the bar for as long as it liked. They get nothing more, and their process's
+// start is let go.
 static HWND aDropped[ZV_DDE_DROPPED];
-static DWORD aDroppedProcesses[ZV_DDE_DROPPED];
-static DWORD aDropNumbers[ZV_DDE_DROPPED];     // 1 for the first drop of the run, and on
-static DWORD dwDrops;
 static int iNextDropped;
 
 static BOOL IsDropped(HWND hwndClient)
@@ -64,25 +62,11 @@ static void DropPartner(HWND hwndClient)
     int i = FindPartner(hwndClient);
     if (i >= 0)
         aPartners[i] = NULL;
-    DWORD dwProcess = 0;
-    GetWindowThreadProcessId(hwndClient, &dwProcess);
     aDropped[iNextDropped] = hwndClient;
-    aDroppedProcesses[iNextDropped] = dwProcess;
-    aDropNumbers[iNextDropped] = ++dwDrops;
     iNextDropped = (iNextDropped + 1) % ZV_DDE_DROPPED;
-}
-
-DWORD CountDdeDrops(void)
-{
-    return dwDrops;
-}
-
-BOOL HasDroppedDdePartner(DWORD dwProcessId, DWORD dwAfter)
-{
-    for (int i = 0; i < ZV_DDE_DROPPED; i++)
-        if (aDropped[i] != NULL && aDroppedProcesses[i] == dwProcessId && aDropNumbers[i] > dwAfter)
-            return TRUE;
-    return FALSE;
+    DWORD dwProcess = 0;
+    if (GetWindowThreadProcessId(hwndClient, &dwProcess) && dwProcess != 0)
+        LetGoOfStarts(dwProcess);
 }
 
 // Conversations the bar accepts. Only the first takes a wildcard application.
@@ -95,22 +79,29 @@ static const struct {
     { ZV_BAR_CLASS, ZV_BAR_CLASS, FALSE },
 };
 
-// Items that may be requested. A NULL text: recognised but never answered (the icon).
-// cbRoom is the documented value area, terminating zero included.
+// Items that may be requested. No text: recognised but never answered (the icon). cbRoom is
+// the documented value area, terminating zero included.
+enum PROPTEXT { ZV_NO_TEXT, ZV_DESCRIPTION, ZV_WORKING_DIR };
 static const struct {
-    LPCSTR      lpItem;
-    const char* lpText;
-    size_t      cchMax;
-    SIZE_T      cbRoom;
+    LPCSTR   lpItem;
+    PROPTEXT text;
+    SIZE_T   cbRoom;
 } PropItems[] = {
-    { "GETICON", NULL, 0, 0 },
-    { "GETDESCRIPTION", LastLaunch.szDescription, sizeof(LastLaunch.szDescription), 33 },
-    { "GETWORKINGDIR", LastLaunch.szDir, sizeof(LastLaunch.szDir), 131 },
+    { "GETICON", ZV_NO_TEXT, 0 },
+    { "GETDESCRIPTION", ZV_DESCRIPTION, 33 },
+    { "GETWORKINGDIR", ZV_WORKING_DIR, 131 },
 };
+
+static DWORD ProcessOf(HWND hwnd)
+{
+    DWORD dwProcess = 0;
+    GetWindowThreadProcessId(hwnd, &dwProcess);
+    return dwProcess;
+}
 
 static void AnswerInitiate(HWND hwnd, HWND hwndClient, ATOM aApp, ATOM aTopic)
 {
-    if (!LastLaunch.fLaunching || hwndClient == hwnd || !IsWindow(hwndClient) || IsDropped(hwndClient))
+    if (hwndClient == hwnd || !IsWindow(hwndClient) || IsDropped(hwndClient) || !IsStartKept())
         return;
     for (const auto& pair : NamePairs) {
         ATOM aPairApp = GlobalAddAtomA(pair.lpApp);
@@ -165,8 +156,9 @@ static void PostTextData(HWND hwnd, HWND hwndClient, ATOM aItem, const char* lpT
     }
 }
 
-// Answered from the record of this moment, launch in progress or not. The requested
-// format is not looked at: answers are always text.
+// Answered from the record of the asking window's own start, else of the newest start still
+// kept, else of the newest start (a conversation may go on after its start was let go). The
+// requested format is not looked at: answers are always text.
 static void AnswerRequest(HWND hwnd, HWND hwndClient, ATOM aItem)
 {
     if (aItem == 0)
@@ -174,8 +166,16 @@ static void AnswerRequest(HWND hwnd, HWND hwndClient, ATOM aItem)
     for (const auto& item : PropItems) {
         if (aItem != GlobalFindAtomA(item.lpItem))
             continue;
-        if (item.lpText != NULL)
-            PostTextData(hwnd, hwndClient, aItem, item.lpText, item.cchMax, item.cbRoom);
+        if (item.text == ZV_NO_TEXT)
+            return;
+        const STARTRECORD* lpStart = FindStartFor(ProcessOf(hwndClient));
+        const char* lpText = "";
+        size_t cchMax = 1;
+        if (lpStart != NULL) {
+            lpText = item.text == ZV_DESCRIPTION ? lpStart->szDescription : lpStart->szDir;
+            cchMax = ZV_LAUNCH_TEXT;
+        }
+        PostTextData(hwnd, hwndClient, aItem, lpText, cchMax, item.cbRoom);
         return;
     }
 }
@@ -196,9 +196,6 @@ void ResetShellPropertiesServer(void)
 {
     ZeroMemory(aPartners, sizeof(aPartners));
     ZeroMemory(aDropped, sizeof(aDropped));
-    ZeroMemory(aDroppedProcesses, sizeof(aDroppedProcesses));
-    ZeroMemory(aDropNumbers, sizeof(aDropNumbers));
-    dwDrops = 0;
     iNextDropped = 0;
 }
 

@@ -10,28 +10,59 @@
 #define ZV_LAUNCH_TEXT    80     // the last-launch record's texts: 79 characters and the end
 #define ZV_CMDLINE_MAX    5119   // longest command line started; a longer one is refused
 
-// The most recent launch, as the shell properties DDE server answers it. fLaunching is set
-// only while the process is being created.
-struct LASTLAUNCH {
-    char szDescription[ZV_LAUNCH_TEXT];
-    char szDir[ZV_LAUNCH_TEXT];
-    BOOL fLaunching;
+// starts.cpp: the bar's recent starts, what the shell properties DDE server answers from.
+// A start is kept (initiates are acknowledged for it) until its program is idle, has ended,
+// or ZV_START_KEEP_MS have passed, all checked without waiting; its record stays after that
+// for requests of a conversation already open. The newest ZV_STARTS records are kept.
+#define ZV_STARTS         8
+#define ZV_START_KEEP_MS  10000
+struct STARTRECORD {
+    char   szDescription[ZV_LAUNCH_TEXT];
+    char   szDir[ZV_LAUNCH_TEXT];
+    DWORD  dwNumber;        // 1 for the run's first start, and on; 0: an empty place
+    DWORD  dwStarted;       // tick count
+    DWORD  dwProcessId;     // 0 while not known, or when the shell gave no process
+    HANDLE hProcess;        // the record's own; closed when the start is let go
+    BOOL   fKept;
 };
-extern LASTLAUNCH LastLaunch;
-void ResetLastLaunch(void);
+STARTRECORD* NoteStart(LPCSTR lpDescription, LPCSTR lpDir);
+// The process created for the start; the record owns the handle from here.
+void SetStartProcess(STARTRECORD* lpStart, HANDLE hProcess);
+// A start that created nothing.
+void ForgetStart(STARTRECORD* lpStart);
+// Lets go of the starts whose programs are idle or ended, or whose time is up.
+void CheckStarts(void);
+BOOL IsStartKept(void);
+// Lets go of the starts of one process (0: of every one).
+void LetGoOfStarts(DWORD dwProcessId);
+// The record a window of this process is answered from, or NULL when the bar started nothing.
+const STARTRECORD* FindStartFor(DWORD dwProcessId);
+// The table itself (ZV_STARTS records), for tests.
+const STARTRECORD* GetStartRecords(void);
+void ResetStarts(void);
 
 // ddeserver.cpp: the bar window's WM_DDE_INITIATE, WM_DDE_TERMINATE, WM_DDE_DATA and
 // WM_DDE_REQUEST (wParam: the partner window); always 0.
 LRESULT ShellPropertiesServer(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
 // Forgets every conversation.
 void ResetShellPropertiesServer(void);
-// Partners dropped for not taking the answer to their initiate in time: how many so far in
-// this run, and whether a window of that process was among those after the first dwAfter.
-DWORD CountDdeDrops(void);
-BOOL  HasDroppedDdePartner(DWORD dwProcessId, DWORD dwAfter);
+// What a file is to the launcher, decided the same way for a start, a drop and the item
+// properties dialog.
+enum FILEKIND {
+    ZV_FILE_MISSING,       // not found (or its program is not)
+    ZV_FILE_PROGRAM,       // a program: started with its command line
+    ZV_FILE_DOCUMENT,      // opened by the program registered for its type
+    ZV_FILE_FOLDER,        // opened in the file manager
+    ZV_FILE_NO_PROGRAM     // a file no program is registered for
+};
+// lpPath (MAX_PATH) gets the program's path for a program, the full path of a document or
+// folder, and is emptied otherwise. lpDir may be empty.
+FILEKIND ClassifyFile(LPCSTR lpFile, LPCSTR lpDir, LPSTR lpPath);
+// The message for a file no program is registered for, naming it.
+void ReportNoProgram(LPCSTR lpFile);
 
-// Starts a program or document; ZV_LAUNCH_FAILED when no process was created (the user was
-// told).
+// Starts a program, opens a document or a folder; ZV_LAUNCH_FAILED when nothing was started
+// (the user was told).
 ZVSTATUS LaunchProgram(LPCSTR lpDescription, LPCSTR lpFile, LPCSTR lpParam, LPCSTR lpDir, WORD wShow,
                   BOOL fSeparate);
 // True for a 16-bit Windows program, and when the binary type cannot be told.
@@ -42,11 +73,13 @@ BOOL IsWin16Program(LPCSTR lpFile, LPCSTR lpDir);
 DWORD CreationFlagsFor(DWORD dwBinaryType, BOOL fSeparate);
 // The wShowWindow passed for an item show state.
 WORD  ShowWindowFor(WORD wShow);
-// "\"program\" " [+ "\"document\" "] + parameters into lpBuffer; FALSE (buffer emptied) when
-// it would be longer than cchBuffer - 1 characters. lpDocument NULL: a program.
-BOOL  BuildCommandLine(LPSTR lpBuffer, int cchBuffer, LPCSTR lpProgram, LPCSTR lpDocument,
-                       LPCSTR lpParam);
+// The program's path in quotes and, when there are any, a blank and the parameters, into
+// lpBuffer; FALSE (buffer emptied) when it would be longer than cchBuffer - 1 characters.
+BOOL  BuildCommandLine(LPSTR lpBuffer, int cchBuffer, LPCSTR lpProgram, LPCSTR lpParam);
 
+// The shell's open call; ShellExecuteExA unless a test puts a recorder here.
+typedef BOOL (*LAUNCHSHELLPROC)(SHELLEXECUTEINFOA* lpInfo);
+extern LAUNCHSHELLPROC g_lpfnLaunchShellExecute;
 // The process-creation call; CreateProcessA unless a test puts a recorder here.
 typedef BOOL (WINAPI *LAUNCHCREATEPROC)(LPCSTR, LPSTR, LPSECURITY_ATTRIBUTES,
                                         LPSECURITY_ATTRIBUTES, BOOL, DWORD, LPVOID, LPCSTR,

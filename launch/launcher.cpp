@@ -1,5 +1,6 @@
-// The program launcher: items, typed commands and dropped files become running processes; the
-// last launch is kept for the shell properties DDE server.
+// The launcher: items, typed commands and dropped files become running programs, opened
+// documents and folders; each start is noted for the shell properties DDE server. The bar
+// never waits for what it started: its one message loop goes on at once.
 #include "launch/launch.h"
 #include "host/host.h"
 #include "host/lazydll.h"
@@ -9,20 +10,12 @@
 #include <stdio.h>
 #include <string.h>
 #include <string>
-#include <dde.h>
 #include <shlobj.h>
 
-#define ZV_IDLE_WAIT_MS    10000
-#define ZV_IDLE_POLL_MS    10     // how soon a posted DDE request is answered
 #define ZV_CAPTION_STRING  255    // characters of string 2289 read
 
-LASTLAUNCH LastLaunch;
 LAUNCHCREATEPROC g_lpfnLaunchCreateProcess = CreateProcessA;
-
-void ResetLastLaunch(void)
-{
-    ZeroMemory(&LastLaunch, sizeof(LastLaunch));
-}
+LAUNCHSHELLPROC g_lpfnLaunchShellExecute = ShellExecuteExAnsi;
 
 namespace {
 
@@ -89,38 +82,6 @@ ZVSTATUS ReportLaunchFailure(LPCSTR lpFile)
     return ZV_LAUNCH_FAILED;
 }
 
-// A program asks for its properties while it starts, which is after CreateProcessA has
-// returned: the server answers until the program is idle or the time is up. Meanwhile the bar
-// handles messages sent to it (the initiate) and the DDE messages posted to it (requests,
-// terminate), nothing else. A program without a message queue (a console program) is not
-// waited for, nor one the server dropped for not taking its answer (it is not going to be
-// idle soon, and the bar has other work).
-void WaitForIdleAnswering(HANDLE hProcess)
-{
-    DWORD dwStart = GetTickCount();
-    DWORD dwProcessId = GetProcessId(hProcess);
-    DWORD dwDropsBefore = CountDdeDrops();
-    for (;;) {
-        if (WaitForInputIdle(hProcess, 0) != WAIT_TIMEOUT ||
-            WaitForSingleObject(hProcess, 0) == WAIT_OBJECT_0 ||
-            HasDroppedDdePartner(dwProcessId, dwDropsBefore))
-            return;
-        DWORD dwElapsed = GetTickCount() - dwStart;
-        if (dwElapsed >= ZV_IDLE_WAIT_MS)
-            return;
-        MSG msg;
-        while (App.hwndBar != NULL &&
-               PeekMessageA(&msg, App.hwndBar, WM_DDE_FIRST, WM_DDE_LAST, PM_REMOVE))
-            DispatchMessageA(&msg);
-        // Sent messages are taken as they come; posted ones at the next turn.
-        DWORD dwWait = ZV_IDLE_WAIT_MS - dwElapsed < ZV_IDLE_POLL_MS ? ZV_IDLE_WAIT_MS - dwElapsed
-                                                                    : ZV_IDLE_POLL_MS;
-        if (MsgWaitForMultipleObjects(1, &hProcess, FALSE, dwWait, QS_SENDMESSAGE) ==
-            WAIT_OBJECT_0 + 1)
-            PeekMessageA(&msg, NULL, 0, 0, PM_NOREMOVE | PM_QS_SENDMESSAGE);
-    }
-}
-
 } // namespace
 
 DWORD CreationFlagsFor(DWORD dwBinaryType, BOOL fSeparate)
@@ -152,88 +113,149 @@ WORD ShowWindowFor(WORD wShow)
 }
 
 // The program path is quoted: unquoted, "C:\Program Files\x.exe" lets CreateProcess try
-// "C:\Program.exe" first. A document's own path follows, quoted too; otherwise its program
-// would open without it. The parameters are added exactly as given, after one blank that is
-// there even when they are empty. A line that does not fit is refused, never cut.
-BOOL BuildCommandLine(LPSTR lpBuffer, int cchBuffer, LPCSTR lpProgram, LPCSTR lpDocument,
-                      LPCSTR lpParam)
+// "C:\Program.exe" first. The parameters follow exactly as given, after one blank, and only
+// when there are any: some programs read a trailing blank as part of their last argument. A
+// line that does not fit is refused, never cut.
+BOOL BuildCommandLine(LPSTR lpBuffer, int cchBuffer, LPCSTR lpProgram, LPCSTR lpParam)
 {
     if (cchBuffer <= 0)
         return FALSE;
     lpBuffer[0] = '\0';
     int nUsed = 0;
+    lpParam = ItemText(lpParam);
     BOOL fOk = AppendWhole(lpBuffer, cchBuffer, &nUsed, "\"") &&
                AppendWhole(lpBuffer, cchBuffer, &nUsed, lpProgram) &&
-               AppendWhole(lpBuffer, cchBuffer, &nUsed, "\" ");
-    if (fOk && lpDocument != NULL)
-        fOk = AppendWhole(lpBuffer, cchBuffer, &nUsed, "\"") &&
-              AppendWhole(lpBuffer, cchBuffer, &nUsed, lpDocument) &&
-              AppendWhole(lpBuffer, cchBuffer, &nUsed, "\" ");
-    if (fOk)
-        fOk = AppendWhole(lpBuffer, cchBuffer, &nUsed, ItemText(lpParam));
+               AppendWhole(lpBuffer, cchBuffer, &nUsed, "\"");
+    if (fOk && lpParam[0] != '\0')
+        fOk = AppendWhole(lpBuffer, cchBuffer, &nUsed, " ") &&
+              AppendWhole(lpBuffer, cchBuffer, &nUsed, lpParam);
     if (!fOk)
         lpBuffer[0] = '\0';
     return fOk;
 }
 
-ZVSTATUS LaunchProgram(LPCSTR lpDescription, LPCSTR lpFile, LPCSTR lpParam, LPCSTR lpDir, WORD wShow,
-                  BOOL fSeparate)
+namespace {
+
+// A program: created with its own command line, with the creation flags its binary type asks
+// for; a console shows the description as its title.
+ZVSTATUS StartProgram(LPCSTR lpDescription, LPCSTR lpFile, LPCSTR lpExe, LPCSTR lpParam,
+                      LPCSTR lpDir, WORD wShow, BOOL fSeparate)
 {
-    // While a started program is waited for, messages other programs send are handled; one
-    // of them must not start another program over the record the first one asks for.
-    if (LastLaunch.fLaunching) {
-        WarningBeep();
-        return ZV_LAUNCH_FAILED;
-    }
-    lpFile = ItemText(lpFile);
-    lpDir = ItemText(lpDir);
-
-    // The record only informs the DDE server: a longer text is kept to its first 79
-    // characters there; the launch itself uses the whole text.
-    lstrcpynA(LastLaunch.szDescription, ItemText(lpDescription), ZV_LAUNCH_TEXT);
-    lstrcpynA(LastLaunch.szDir, lpDir, ZV_LAUNCH_TEXT);
-
-    char szExe[MAX_PATH] = "";
     DWORD dwType = 0;
-    if ((UINT_PTR)ShellFindExecutableA(lpFile, lpDir, szExe) <= 32 || !GetBinaryTypeA(szExe, &dwType))
+    if (!GetBinaryTypeA(lpExe, &dwType))
         return ReportLaunchFailure(lpFile);
-
-    char szDoc[MAX_PATH];
-    BOOL fDocument = FindDocument(lpFile, lpDir, szExe, szDoc);
     char szCmd[ZV_CMDLINE_MAX + 1];
     // Longer than 5119 characters: refused with the launcher's message (no beep: nothing was
     // tried), never started with a cut line.
-    if (!BuildCommandLine(szCmd, sizeof(szCmd), szExe, fDocument ? szDoc : NULL, lpParam))
+    if (!BuildCommandLine(szCmd, sizeof(szCmd), lpExe, lpParam))
         return ReportLaunchFailure(lpFile);
 
     STARTUPINFOA si;
     ZeroMemory(&si, sizeof(si));
     si.cb = sizeof(si);
-    si.lpTitle = const_cast<LPSTR>(lpDescription);   // read only; a console shows it as title
+    si.lpTitle = const_cast<LPSTR>(ItemText(lpDescription));   // read only
     si.dwFlags = STARTF_USESHOWWINDOW;
     si.wShowWindow = ShowWindowFor(wShow);
     PROCESS_INFORMATION pi;
     ZeroMemory(&pi, sizeof(pi));
-
-    // The DDE server answers only while this is set: a program may ask during its creation
-    // and its start-up.
-    LastLaunch.fLaunching = TRUE;
-    BOOL fCreated = g_lpfnLaunchCreateProcess(NULL, szCmd, NULL, NULL, FALSE,
-                                              CreationFlagsFor(dwType, fSeparate), NULL,
-                                              lpDir[0] != '\0' ? lpDir : NULL, &si, &pi);
-    if (!fCreated) {
-        LastLaunch.fLaunching = FALSE;
+    // Noted first: a program may ask for its record as soon as it runs.
+    STARTRECORD* lpStart = NoteStart(ItemText(lpDescription), lpDir);
+    if (!g_lpfnLaunchCreateProcess(NULL, szCmd, NULL, NULL, FALSE,
+                                   CreationFlagsFor(dwType, fSeparate), NULL,
+                                   lpDir[0] != '\0' ? lpDir : NULL, &si, &pi)) {
+        ForgetStart(lpStart);
         WarningBeep();
         return ReportLaunchFailure(lpFile);
     }
-    if (pi.hProcess != NULL)
-        WaitForIdleAnswering(pi.hProcess);
-    LastLaunch.fLaunching = FALSE;
     if (pi.hThread != NULL)
         CloseHandle(pi.hThread);
-    if (pi.hProcess != NULL)
-        CloseHandle(pi.hProcess);
+    SetStartProcess(lpStart, pi.hProcess);
     return ZV_OK;
+}
+
+// A document or a folder, opened as the shell opens it: the command registered for its type
+// (which may hand it to a program already running), or the file manager. The process, when
+// the shell gives one, is kept for the start's record.
+ZVSTATUS OpenWithShell(LPCSTR lpDescription, LPCSTR lpFile, LPCSTR lpPath, LPCSTR lpParam,
+                       LPCSTR lpDir, WORD wShow)
+{
+    if (strlen(lpPath) + 3 + strlen(lpParam) > ZV_CMDLINE_MAX)
+        return ReportLaunchFailure(lpFile);
+    SHELLEXECUTEINFOA sei;
+    ZeroMemory(&sei, sizeof(sei));
+    sei.cbSize = sizeof(sei);
+    // The bar tells the user itself, once; the process handle stays for the record.
+    sei.fMask = SEE_MASK_NOCLOSEPROCESS | SEE_MASK_FLAG_NO_UI;
+    sei.hwnd = App.hwndBar;
+    sei.lpVerb = NULL;      // the type's default verb: "open" wherever the type has one
+    sei.lpFile = lpPath;
+    sei.lpParameters = lpParam[0] != '\0' ? lpParam : NULL;
+    sei.lpDirectory = lpDir[0] != '\0' ? lpDir : NULL;
+    sei.nShow = ShowWindowFor(wShow);
+    STARTRECORD* lpStart = NoteStart(ItemText(lpDescription), lpDir);
+    if (!g_lpfnLaunchShellExecute(&sei)) {
+        ForgetStart(lpStart);
+        if ((UINT_PTR)sei.hInstApp == SE_ERR_NOASSOC || GetLastError() == ERROR_NO_ASSOCIATION) {
+            ReportNoProgram(lpFile);
+            return ZV_LAUNCH_FAILED;
+        }
+        WarningBeep();
+        return ReportLaunchFailure(lpFile);
+    }
+    SetStartProcess(lpStart, sei.hProcess);
+    return ZV_OK;
+}
+
+} // namespace
+
+FILEKIND ClassifyFile(LPCSTR lpFile, LPCSTR lpDir, LPSTR lpPath)
+{
+    lpPath[0] = '\0';
+    lpFile = ItemText(lpFile);
+    lpDir = ItemText(lpDir);
+    if (lpFile[0] == '\0')
+        return ZV_FILE_MISSING;
+    if (FindFolder(lpFile, lpDir, lpPath))
+        return ZV_FILE_FOLDER;
+    char szExe[MAX_PATH] = "";
+    UINT_PTR uResult = (UINT_PTR)ShellFindExecutableA(lpFile, lpDir[0] != '\0' ? lpDir : NULL, szExe);
+    if (uResult > 32 && szExe[0] != '\0') {
+        if (FindDocument(lpFile, lpDir, szExe, lpPath))
+            return ZV_FILE_DOCUMENT;
+        lstrcpynA(lpPath, szExe, MAX_PATH);
+        return ZV_FILE_PROGRAM;
+    }
+    // No program for a file that is there: told as such, not as a missing file.
+    if (uResult == SE_ERR_NOASSOC && FindDocument(lpFile, lpDir, "", lpPath))
+        return ZV_FILE_NO_PROGRAM;
+    lpPath[0] = '\0';
+    return ZV_FILE_MISSING;
+}
+
+void ReportNoProgram(LPCSTR lpFile)
+{
+    NamedMessageBox(NULL, MB_OK | MB_ICONEXCLAMATION, IDS_NO_PROGRAM, ItemText(lpFile));
+}
+
+ZVSTATUS LaunchProgram(LPCSTR lpDescription, LPCSTR lpFile, LPCSTR lpParam, LPCSTR lpDir, WORD wShow,
+                       BOOL fSeparate)
+{
+    lpFile = ItemText(lpFile);
+    lpDir = ItemText(lpDir);
+    lpParam = ItemText(lpParam);
+    char szPath[MAX_PATH];
+    switch (ClassifyFile(lpFile, lpDir, szPath)) {
+    case ZV_FILE_PROGRAM:
+        return StartProgram(lpDescription, lpFile, szPath, lpParam, lpDir, wShow, fSeparate);
+    case ZV_FILE_DOCUMENT:
+    case ZV_FILE_FOLDER:
+        return OpenWithShell(lpDescription, lpFile, szPath, lpParam, lpDir, wShow);
+    case ZV_FILE_NO_PROGRAM:
+        ReportNoProgram(lpFile);
+        return ZV_LAUNCH_FAILED;
+    default:
+        return ReportLaunchFailure(lpFile);
+    }
 }
 
 BOOL IsWin16Program(LPCSTR lpFile, LPCSTR lpDir)

@@ -25,6 +25,8 @@
 /* Launcher failure: message text and caption start. */
 #define IDS_LAUNCH_FAILED          2266
 #define IDS_LAUNCH_FAILED_CAPTION  2289
+/* A file no program is registered for ("%s": its name). */
+#define IDS_NO_PROGRAM             2315
 /* Drop refused in the history and task sections. */
 #define IDS_DROP_REFUSED           2290
 /* Add-in already in the section. */

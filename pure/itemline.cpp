@@ -111,5 +111,8 @@ BOOL IsSectionEnd(LPCSTR lpValue)
 
 void GetItemSectionName(int nSection, LPSTR lpBuffer, int cchBuffer)
 {
-    snprintf(lpBuffer, (size_t)cchBuffer, ZV_ITEM_SECTION, nSection + 1);
+    if (nSection == ZV_USER_SECTIONS)
+        snprintf(lpBuffer, (size_t)cchBuffer, "%s", ZV_HISTORY_NAME);
+    else
+        snprintf(lpBuffer, (size_t)cchBuffer, ZV_ITEM_SECTION, nSection + 1);
 }

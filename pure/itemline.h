@@ -6,7 +6,10 @@
 #include "pure/itemdef.h"
 
 #define ZV_ITEM_SECTION   "Section%d"     // user section s is "Section<s+1>"
-#define ZV_USER_SECTIONS  4               // Section1 to Section4: the sections stored
+#define ZV_USER_SECTIONS  4               // Section1 to Section4
+#define ZV_HISTORY_NAME   "History"       // the run history, stored after them
+#define ZV_STORED_SECTIONS 5              // the sections kept in the file: the user sections
+                                          // and the history
 #define ZV_ITEM_KEY       "ITEM%d"
 #define ZV_SECTION_END    "!"             // the value that ends a section's keys
 #define ZV_VALUE_MAX      2047            // characters of an item value read back whole
@@ -25,6 +28,7 @@ BOOL ParseItemLine(LPSTR lpValue, int nDefaultIconSize, ITEMDEF* lpDef);
 // refused where items are made, and such a line is refused again when it is read).
 int  FormatItemLine(const ITEMDEF* lpDef, LPSTR lpBuffer, int cchBuffer);
 BOOL IsSectionEnd(LPCSTR lpValue);
+// "Section1" to "Section4" for the user sections, "History" for the history (section 4).
 void GetItemSectionName(int nSection, LPSTR lpBuffer, int cchBuffer);
 
 #endif

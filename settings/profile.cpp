@@ -85,7 +85,7 @@ BOOL SameName(LPCWSTR lpA, size_t cchA, LPCSTR lpB)
 
 int ItemSectionIndex(LPCWSTR lpName, size_t cchName)
 {
-    for (int s = 0; s < ZV_USER_SECTIONS; s++) {
+    for (int s = 0; s < ZV_STORED_SECTIONS; s++) {
         char szSection[16];
         GetItemSectionName(s, szSection, sizeof(szSection));
         if (SameName(lpName, cchName, szSection))

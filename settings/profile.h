@@ -55,8 +55,8 @@ ZVSTATUS WriteItemSections(const std::vector<ITEMSECTIONVALUES>& sections, PROFI
 // What a bulk write must know that the section functions do not tell: read from the raw file.
 struct PROFILESCAN {
     BOOL fUnusual;                          // a byte-order mark, a section name beyond ASCII
-    int  acHeaders[ZV_USER_SECTIONS];       // sections carrying each item section's name
-    BOOL afComments[ZV_USER_SECTIONS];      // a comment line inside the item section
+    int  acHeaders[ZV_STORED_SECTIONS];     // sections carrying each item section's name
+    BOOL afComments[ZV_STORED_SECTIONS];    // a comment line inside the item section
 };
 // Pure: the text as the profile functions see it after decoding the file.
 void ScanProfileText(LPCWSTR lpText, size_t cchText, PROFILESCAN* lpScan);

@@ -5,6 +5,7 @@
 #include "items/items.h"
 #include "launch/launch.h"
 #include "testutil.h"
+#include "helpers/zvddeclient.h"
 #include <dde.h>
 #include <ddeml.h>
 #include <fstream>
@@ -78,9 +79,9 @@ protected:
     {
         ASSERT_TRUE(OpenAppForItems());
         ASSERT_TRUE(OpenBarForTests());
-        ResetLastLaunch();
+        ResetStarts();
         ResetShellPropertiesServer();
-        LastLaunch.fLaunching = TRUE;
+        NoteStart("", "");    // a start kept: initiates are acknowledged
         g_seen.clear();
     }
     void TearDown() override
@@ -90,15 +91,19 @@ protected:
         UnregisterClassA("ZvDdePartner", App.hInstance);
         // Set by the test that starts a probe, also when it stops early.
         SetEnvironmentVariableA("ZVPROBE_OUT", NULL);
+        SetEnvironmentVariableA(ZVDDECLIENT_ENV_DELAY, NULL);
         CloseBarForTests();
-        ResetLastLaunch();
+        ResetStarts();
         CloseAppForItems();
         DeleteIni();
     }
-    void SetLastLaunch(const char* lpDescription, const char* lpDir)
+    // A start of the bar with these texts, kept as while its program comes up, or let go
+    // as once it is idle.
+    void SetLastStart(const char* lpDescription, const char* lpDir, BOOL fKept = TRUE)
     {
-        lstrcpynA(LastLaunch.szDescription, lpDescription, sizeof(LastLaunch.szDescription));
-        lstrcpynA(LastLaunch.szDir, lpDir, sizeof(LastLaunch.szDir));
+        NoteStart(lpDescription, lpDir);
+        if (!fKept)
+            LetGoOfStarts(0);
     }
     HWND Partner()
     {
@@ -118,12 +123,11 @@ protected:
     HWND Connected()
     {
         HWND hwnd = Partner();
-        BOOL fLaunching = LastLaunch.fLaunching;
-        LastLaunch.fLaunching = TRUE;
+        if (!IsStartKept())
+            NoteStart("", "");
         ATOM aApp = GlobalAddAtomA("SHELL"), aTopic = GlobalAddAtomA("APPPROPERTIES");
         g_seen.clear();
         SendMessageA(App.hwndBar, WM_DDE_INITIATE, (WPARAM)hwnd, MAKELPARAM(aApp, aTopic));
-        LastLaunch.fLaunching = fLaunching;
         EXPECT_EQ(1u, g_seen.size()) << "acknowledged";
         for (const SEEN& seen : g_seen) {
             GlobalDeleteAtom(LOWORD(seen.lParam));
@@ -177,7 +181,7 @@ bool SameName(const std::string& a, const char* b)
     return lstrcmpiA(a.c_str(), b) == 0;
 }
 
-TEST_F(DdeTest, ConnectionsFollowTheNamePairsWhileLaunching)
+TEST_F(DdeTest, ConnectionsFollowTheNamePairsWhileAStartIsKept)
 {
     struct Case { const char* service; const char* topic; BOOL launching; const char* answered; } cases[] = {
         { "SHELL", "APPPROPERTIES", TRUE, "SHELL" },
@@ -196,8 +200,8 @@ TEST_F(DdeTest, ConnectionsFollowTheNamePairsWhileLaunching)
         { "PROGMAN", "APPPROPERTIES", TRUE, NULL },
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.service << " / " << c.topic << " launching " << c.launching);
-        LastLaunch.fLaunching = c.launching;
+        SCOPED_TRACE(testing::Message() << c.service << " / " << c.topic << " kept " << c.launching);
+        SetLastStart("", "", c.launching);
         std::map<std::string, std::string> r = RunClient(c.service, c.topic);
         if (c.answered == NULL) {
             EXPECT_EQ("fail", r["connect"]);
@@ -210,7 +214,8 @@ TEST_F(DdeTest, ConnectionsFollowTheNamePairsWhileLaunching)
     }
 }
 
-TEST_F(DdeTest, RequestsAnswerTheLastLaunchTexts)
+// zvddeclient is not a program the bar started: it is answered from the newest start kept.
+TEST_F(DdeTest, RequestsAnswerTheNewestStartsTexts)
 {
     const std::string fail = "fail:" + std::to_string(DMLERR_DATAACKTIMEOUT);
     std::string longText(ZV_LAUNCH_TEXT - 1, 'd');
@@ -221,7 +226,9 @@ TEST_F(DdeTest, RequestsAnswerTheLastLaunchTexts)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.description);
-        SetLastLaunch(c.description, c.dir);
+        SetLastStart(c.description, c.dir);
+        SetLastStart("an older start", "C:\\older");
+        SetLastStart(c.description, c.dir);
         std::map<std::string, std::string> r =
             RunClient("SHELL", "APPPROPERTIES", { "GETDESCRIPTION", "GETWORKINGDIR", "GETICON", "GETCOLOUR" });
         ASSERT_EQ("ok", r["connect"]);
@@ -257,7 +264,7 @@ TEST_F(DdeTest, InitiateIsAcknowledgedOnceBySending)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << (c.app ? c.app : "0") << " / " << (c.topic ? c.topic : "0"));
-        LastLaunch.fLaunching = c.launching;
+        SetLastStart("", "", c.launching);
         ATOM aApp = c.app ? GlobalAddAtomA(c.app) : 0;
         ATOM aTopic = c.topic ? GlobalAddAtomA(c.topic) : 0;
         g_seen.clear();
@@ -291,8 +298,7 @@ TEST_F(DdeTest, DataBlocksHaveTheDocumentedLayout)
 {
     HWND hwnd = Connected();
     std::string longDescription(40, 'x');
-    SetLastLaunch("Paint", "C:\\pictures");
-    LastLaunch.fLaunching = FALSE;    // requests are answered all the same
+    SetLastStart("Paint", "C:\\pictures", FALSE);    // let go: requests are answered all the same
     struct Case { const char* item; const char* description; size_t cbBlock; std::string text; } cases[] = {
         { "GETDESCRIPTION", "Paint", 37, "Paint" },
         { "getworkingdir", "Paint", 135, "C:\\pictures" },
@@ -300,7 +306,7 @@ TEST_F(DdeTest, DataBlocksHaveTheDocumentedLayout)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.item);
-        SetLastLaunch(c.description, "C:\\pictures");
+        SetLastStart(c.description, "C:\\pictures", FALSE);
         ATOM aItem = GlobalAddAtomA(c.item);
         g_seen.clear();
         SendMessageA(App.hwndBar, WM_DDE_REQUEST, (WPARAM)hwnd, MAKELPARAM(CF_BITMAP, aItem));
@@ -323,7 +329,7 @@ TEST_F(DdeTest, DataBlocksHaveTheDocumentedLayout)
 TEST_F(DdeTest, UnansweredItemsGetNoMessage)
 {
     HWND hwnd = Connected();
-    SetLastLaunch("Paint", "C:\\pictures");
+    SetLastStart("Paint", "C:\\pictures");
     for (const char* item : { "GETICON", "GETDESCRIPTIONS", "APPPROPERTIES" }) {
         SCOPED_TRACE(item);
         ATOM aItem = GlobalAddAtomA(item);
@@ -370,17 +376,18 @@ TEST_F(DdeTest, DataIsRefusedAndTerminateAnswered)
     GlobalDeleteAtom(aDescription);
 }
 
-// A program asks while it starts, after the process was created: the bar answers until the
-// program is idle, handling what the program sends and posts meanwhile.
+// A program asks while it starts, after the process was created: the bar has gone back to
+// its message loop by then, and answers from the record of that start.
 TEST_F(DdeTest, AProgramTheBarStartsIsAnsweredDuringItsStartUp)
 {
-    LastLaunch.fLaunching = FALSE;
+    ResetStarts();
     TempFolder tmp;
     std::string out = tmp.Path() + "\\client.txt";
+    DeleteFileA(out.c_str());    // the folder is the process's: a run before may have left it
     std::string params = "\"" + out + "\" SHELL APPPROPERTIES GETDESCRIPTION GETWORKINGDIR disconnect";
     ASSERT_EQ(ZV_OK, LaunchProgram("Paint", (BinDir() + "\\zvddeclient.exe").c_str(),
                                    params.c_str(), tmp.Path().c_str(), 0, FALSE));
-    EXPECT_FALSE(LastLaunch.fLaunching) << "only while the program starts";
+    EXPECT_TRUE(IsStartKept()) << "the bar did not wait for the program";
     ASSERT_TRUE(PumpUntil([&] {
         return ReadFileText(out).find("disconnect=") != std::string::npos;
     }, 10000)) << ReadFileText(out);
@@ -392,40 +399,41 @@ TEST_F(DdeTest, AProgramTheBarStartsIsAnsweredDuringItsStartUp)
     DeleteFileA(out.c_str());
 }
 
-// While the started program is waited for, another program may send the bar a button command:
-// it starts nothing over the record the first program asks for.
-TEST_F(DdeTest, NoSecondStartWhileAProgramIsWaitedFor)
+// Two programs started 100 ms apart that both ask once both run: each is answered from its
+// own start, found by its process, not from whichever start came last.
+TEST_F(DdeTest, TwoProgramsStartedApartGetTheirOwnRecords)
 {
+    ResetStarts();
     TempFolder tmp;
-    std::string record = tmp.Path() + "\\probe.txt";
-    SetEnvironmentVariableA("ZVPROBE_OUT", record.c_str());
-    std::string probe = BinDir() + "\\zvprobe.exe";
-    ITEMDEF def = ProgramDef(probe.c_str(), "Other");
-    ASSERT_EQ(ZV_OK, AddItem(0, &def));
-    LastLaunch.fLaunching = FALSE;
-
-    HWND hwndBar = App.hwndBar;
-    std::thread other([hwndBar] {
-        DWORD dwStart = GetTickCount();
-        while (!InterlockedCompareExchange((LONG*)&LastLaunch.fLaunching, 0, 0) &&
-               GetTickCount() - dwStart < 10000)
-            Sleep(1);
-        DWORD_PTR dwResult = 0;
-        SendMessageTimeoutA(hwndBar, WM_COMMAND, 0, 0, SMTO_BLOCK, 10000, &dwResult);
-    });
-    std::string out = tmp.Path() + "\\client.txt";
-    std::string params = "\"" + out + "\" SHELL APPPROPERTIES GETDESCRIPTION disconnect";
-    BeepCounter beeps;
-    EXPECT_EQ(ZV_OK, LaunchProgram("Paint", (BinDir() + "\\zvddeclient.exe").c_str(),
-                                   params.c_str(), tmp.Path().c_str(), 0, FALSE));
-    other.join();
-    ASSERT_TRUE(PumpUntil([&] { return !ReadKeyValues(out)["disconnect"].empty(); }, 10000));
-    EXPECT_EQ(Hex(Value("Paint", 33)), ReadKeyValues(out)["GETDESCRIPTION"]);
-    EXPECT_FALSE(PumpUntil([&] { return GetFileAttributesA(record.c_str()) != INVALID_FILE_ATTRIBUTES; }, 500))
-        << "the command sent meanwhile started the probe";
-    EXPECT_EQ(1, beeps.Count()) << "it was refused with a beep";
-    SetEnvironmentVariableA("ZVPROBE_OUT", NULL);
-    DeleteFileA(out.c_str());
+    const std::string dirs[2] = { tmp.MakeDir("first"), tmp.MakeDir("second") };
+    std::string outFirst = dirs[0] + "\\client.txt", outSecond = dirs[1] + "\\client.txt";
+    SetEnvironmentVariableA(ZVDDECLIENT_ENV_DELAY, "600");
+    DWORD dwStart = GetTickCount();
+    for (int i = 0; i < 2; i++) {
+        const std::string& out = i == 0 ? outFirst : outSecond;
+        const std::string& dir = dirs[i];
+        std::string params = "\"" + out + "\" SHELL APPPROPERTIES GETDESCRIPTION GETWORKINGDIR disconnect";
+        ASSERT_EQ(ZV_OK, LaunchProgram(i == 0 ? "First" : "Second",
+                                       (BinDir() + "\\zvddeclient.exe").c_str(), params.c_str(),
+                                       dir.c_str(), 0, FALSE));
+        if (i == 0)
+            PumpFor(100);
+    }
+    SetEnvironmentVariableA(ZVDDECLIENT_ENV_DELAY, NULL);
+    // Both run before either asks (each waits 600 ms first): the bar waited for neither.
+    EXPECT_LT(GetTickCount() - dwStart, 500u);
+    ASSERT_TRUE(PumpUntil([&] {
+        return !ReadKeyValues(outFirst)["disconnect"].empty() &&
+               !ReadKeyValues(outSecond)["disconnect"].empty();
+    }, 15000)) << ReadFileText(outFirst) << ReadFileText(outSecond);
+    std::map<std::string, std::string> a = ReadKeyValues(outFirst), b = ReadKeyValues(outSecond);
+    EXPECT_NE(a["pid"], b["pid"]);
+    EXPECT_EQ(Hex(Value("First", 33)), a["GETDESCRIPTION"]);
+    EXPECT_EQ(Hex(Value(dirs[0], 131)), a["GETWORKINGDIR"]);
+    EXPECT_EQ(Hex(Value("Second", 33)), b["GETDESCRIPTION"]);
+    EXPECT_EQ(Hex(Value(dirs[1], 131)), b["GETWORKINGDIR"]);
+    DeleteFileA(outFirst.c_str());
+    DeleteFileA(outSecond.c_str());
 }
 
 // Any program may post DDE messages naming any window. The bar answers only windows that
@@ -435,7 +443,7 @@ TEST_F(DdeTest, StrangersAndTheBarItselfGetNoAnswer)
 {
     HWND hwndStranger = Partner();
     ATOM aItem = GlobalAddAtomA("GETDESCRIPTION");
-    SetLastLaunch("Paint", "C:\\pictures");
+    SetLastStart("Paint", "C:\\pictures");
     auto barMessagesQueued = [] {
         int n = 0;
         MSG msg;
@@ -467,34 +475,50 @@ TEST_F(DdeTest, StrangersAndTheBarItselfGetNoAnswer)
 }
 
 // A program the bar starts that sleeps inside the bar's acknowledgement (20 seconds here) holds
-// the bar no longer than about a second: the answer is sent with a time-out, the partner is
-// dropped (nothing more is answered to it), and the bar stops waiting for it to become idle.
+// the bar no longer than about a second: the answer is sent with a time-out, and the partner
+// is dropped (nothing more is answered to it) and its start let go.
 TEST_F(DdeTest, APartnerSleepingInsideTheAnswerIsDropped)
 {
-    LastLaunch.fLaunching = FALSE;
+    ResetStarts();
     TempFolder tmp;
     std::string record = tmp.Path() + "\\hang.txt";
     std::string params = "\"" + record + "\" 20000";
-    DWORD dwStart = GetTickCount();
     ASSERT_EQ(ZV_OK, LaunchProgram("Hang", (BinDir() + "\\zvddehang.exe").c_str(), params.c_str(),
                                    tmp.Path().c_str(), 0, FALSE));
-    DWORD dwTook = GetTickCount() - dwStart;
+    // The bar's loop goes on while the client asks; the acknowledgement it sleeps in costs the
+    // bar about a second, one message.
+    DWORD dwLongest = 0, dwLast = GetTickCount();
+    ASSERT_TRUE(PumpUntil([&] {
+        DWORD dwNow = GetTickCount();
+        if (dwNow - dwLast > dwLongest)
+            dwLongest = dwNow - dwLast;
+        dwLast = dwNow;
+        return !ReadKeyValues(record)["ack"].empty();
+    }, 10000)) << ReadFileText(record);
     std::map<std::string, std::string> r = ReadKeyValues(record);
     EXPECT_EQ(std::to_string((unsigned long)(UINT_PTR)App.hwndBar), r["ack"]) << "the bar answered and the client slept";
-    EXPECT_LT(dwTook, 4000u) << "the bar was held";
-    EXPECT_GE(dwTook, 900u) << "the answer's time-out";
+    PumpUntil([&] {
+        DWORD dwNow = GetTickCount();
+        if (dwNow - dwLast > dwLongest)
+            dwLongest = dwNow - dwLast;
+        dwLast = dwNow;
+        return false;
+    }, 1500);
+    EXPECT_LT(dwLongest, 3000u) << "the bar was held";
+    EXPECT_GE(dwLongest, 900u) << "the answer's time-out";
+    EXPECT_FALSE(IsStartKept()) << "its start was let go";
 
     // Dropped: its requests get nothing, and neither does a new initiate.
     HWND hwndHang = FindWindowA("ZvDdeHang", NULL);
     if (hwndHang != NULL) {
         ATOM aItem = GlobalAddAtomA("GETDESCRIPTION");
         PostMessageA(App.hwndBar, WM_DDE_REQUEST, (WPARAM)hwndHang, MAKELPARAM(CF_TEXT, aItem));
-        LastLaunch.fLaunching = TRUE;
+        NoteStart("another", "");
         ATOM aApp = GlobalAddAtomA("SHELL"), aTopic = GlobalAddAtomA("APPPROPERTIES");
-        dwStart = GetTickCount();
+        DWORD dwStart = GetTickCount();
         SendMessageA(App.hwndBar, WM_DDE_INITIATE, (WPARAM)hwndHang, MAKELPARAM(aApp, aTopic));
         EXPECT_LT(GetTickCount() - dwStart, 500u) << "answered again";
-        LastLaunch.fLaunching = FALSE;
+        LetGoOfStarts(0);
         PumpFor(100);
         GlobalDeleteAtom(aApp);
         GlobalDeleteAtom(aTopic);

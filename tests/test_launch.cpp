@@ -23,20 +23,21 @@ typedef std::map<std::string, std::string> Record;
 
 const BYTE kTinyCom[] = {0xB8, 0x00, 0x4C, 0xCD, 0x21};     // mov ax, 4C00h; int 21h
 
-std::string ModuleString(UINT uId)
+std::string ModuleString(UINT uId, int cch = 256)
 {
-    char sz[256] = "";
-    LoadStringA(App.hModule, uId, sz, sizeof(sz));
-    return sz;
+    std::string s(cch, '\0');
+    s.resize(LoadStringA(App.hModule, uId, &s[0], cch));
+    return s;
 }
 
-// Records the launch-in-progress flag as the process-creation call sees it.
-BOOL g_fFlagDuringCreate;
+// Records the start the DDE server would answer from as the process-creation call sees it.
+std::string g_startDuringCreate;
 BOOL WINAPI RecordingCreateProcess(LPCSTR a, LPSTR b, LPSECURITY_ATTRIBUTES c,
                                    LPSECURITY_ATTRIBUTES d, BOOL e, DWORD f, LPVOID g, LPCSTR h,
                                    LPSTARTUPINFOA i, LPPROCESS_INFORMATION j)
 {
-    g_fFlagDuringCreate = LastLaunch.fLaunching;
+    const STARTRECORD* lpStart = FindStartFor(0);
+    g_startDuringCreate = lpStart != NULL && lpStart->fKept ? lpStart->szDescription : "(none kept)";
     return CreateProcessA(a, b, c, d, e, f, g, h, i, j);
 }
 
@@ -56,10 +57,11 @@ protected:
         DeleteFileA(out.c_str());
         SetEnvironmentVariableA(ZVPROBE_ENV_OUT, out.c_str());
         SetEnvironmentVariableA(ZVPROBE_ENV_MS, "3000");   // a backstop: TakeRecord closes it
-        ResetLastLaunch();
+        ResetStarts();
     }
     void TearDown() override
     {
+        ResetStarts();
         SetEnvironmentVariableA(ZVPROBE_ENV_OUT, NULL);
         SetEnvironmentVariableA(ZVPROBE_ENV_MS, NULL);
         DeleteFileA(out.c_str());
@@ -78,10 +80,11 @@ protected:
     // Nothing was started: no record turns up.
     bool NothingStarted() { return !PumpUntil([this] { return RecordExists(); }, 300); }
 
-    // The command line the probe should see: the program quoted, a blank, the parameters.
+    // The command line the probe should see: the program quoted, and a blank and the
+    // parameters when there are any.
     std::string Expected(const std::string& params)
     {
-        return "\"" + AssociatedProgram(probe) + "\" " + params;
+        return "\"" + AssociatedProgram(probe) + "\"" + (params.empty() ? "" : " " + params);
     }
 
     ZVSTATUS AddProbeItem(const char* lpParam, const char* lpDir, WORD wShow)
@@ -128,13 +131,14 @@ TEST(LaunchRules, CommandLineIsRefusedRatherThanCut)
     char sz[ZV_CMDLINE_MAX + 1];
     const std::string prog = "C:\\p.exe";                    // "\"C:\\p.exe\" " is 11 characters
     std::string fits(ZV_CMDLINE_MAX - 11, 'x');
-    ASSERT_TRUE(BuildCommandLine(sz, sizeof(sz), prog.c_str(), NULL, fits.c_str()));
+    ASSERT_TRUE(BuildCommandLine(sz, sizeof(sz), prog.c_str(), fits.c_str()));
     EXPECT_TRUE("\"C:\\p.exe\" " + fits == sz) << "the whole line, uncut";
-    EXPECT_FALSE(BuildCommandLine(sz, sizeof(sz), prog.c_str(), NULL, (fits + "y").c_str()));
+    EXPECT_FALSE(BuildCommandLine(sz, sizeof(sz), prog.c_str(), (fits + "y").c_str()));
     EXPECT_STREQ("", sz);
-    ASSERT_TRUE(BuildCommandLine(sz, sizeof(sz), prog.c_str(), "C:\\my doc.txt", ""));
-    EXPECT_STREQ("\"C:\\p.exe\" \"C:\\my doc.txt\" ", sz);
-    EXPECT_FALSE(BuildCommandLine(sz, sizeof(sz), prog.c_str(), "C:\\d", fits.c_str()));
+    ASSERT_TRUE(BuildCommandLine(sz, sizeof(sz), prog.c_str(), ""));
+    EXPECT_STREQ("\"C:\\p.exe\"", sz) << "no blank after the program without parameters";
+    ASSERT_TRUE(BuildCommandLine(sz, sizeof(sz), prog.c_str(), NULL));
+    EXPECT_STREQ("\"C:\\p.exe\"", sz);
 }
 
 // ---- LaunchProgram ---------------------------------------------------------------------
@@ -146,7 +150,7 @@ TEST_F(LaunchTest, CommandLineIsQuotedProgramBlankParameters)
         SCOPED_TRACE(lpParam);
         ASSERT_EQ(ZV_OK, LaunchProgram("probe", probe.c_str(), lpParam, "", 0, FALSE));
         Record rec = TakeRecord();
-        EXPECT_EQ(Expected(lpParam), rec[ZVPROBE_KEY_CMDLINE]) << "a blank even without params";
+        EXPECT_EQ(Expected(lpParam), rec[ZVPROBE_KEY_CMDLINE]);
     }
 }
 
@@ -182,21 +186,29 @@ TEST_F(LaunchTest, ShowStateBecomesWShowWindow)
     }
 }
 
-TEST_F(LaunchTest, DescriptionIsTitleAndLastLaunchIsRecorded)
+TEST_F(LaunchTest, DescriptionIsTitleAndTheStartIsRecorded)
 {
-    g_fFlagDuringCreate = FALSE;
+    g_startDuringCreate.clear();
     g_lpfnLaunchCreateProcess = RecordingCreateProcess;
     std::string longText(100, 'd');
     int nResult = LaunchProgram(longText.c_str(), probe.c_str(), "", tmp.Path().c_str(), 0,
                                 FALSE);
     g_lpfnLaunchCreateProcess = CreateProcessA;
     ASSERT_EQ(0, nResult);
+    // The bar does not wait for the program: the start is kept while it comes up.
+    const STARTRECORD* lpStart = FindStartFor(0);
+    ASSERT_NE(nullptr, lpStart);
+    EXPECT_TRUE(lpStart->fKept);
     Record rec = TakeRecord();
     EXPECT_EQ(longText, rec["title"]) << "the launch gets the whole description";
-    EXPECT_EQ(longText.substr(0, 79), LastLaunch.szDescription) << "the record keeps 79";
-    EXPECT_EQ(tmp.Path(), LastLaunch.szDir);
-    EXPECT_TRUE(g_fFlagDuringCreate);
-    EXPECT_FALSE(LastLaunch.fLaunching);
+    EXPECT_EQ(longText.substr(0, 79), lpStart->szDescription) << "the record keeps 79";
+    EXPECT_EQ(tmp.Path(), lpStart->szDir);
+    EXPECT_EQ(rec[ZVPROBE_KEY_PID], std::to_string(lpStart->dwProcessId));
+    EXPECT_EQ(longText.substr(0, 79), g_startDuringCreate) << "noted before the process runs";
+    // Ended, it is let go at the next check.
+    CheckStarts();
+    EXPECT_FALSE(lpStart->fKept);
+    EXPECT_EQ(nullptr, lpStart->hProcess);
 }
 
 // Unquoted, "<tmp>\zv probe dir\zvprobe.exe" would start the decoy "<tmp>\zv.exe" on Windows.
@@ -211,31 +223,86 @@ TEST_F(LaunchTest, ProgramInFolderWithBlankStarts)
     EXPECT_EQ("\"" + AssociatedProgram(copy) + "\" x", rec[ZVPROBE_KEY_CMDLINE]);
 }
 
-TEST_F(LaunchTest, DocumentStartsItsProgramWithTheDocumentFirst)
+// A document opens through its type's registered command ("program" "%1"), exactly: no
+// blank after it, the item's parameters only when there are any.
+TEST_F(LaunchTest, DocumentOpensThroughItsRegisteredCommand)
 {
     std::string doc = tmp.Write("letter.zvlaunch", "a document\r\n");
     FileAssociation assoc("zvlaunch", probe, doc);
     ASSERT_TRUE(assoc.Ok()) << "FindExecutableA did not name the probe for " << doc;
-    struct Case { std::string file, dir; } cases[] = {
-        { doc, "" },
-        { "letter.zvlaunch", tmp.Path() },     // found in the working directory
+    // A type whose command takes parameters too (%*): the item's come after the document.
+    std::string report = tmp.Write("report.zvlaunchargs", "another document\r\n");
+    FileAssociation assocArgs("zvlaunchargs", probe, report, " %*");
+    ASSERT_TRUE(assocArgs.Ok());
+    struct Case { std::string file, dir, params, expected; } cases[] = {
+        { doc, "", "", Expected("\"" + doc + "\"") },
+        { "letter.zvlaunch", tmp.Path(), "", Expected("\"" + doc + "\"") },  // in the working directory
+        { doc, tmp.Path(), "p1", Expected("\"" + doc + "\"") },     // "%1" alone takes none
+        { report, tmp.Path(), "p1 \"p 2\"", Expected("\"" + report + "\" p1 \"p 2\"") },
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.file);
-        ASSERT_EQ(ZV_OK, LaunchProgram("doc", c.file.c_str(), "p1", c.dir.c_str(), 0, FALSE));
+        SCOPED_TRACE(c.file + " " + c.params);
+        ASSERT_EQ(ZV_OK, LaunchProgram("doc", c.file.c_str(), c.params.c_str(), c.dir.c_str(), 3,
+                                       FALSE));
         Record rec = TakeRecord();
-        EXPECT_EQ(Expected("\"" + doc + "\" p1"), rec[ZVPROBE_KEY_CMDLINE]);
+        EXPECT_EQ(c.expected, rec[ZVPROBE_KEY_CMDLINE]);
+        EXPECT_EQ(std::to_string(SW_SHOWMAXIMIZED), rec[ZVPROBE_KEY_CMDSHOW]);
+        if (!c.dir.empty()) {
+            EXPECT_TRUE(SamePath(c.dir, rec[ZVPROBE_KEY_CWD])) << rec[ZVPROBE_KEY_CWD];
+        }
+        const STARTRECORD* lpStart = FindStartFor(0);
+        ASSERT_NE(nullptr, lpStart);
+        EXPECT_STREQ("doc", lpStart->szDescription);
+        EXPECT_EQ(rec[ZVPROBE_KEY_PID], std::to_string(lpStart->dwProcessId))
+            << "the shell's process is kept for the start";
     }
+}
+
+// A file no program is registered for is told as such, naming it, at a start, a drop and in
+// the item properties alike (ClassifyFile decides for all three).
+TEST_F(LaunchTest, FilesAreClassifiedOneWay)
+{
+    std::string doc = tmp.Write("letter.zvlaunch", "a document\r\n");
+    FileAssociation assoc("zvlaunch", probe, doc);
+    ASSERT_TRUE(assoc.Ok());
+    std::string unknown = tmp.Write("notes.zvnoassoc", "nothing opens this");
+    tmp.MakeDir("a folder");
+    struct Case { std::string file, dir; FILEKIND kind; std::string path; } cases[] = {
+        { probe, "", ZV_FILE_PROGRAM, AssociatedProgram(probe) },
+        { "notepad.exe", "", ZV_FILE_PROGRAM, AssociatedProgram("notepad.exe") },
+        { doc, "", ZV_FILE_DOCUMENT, doc },
+        { unknown, "", ZV_FILE_NO_PROGRAM, unknown },
+        { "notes.zvnoassoc", tmp.Path(), ZV_FILE_NO_PROGRAM, unknown },
+        { tmp.Path() + "\\a folder", "", ZV_FILE_FOLDER, tmp.Path() + "\\a folder" },
+        { "a folder", tmp.Path(), ZV_FILE_FOLDER, tmp.Path() + "\\a folder" },
+        { tmp.Path() + "\\gone.zvnoassoc", "", ZV_FILE_MISSING, "" },
+        { "C:\\nowhere\\zvmissing.exe", "", ZV_FILE_MISSING, "" },
+        { "", "", ZV_FILE_MISSING, "" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file + " in " + c.dir);
+        char szPath[MAX_PATH] = "x";
+        EXPECT_EQ(c.kind, ClassifyFile(c.file.c_str(), c.dir.c_str(), szPath));
+        EXPECT_TRUE(c.path.empty() ? szPath[0] == '\0' : SamePath(c.path, szPath)) << szPath;
+    }
+
+    WatchMessageBoxes();
+    EXPECT_EQ(ZV_LAUNCH_FAILED, LaunchProgram("notes", unknown.c_str(), "", "", 0, FALSE));
+    SeenBox box = TakeSeenMessageBoxes();
+    EXPECT_EQ(1, box.count);
+    std::string text = ModuleString(IDS_NO_PROGRAM, 1024);
+    ASSERT_NE(std::string::npos, text.find("%s"));
+    EXPECT_EQ(text.replace(text.find("%s"), 2, unknown), box.text) << "names the file";
+    EXPECT_TRUE(NothingStarted());
+    EXPECT_EQ(nullptr, FindStartFor(0)) << "a start that made nothing leaves no record";
 }
 
 TEST_F(LaunchTest, RefusalsShowTheLaunchersMessage)
 {
-    std::string unknown = tmp.Write("doc.zvnoassoc", "nothing opens this");
     std::string longDir(90, 'q');
     std::string longParams(ZV_CMDLINE_MAX, 'p');
     struct Case { std::string file, params; } cases[] = {
         { "C:\\nowhere\\zvmissing.exe", "" },
-        { unknown, "" },
         { probe, longParams },                 // too long a command line: refused, not cut
     };
     for (const Case& c : cases) {
@@ -250,9 +317,7 @@ TEST_F(LaunchTest, RefusalsShowTheLaunchersMessage)
         EXPECT_EQ(caption, box.caption);
         EXPECT_EQ(ModuleString(IDS_LAUNCH_FAILED), box.text);
         EXPECT_EQ(caption, App.lpScratch) << "composed in the scratch buffer";
-        EXPECT_STREQ("desc", LastLaunch.szDescription);
-        EXPECT_EQ(longDir.substr(0, 79), LastLaunch.szDir);
-        EXPECT_FALSE(LastLaunch.fLaunching);
+        EXPECT_EQ(nullptr, FindStartFor(0)) << "nothing started, nothing recorded";
         EXPECT_TRUE(NothingStarted());
     }
 }
@@ -297,7 +362,8 @@ TEST_F(LaunchTest, ItemModes)
         EXPECT_EQ("Probe item", rec["title"]);
         EXPECT_EQ("7", rec[ZVPROBE_KEY_SHOW]);
         EXPECT_TRUE(SamePath(tmp.Path(), rec[ZVPROBE_KEY_CWD]));
-        EXPECT_STREQ("Probe item", LastLaunch.szDescription);
+        ASSERT_NE(nullptr, FindStartFor(0));
+        EXPECT_STREQ("Probe item", FindStartFor(0)->szDescription);
     }
 }
 
@@ -409,6 +475,25 @@ TEST_F(DropTest, OtherDropsAddItems)
         DeleteItem(0, 2);
         DeleteItem(0, 1);
     }
+}
+
+// A folder becomes an item with the shell's folder icon; a file no program opens is told,
+// naming it, and stops the drop there (as the item properties refuse it).
+TEST_F(DropTest, FoldersBecomeItemsAndFilesWithoutAProgramAreTold)
+{
+    tmp.MakeDir("My Folder");
+    std::string folder = tmp.Path() + "\\My Folder";
+    std::string unknown = tmp.Write("plain.zvnoassoc", "no program for this");
+    WatchMessageBoxes();
+    DropFilesOnBar(App.hwndBar, MakeDrop({20, 600}, {folder, unknown, one}), FALSE);
+    SeenBox box = TakeSeenMessageBoxes();
+    ASSERT_EQ(2, CountItems(0)) << "the folder, then the drop stopped at the unknown file";
+    const ITEM* p = GetItem(0, 1);
+    EXPECT_EQ(folder, ItemText(p->texts.szFile));
+    EXPECT_NE(0u, p->face.cbBits) << "the folder's icon";
+    EXPECT_EQ(1, box.count);
+    EXPECT_NE(std::string::npos, box.text.find(unknown)) << box.text;
+    EXPECT_TRUE(NothingStarted());
 }
 
 TEST_F(DropTest, DroppedItemsSurviveARestart)

@@ -190,6 +190,37 @@ TEST_F(MainWndTest, StartedProgramsAreAddedAndShown)
         << "the posted rebuild makes the buttons";
 }
 
+// The history is written with the items as each program is added, read at start, and trimmed
+// to MaxHistory then; user sections stay as they were.
+TEST_F(MainWndTest, HistoryIsKeptAcrossRestarts)
+{
+    std::string notepad = "C:\\windows\\notepad.exe";
+    std::string close = BinDir() + "\\zvclose.exe";
+    ITEMDEF def = ProgramDef(exe.c_str(), "In Section1");
+    ASSERT_EQ(ZV_OK, AddItem(0, &def));
+    for (const std::string& file : { exe, notepad, close })
+        AddStartedProgram(file.c_str());
+    ASSERT_EQ(3, CountHistory());
+    std::string ini = ReadIniText();
+    EXPECT_NE(std::string::npos, ini.find("[History]")) << ini;
+
+    struct Case { int nMax; std::vector<std::string> kept; } cases[] = {
+        { 10, { exe, notepad, close } },
+        { 2, { notepad, close } },           // the newest two
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.nMax);
+        Settings.nMaxHistory = c.nMax;
+        ResetItemStore();
+        LoadItems(Settings.wCurrentSection, NULL, NULL);
+        EXPECT_EQ(1, CountItems(0));
+        ASSERT_EQ((int)c.kept.size(), CountHistory());
+        int i = 0;
+        for (const ITEM* p = GetFirstItem(ZV_HISTORY_SECTION); p != NULL; p = p->lpNext, i++)
+            EXPECT_TRUE(SamePath(c.kept[i], ItemText(p->texts.szFile))) << ItemText(p->texts.szFile);
+    }
+}
+
 // Any program can post WM_DROPFILES with any number: what is not a drop block of this process
 // is ignored, in every section.
 TEST_F(MainWndTest, DropHandlesThatAreNoDropBlocksAreIgnored)

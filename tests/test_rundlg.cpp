@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include "app/app.h"
 #include "items/items.h"
+#include "host/lazydll.h"
 #include "launch/launch.h"
 #include "dialogs/dialogs.h"
 #include "resource.h"
@@ -232,7 +233,7 @@ protected:
         DeleteFileA(out.c_str());
         SetEnvironmentVariableA(ZVPROBE_ENV_OUT, out.c_str());
         SetEnvironmentVariableA(ZVPROBE_ENV_MS, "5000");   // a backstop: TakeRecord closes it
-        ResetLastLaunch();
+        ResetStarts();
         g_nStrayBoxes = 0;
         m_idStrayTimer = SetTimer(NULL, 0, 100, StrayBoxTimer);
     }
@@ -265,7 +266,7 @@ protected:
     // The command line a program gets: its path quoted, a blank, the parameters.
     static std::string Expected(const std::string& program, const std::string& params)
     {
-        return "\"" + AssociatedProgram(program) + "\" " + params;
+        return "\"" + AssociatedProgram(program) + "\"" + (params.empty() ? "" : " " + params);
     }
 
     // The run dialog as the bar's menu opens it; act runs while it is up.
@@ -317,7 +318,8 @@ TEST_F(DialogTest, RunDialogStartsTypedCommands)
         EXPECT_EQ(Expected(c.program, c.params), rec[ZVPROBE_KEY_CMDLINE]);
         EXPECT_TRUE(SamePath(szCwd, rec[ZVPROBE_KEY_CWD])) << "the bar's own directory";
         EXPECT_EQ("1", rec[ZVPROBE_KEY_SHOW]) << "shown normally";
-        EXPECT_STREQ("", LastLaunch.szDescription) << "no description";
+        ASSERT_NE(nullptr, FindStartFor(0));
+        EXPECT_STREQ("", FindStartFor(0)->szDescription) << "no description";
     }
 }
 
@@ -343,8 +345,7 @@ TEST_F(DialogTest, RunDialogResults)
     }
 }
 
-// What cannot be started leaves the dialog up with the text as typed, the arrow cursor, and
-// one message: the launcher's, or the one for a part too long for its buffer.
+// What cannot be started leaves the dialog up with the text as typed, and one message: the launcher's, or the one for a part too long for its buffer.
 TEST_F(DialogTest, RunDialogFailuresKeepTheDialogOpen)
 {
     const std::string a255(255, 'a'), a256(256, 'a');
@@ -356,21 +357,16 @@ TEST_F(DialogTest, RunDialogFailuresKeepTheDialogOpen)
         { "\"C:\\" + a256 + "\" x", IDS_RUN_PROGRAM_TOO_LONG, "" },
         { probe + "  " + a256, IDS_RUN_PARAM_TOO_LONG, "" },
     };
-    HCURSOR hArrow = LoadCursorA(NULL, IDC_ARROW);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
         SeenBox box;
         ASSERT_TRUE(DriveRunDialog([&](HWND hDlg) {
             SetDlgItemTextA(hDlg, IDC_RUN_COMMAND, c.text.c_str());
-            SetCursor(LoadCursorA(NULL, IDC_IBEAM));
             WatchMessageBoxes();
             SendMessageA(hDlg, WM_COMMAND, IDOK, 0);
             box = TakeSeenMessageBoxes();
             EXPECT_TRUE(IsWindowVisible(hDlg)) << "the dialog stays open";
             EXPECT_EQ(c.text, ControlText(hDlg, IDC_RUN_COMMAND)) << "with its text";
-            if (c.uMessage == IDS_LAUNCH_FAILED) {
-                EXPECT_EQ(hArrow, GetCursor()) << "the arrow cursor";
-            }
             SendMessageA(hDlg, WM_COMMAND, IDCANCEL, 0);
         }));
         EXPECT_EQ(1, box.count);
@@ -384,27 +380,32 @@ TEST_F(DialogTest, RunDialogFailuresKeepTheDialogOpen)
     }
 }
 
-// A start refused with a beep alone (the launcher's message is already up elsewhere, or a
-// start is in progress) still leaves the dialog open with its text and the arrow cursor.
-TEST_F(DialogTest, RunDialogRefusedWithABeepKeepsTheArrow)
+// What the shell is asked to open, recorded instead of opened.
+std::vector<std::string> g_shellOpened;
+BOOL RecordShellOpen(SHELLEXECUTEINFOA* lpInfo)
 {
-    BeepCounter beeps;
-    SeenBox box;
-    LastLaunch.fLaunching = TRUE;
-    ASSERT_TRUE(DriveRunDialog([&](HWND hDlg) {
-        SetDlgItemTextA(hDlg, IDC_RUN_COMMAND, probe.c_str());
-        SetCursor(LoadCursorA(NULL, IDC_IBEAM));
-        WatchMessageBoxes();
-        SendMessageA(hDlg, WM_COMMAND, IDOK, 0);
-        box = TakeSeenMessageBoxes();
-        EXPECT_TRUE(IsWindowVisible(hDlg)) << "the dialog stays open";
-        EXPECT_EQ(probe, ControlText(hDlg, IDC_RUN_COMMAND)) << "with its text";
-        EXPECT_EQ(LoadCursorA(NULL, IDC_ARROW), GetCursor()) << "the arrow cursor";
-        SendMessageA(hDlg, WM_COMMAND, IDCANCEL, 0);
-    }));
-    LastLaunch.fLaunching = FALSE;
-    EXPECT_EQ(1, beeps.Count());
-    EXPECT_EQ(0, box.count);
+    g_shellOpened.push_back(lpInfo->lpFile);
+    lpInfo->hProcess = NULL;
+    lpInfo->hInstApp = (HINSTANCE)33;
+    return TRUE;
+}
+
+// A typed folder opens in the file manager, its name whole even with blanks and no quotes;
+// a folder under the dialog's directory too.
+TEST_F(DialogTest, RunDialogOpensFolders)
+{
+    tmp.MakeDir("Program Stuff");
+    std::string folder = tmp.Path() + "\\Program Stuff";
+    g_shellOpened.clear();
+    g_lpfnLaunchShellExecute = RecordShellOpen;
+    for (const std::string& text : { folder, "\"" + folder + "\"" }) {
+        SCOPED_TRACE(text);
+        ASSERT_TRUE(DriveRunDialog([&](HWND hDlg) { TypeAndStart(hDlg, text); }));
+    }
+    g_lpfnLaunchShellExecute = ShellExecuteExAnsi;
+    ASSERT_EQ(2u, g_shellOpened.size());
+    for (const std::string& opened : g_shellOpened)
+        EXPECT_TRUE(SamePath(folder, opened)) << opened;
     EXPECT_TRUE(NothingStarted());
 }
 

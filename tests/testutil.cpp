@@ -394,7 +394,7 @@ bool SamePath(const std::string& a, const std::string& b)
 }
 
 FileAssociation::FileAssociation(const std::string& ext, const std::string& program,
-                                 const std::string& probeDoc)
+                                 const std::string& probeDoc, const std::string& follows)
     : m_ext(ext)
 {
     struct Root {
@@ -404,7 +404,7 @@ FileAssociation::FileAssociation(const std::string& ext, const std::string& prog
     const Root kRoots[] = { { HKEY_CURRENT_USER, "Software\\Classes\\" }, { HKEY_CLASSES_ROOT, "" } };
     for (const Root& r : kRoots)
         RemoveUnder(r.hkey, r.lpPrefix);
-    std::string command = "\"" + program + "\" \"%1\"";
+    std::string command = "\"" + program + "\" \"%1\"" + follows;
     for (const Root& r : kRoots) {
         m_hkeyRoot = r.hkey;
         m_lpPrefix = r.lpPrefix;

@@ -83,7 +83,9 @@ bool SamePath(const std::string& a, const std::string& b);
 // of that type, used to see which registration FindExecutableA honours.
 class FileAssociation {
 public:
-    FileAssociation(const std::string& ext, const std::string& program, const std::string& probeDoc);
+    // The open command is "program" "%1" and then what follows gives (e.g. " %*").
+    FileAssociation(const std::string& ext, const std::string& program, const std::string& probeDoc,
+                    const std::string& follows = "");
     ~FileAssociation();
     FileAssociation(const FileAssociation&) = delete;
     FileAssociation& operator=(const FileAssociation&) = delete;

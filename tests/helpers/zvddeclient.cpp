@@ -1,16 +1,19 @@
 // A DDE client through the platform's management library, for the tests of the bar's shell
 // properties server. Usage:
 //   zvddeclient OUTFILE SERVICE TOPIC [ITEM | poke:ITEM | disconnect]...
-// SERVICE or TOPIC "-" is a wildcard (NULL). Writes one line per step to OUTFILE:
-//   connect=ok|fail, service=NAME, topic=NAME, ITEM=hex:BYTES | ITEM=fail:ERROR,
+// SERVICE or TOPIC "-" is a wildcard (NULL). Writes its process id and one line per step to
+// OUTFILE: pid=ID, connect=ok|fail, service=NAME, topic=NAME, ITEM=hex:BYTES | ITEM=fail:ERROR,
 //   poke:ITEM=ok | poke:ITEM=fail:ERROR, disconnect=ok|fail and disconnect_ms=TIME
 // A windows program, as the programs that ask their starter for their properties are: the
 // starter can wait for it to become idle. Requests and pokes wait 1000 ms for an answer. Without "disconnect" the program ends with
 // the conversation open (Wine's library waits 10 s for a terminate answer that is sent
-// rather than posted). Exit code 0 once OUTFILE is written.
+// rather than posted). Exit code 0 once OUTFILE is written. ZVDDECLIENT_DELAY_MS
+// (zvddeclient.h) makes it wait before it connects.
+#include "zvddeclient.h"
 #include <windows.h>
 #include <ddeml.h>
 #include <stdio.h>
+#include <stdlib.h>
 #include <string.h>
 #include <string>
 #include <vector>
@@ -71,13 +74,30 @@ static std::string Poke(DWORD idInst, HCONV hConv, const char* lpItem)
     return "ok";
 }
 
+// Waits with its queue served, as a program busy with its start-up would not.
+static void Delay(void)
+{
+    char sz[16] = "";
+    if (GetEnvironmentVariableA(ZVDDECLIENT_ENV_DELAY, sz, sizeof(sz)) == 0)
+        return;
+    DWORD dwMs = (DWORD)atol(sz), dwStart = GetTickCount();
+    while (GetTickCount() - dwStart < dwMs) {
+        MSG msg;
+        while (PeekMessageA(&msg, NULL, 0, 0, PM_REMOVE))
+            DispatchMessageA(&msg);
+        Sleep(10);
+    }
+}
+
 static int RunClient(int argc, char** argv)
 {
     if (argc < 4)
         return 2;
+    Delay();
     FILE* out = fopen(argv[1], "w");
     if (out == NULL)
         return 2;
+    fprintf(out, "pid=%lu\n", GetCurrentProcessId());
     DWORD idInst = 0;
     if (DdeInitializeA(&idInst, ClientCallback, APPCMD_CLIENTONLY, 0) != DMLERR_NO_ERROR) {
         fprintf(out, "init=fail\n");
