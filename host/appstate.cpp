@@ -3,6 +3,7 @@
 // window's status line.
 #include "host/host.h"
 #include "resource.h"
+#include <string>
 
 APPSTATE App;
 GLOBALALLOCPROC g_lpfnBufferAlloc = GlobalAlloc;
@@ -51,7 +52,7 @@ INT_PTR BarDialogBox(LPCSTR lpTemplate, DLGPROC lpfnProc, LPARAM lParam)
     return nResult;
 }
 
-int StringMessageBox(LPCSTR lpCaption, UINT uStyle, UINT uStringId)
+static int ShowMessageBox(LPCWSTR lpText, LPCSTR lpCaption, UINT uStyle)
 {
     // A message box's loop dispatches what else arrives; a message that would open on top of
     // another (commands posted by some program, many at once) is only a beep.
@@ -59,15 +60,38 @@ int StringMessageBox(LPCSTR lpCaption, UINT uStyle, UINT uStringId)
         WarningBeep();
         return 0;
     }
-    char szText[256];
-    szText[0] = '\0';
-    LoadStringA(App.hModule, uStringId, szText, sizeof(szText));
     if (lpCaption == NULL || lpCaption[0] == '\0')
         lpCaption = ZV_DEFAULT_CAPTION;
+    int cch = MultiByteToWideChar(CP_ACP, 0, lpCaption, -1, NULL, 0);
+    std::wstring caption(cch > 0 ? (size_t)cch : 1, L'\0');
+    if (cch > 0)
+        MultiByteToWideChar(CP_ACP, 0, lpCaption, -1, &caption[0], cch);
     nMessageBoxes++;
-    int nAnswer = MessageBoxA(NULL, szText, lpCaption, uStyle);
+    int nAnswer = MessageBoxW(NULL, lpText, caption.c_str(), uStyle);
     nMessageBoxes--;
     return nAnswer;
+}
+
+int StringMessageBox(LPCSTR lpCaption, UINT uStyle, UINT uStringId)
+{
+    // Read wide: no ANSI buffer to outgrow (a Japanese text takes half as much again in
+    // UTF-8 as in code page 932).
+    WCHAR szText[ZV_MESSAGE_TEXT];
+    szText[0] = L'\0';
+    LoadStringW(App.hModule, uStringId, szText, ARRAYSIZE(szText));
+    return ShowMessageBox(szText, lpCaption, uStyle);
+}
+
+int NameMessageBox(UINT uStyle, UINT uStringId, LPCWSTR lpName)
+{
+    // Wide from end to end: the name may hold characters the ANSI code page cannot.
+    WCHAR szFormat[ZV_MESSAGE_TEXT];
+    int cch = LoadStringW(App.hModule, uStringId, szFormat, ARRAYSIZE(szFormat));
+    std::wstring text(szFormat, cch > 0 ? (size_t)cch : 0);
+    size_t iMark = text.find(L"%s");
+    if (iMark != std::wstring::npos)
+        text.replace(iMark, 2, lpName);
+    return ShowMessageBox(text.c_str(), NULL, uStyle);
 }
 
 // A line that follows the last one shown within this time waits here: painting every line
@@ -94,7 +118,7 @@ void SetLogoStatus(LPCSTR lpText)
         return;
     DWORD dwNow = GetTickCount();
     if (dwShown != 0 && dwNow - dwShown < ZV_LOGO_STATUS_MS) {
-        lstrcpynA(szLogoPending, lpText, sizeof(szLogoPending));
+        CopyTextCut(szLogoPending, lpText, sizeof(szLogoPending));
         fLogoPending = TRUE;
         return;
     }

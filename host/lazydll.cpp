@@ -44,6 +44,7 @@ FN ShellFunction(FN* plpfn, LPCSTR lpFunction)
 typedef HICON (WINAPI *EXTRACTICONPROC)(HINSTANCE, LPCSTR, UINT);
 typedef HINSTANCE (WINAPI *FINDEXECUTABLEPROC)(LPCSTR, LPCSTR, LPSTR);
 typedef UINT (WINAPI *DRAGQUERYFILEPROC)(HDROP, UINT, LPSTR, UINT);
+typedef UINT (WINAPI *DRAGQUERYFILEWPROC)(HDROP, UINT, LPWSTR, UINT);
 typedef BOOL (WINAPI *DRAGQUERYPOINTPROC)(HDROP, POINT*);
 typedef void (WINAPI *DRAGFINISHPROC)(HDROP);
 typedef BOOL (WINAPI *GETOPENFILENAMEPROC)(OPENFILENAMEA*);
@@ -51,6 +52,7 @@ typedef BOOL (WINAPI *GETOPENFILENAMEPROC)(OPENFILENAMEA*);
 EXTRACTICONPROC lpfnExtractIcon;
 FINDEXECUTABLEPROC lpfnFindExecutable;
 DRAGQUERYFILEPROC lpfnDragQueryFile;
+DRAGQUERYFILEWPROC lpfnDragQueryFileW;
 DRAGQUERYPOINTPROC lpfnDragQueryPoint;
 DRAGFINISHPROC lpfnDragFinish;
 GETOPENFILENAMEPROC lpfnGetOpenFileName;
@@ -76,6 +78,12 @@ HINSTANCE ShellFindExecutableA(LPCSTR lpFile, LPCSTR lpDirectory, LPSTR lpResult
 UINT ShellDragQueryFileA(HDROP hDrop, UINT iFile, LPSTR lpszFile, UINT cch)
 {
     DRAGQUERYFILEPROC lpfn = ShellFunction(&lpfnDragQueryFile, "DragQueryFileA");
+    return lpfn != NULL ? lpfn(hDrop, iFile, lpszFile, cch) : 0;
+}
+
+UINT ShellDragQueryFileW(HDROP hDrop, UINT iFile, LPWSTR lpszFile, UINT cch)
+{
+    DRAGQUERYFILEWPROC lpfn = ShellFunction(&lpfnDragQueryFileW, "DragQueryFileW");
     return lpfn != NULL ? lpfn(hDrop, iFile, lpszFile, cch) : 0;
 }
 

@@ -13,6 +13,7 @@
 HICON     ShellExtractIconA(HINSTANCE hInst, LPCSTR lpFile, UINT nIconIndex);
 HINSTANCE ShellFindExecutableA(LPCSTR lpFile, LPCSTR lpDirectory, LPSTR lpResult);
 UINT      ShellDragQueryFileA(HDROP hDrop, UINT iFile, LPSTR lpszFile, UINT cch);
+UINT      ShellDragQueryFileW(HDROP hDrop, UINT iFile, LPWSTR lpszFile, UINT cch);
 BOOL      ShellDragQueryPoint(HDROP hDrop, POINT* lppt);
 void      ShellDragFinish(HDROP hDrop);
 BOOL      DialogGetOpenFileNameA(OPENFILENAMEA* lpofn);
