@@ -84,7 +84,7 @@ BOOL IsDropBlock(HDROP hDrop);
 BOOL IsUtf8CodePage(void);
 // The most of the text's cbText bytes that fit in cbMost without splitting a character.
 int  TextCutLength(LPCSTR lpText, int cbText, int cbMost);
-// lstrcpynA that never keeps part of a character.
+// lstrcpynA that never keeps part of a character; reads at most cbDest bytes of the source.
 void CopyTextCut(LPSTR lpDest, LPCSTR lpSource, int cbDest);
 // ExtTextOut and GetTextExtentPoint32 for a text of the ANSI code page, through the wide
 // functions: the ANSI ones read it in the code page of the font's character set.

@@ -38,7 +38,9 @@ void CopyTextCut(LPSTR lpDest, LPCSTR lpSource, int cbDest)
 {
     if (cbDest <= 0)
         return;
-    int cb = lstrlenA(lpSource);
+    // No more of the source is read than the destination holds (an add-in's buffer may have
+    // no end); the byte after the last one kept tells whether a character goes on.
+    int cb = (int)strnlen(lpSource, (size_t)cbDest);
     cb = TextCutLength(lpSource, cb, cbDest - 1);
     memmove(lpDest, lpSource, (size_t)cb);
     lpDest[cb] = '\0';

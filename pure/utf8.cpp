@@ -5,7 +5,7 @@ namespace {
 
 // The length of the well-formed sequence at lp (cb bytes left), or 0 when none starts there
 // (Table 3-7 of the Unicode standard: the second byte's range depends on the first).
-size_t SequenceLength(const BYTE* lp, size_t cb)
+size_t SequenceLength(const BYTE* lp, size_t cb, BOOL fClaimed = FALSE)
 {
     BYTE b = lp[0];
     if (b < 0x80)
@@ -29,9 +29,14 @@ size_t SequenceLength(const BYTE* lp, size_t cb)
     } else {
         return 0;               // a continuation byte, C0, C1 or F5..FF
     }
-    if (cb < n || lp[1] < bLow || lp[1] > bHigh)
+    // With fClaimed, a sequence cut short by the end of the bytes, but right as far as it
+    // goes, counts whole: the text was cut there, not the character.
+    size_t cbSeen = cb < n ? cb : n;
+    if (cb < n && !fClaimed)
         return 0;
-    for (size_t i = 2; i < n; i++)
+    if (cbSeen > 1 && (lp[1] < bLow || lp[1] > bHigh))
+        return 0;
+    for (size_t i = 2; i < cbSeen; i++)
         if (lp[i] < 0x80 || lp[i] > 0xBF)
             return 0;
     return n;
@@ -58,7 +63,7 @@ size_t Utf8CutLength(LPCSTR lp, size_t cb, size_t cbMost)
     const BYTE* p = (const BYTE*)lp;
     size_t iKept = 0;
     for (size_t i = 0; i < cb;) {
-        size_t n = SequenceLength(p + i, cb - i);
+        size_t n = SequenceLength(p + i, cb - i, TRUE);
         if (n == 0)
             n = 1;
         if (i + n > cbMost)

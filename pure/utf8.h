@@ -13,8 +13,10 @@
 BOOL IsUtf8(LPCSTR lp, size_t cb);
 
 // The most bytes of the text (cb bytes) that can be kept within cbMost without keeping part
-// of a character: cbMost backed up to the start of the sequence it falls in. Bytes that are
-// no UTF-8 sequence count one by one, so a text in another code page is cut as bytes.
+// of a character: cbMost backed up to the start of the sequence it falls in. A sequence the
+// end of the bytes cuts short counts whole (the bytes may be the start of a longer text);
+// bytes that are no UTF-8 sequence count one by one, so a text in another code page is cut
+// as bytes.
 size_t Utf8CutLength(LPCSTR lp, size_t cb, size_t cbMost);
 
 #endif

@@ -63,8 +63,11 @@ TEST(Utf8, BytesOfAnotherCodePageAreCutAsBytes)
     struct Case { const char* lpBytes; size_t cb; size_t cbMost; size_t cbKept; } cases[] = {
         { "\x93\xFA\x96\x7B", 4, 3, 3 },
         { "Caf\xE9", 4, 3, 3 },
-        { "\xE6\x97" "A", 3, 2, 2 },          // a sequence cut short is two stray bytes
+        { "\xE6\x97" "A", 3, 2, 2 },          // a sequence broken off is two stray bytes
         { "\xE6\x97\xA5" "\xE6", 4, 3, 3 },   // a lone lead byte at the end
+        { "a\xE6\x97", 3, 2, 1 },             // the end of the bytes cut a character short
+        { "a\xF0\x9F", 3, 2, 1 },
+        { "a\x93\xFA", 3, 2, 2 },             // Shift-JIS: no UTF-8 lead byte
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.cbMost << " of " << c.cb);
