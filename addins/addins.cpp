@@ -402,7 +402,7 @@ void CallForText(ADDINMODULE* m, ADDINPROC lpfn, LPSTR lpBuffer, int cchBuffer)
     ZeroMemory(lpText, KPX_TEXT_BUFFER);
     DWORD aArgs[] = { Arg(lpText) };
     if (CallModule(m, lpfn, aArgs, 1, NULL))
-        lstrcpynA(lpBuffer, lpText, cchBuffer < KPX_TEXT_BUFFER ? cchBuffer : KPX_TEXT_BUFFER);
+        CopyTextCut(lpBuffer, lpText, cchBuffer < KPX_TEXT_BUFFER ? cchBuffer : KPX_TEXT_BUFFER);
 }
 
 // The end UnloadAddIn left while the module was inside a call: KPXTerminate, then the free.
@@ -753,7 +753,7 @@ void MergeAddInMenu(WORD wIndex, HMENU hMenu)
             if (IsFaulted(p))
                 break;
             char szText[KPX_MENU_TEXT_BUFFER];
-            lstrcpynA(szText, lpText, sizeof(szText));
+            CopyTextCut(szText, lpText, sizeof(szText));
             // Before 2114, so the entries keep their order above it; an empty text is a line.
             InsertMenuA(hMenu, IDM_ADDIN_PROPERTIES,
                         MF_BYCOMMAND | (szText[0] != '\0' ? MF_STRING : MF_SEPARATOR),

@@ -12,6 +12,7 @@
 #include "pure/itemdef.h"
 #include "pure/layout.h"
 #include "settings/settings.h"
+#include "resource.h"
 #include <string.h>
 #include <string>
 
@@ -34,14 +35,30 @@ ITEM* DroppedOnButton(HWND hwnd, POINT pt)
     return GetButtonItem(hwndChild);
 }
 
-// Dropped file i, whole, into a MAX_PATH buffer; FALSE for a name that would not fit (a name
-// cut short would name another file).
-BOOL QueryDroppedName(HDROP hDrop, UINT i, LPSTR lpName)
+// Room for a dropped name: MAX_PATH characters take up to three bytes each in UTF-8.
+#define ZV_DROP_NAME ZV_PATH_BYTES
+
+// Dropped file i, whole, into a ZV_DROP_NAME buffer; FALSE for a name that would not fit (a
+// name cut short would name another file) or that the ANSI code page cannot hold: its
+// characters would come as '?', naming another file or none. The first such name of the
+// drop is told (*pfTold), the rest are left out as quietly.
+BOOL QueryDroppedName(HDROP hDrop, UINT i, LPSTR lpName, BOOL* pfTold)
 {
+    UINT cchWide = ShellDragQueryFileW(hDrop, i, NULL, 0);
+    if (cchWide > 0 && cchWide < 32768) {
+        std::wstring wide((size_t)cchWide + 1, L'\0');
+        if (ShellDragQueryFileW(hDrop, i, &wide[0], cchWide + 1) == cchWide &&
+            !IsAnsiText(wide.c_str())) {
+            if (!*pfTold)
+                NameMessageBox(MB_OK | MB_ICONEXCLAMATION, IDS_NAME_NOT_IN_CODEPAGE, wide.c_str());
+            *pfTold = TRUE;
+            return FALSE;
+        }
+    }
     UINT cch = ShellDragQueryFileA(hDrop, i, NULL, 0);
-    if (cch == 0 || cch >= MAX_PATH)
+    if (cch == 0 || cch >= ZV_DROP_NAME)
         return FALSE;
-    return ShellDragQueryFileA(hDrop, i, lpName, MAX_PATH) == cch;
+    return ShellDragQueryFileA(hDrop, i, lpName, ZV_DROP_NAME) == cch;
 }
 
 } // namespace
@@ -94,7 +111,9 @@ void DropFilesOnBar(HWND hwnd, HDROP hDrop, BOOL fAddOnly)
     UINT nFiles = ShellDragQueryFileA(hDrop, 0xFFFFFFFF, NULL, 0);
     ITEM* lpButton = fAddOnly ? NULL : DroppedOnButton(hwnd, pt);
 
-    char szName[MAX_PATH];
+    char szName[ZV_DROP_NAME];
+    BOOL fTold = FALSE;
+    BOOL fAdded = FALSE;
     if (lpButton != NULL) {
         // The names, one blank between them; a name with a blank in it is quoted, or the
         // program would take it for two. Names are read whole rather than in 80
@@ -103,7 +122,7 @@ void DropFilesOnBar(HWND hwnd, HDROP hDrop, BOOL fAddOnly)
         int nUsed = 0;
         App.lpScratch[0] = '\0';
         for (UINT i = 0; i < nFiles; i++) {
-            if (!QueryDroppedName(hDrop, i, szName))
+            if (!QueryDroppedName(hDrop, i, szName, &fTold))
                 continue;
             BOOL fQuote = strchr(szName, ' ') != NULL;
             int cch = lstrlenA(szName) + (fQuote ? 2 : 0);
@@ -123,7 +142,7 @@ void DropFilesOnBar(HWND hwnd, HDROP hDrop, BOOL fAddOnly)
             LaunchItem(wIndex, LAUNCH_SCRATCH);
     } else {
         for (UINT i = 0; i < nFiles; i++) {
-            if (!QueryDroppedName(hDrop, i, szName))
+            if (!QueryDroppedName(hDrop, i, szName, &fTold))
                 continue;
             ITEMDEF def;
             ZeroMemory(&def, sizeof(def));
@@ -133,7 +152,7 @@ void DropFilesOnBar(HWND hwnd, HDROP hDrop, BOOL fAddOnly)
             def.nIconSize = Settings.nDxpIcon;
             // A file no program opens would make a button that starts nothing: told, as the
             // properties dialog tells it. A folder becomes an item that opens it.
-            char szPath[MAX_PATH];
+            char szPath[ZV_PATH_BYTES];
             if (!def.fAddIn && ClassifyFile(szName, "", szPath) == ZV_FILE_NO_PROGRAM) {
                 ReportNoProgram(szName);
                 break;
@@ -144,8 +163,12 @@ void DropFilesOnBar(HWND hwnd, HDROP hDrop, BOOL fAddOnly)
                 ReportItemRefusal(status);
                 break;
             }
+            fAdded = TRUE;
         }
     }
     ShellDragFinish(hDrop);
+    // New items are kept at once, as every other change of a section is.
+    if (fAdded)
+        SaveItems();
     RebuildButtons();
 }

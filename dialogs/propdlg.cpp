@@ -13,6 +13,7 @@
 #include "resource.h"
 #include <commdlg.h>
 #include <string.h>
+#include <string>
 
 // Fields are read into buffers larger than an item line's field, so that a longer text is
 // refused as a whole instead of being cut into the name of some other file.
@@ -265,11 +266,35 @@ void OnDrawItem(HWND hDlg, const DRAWITEMSTRUCT* lpdis)
                     lpdis->CtlID == IDC_PROP_ICONLIST ? 0 : 1);
 }
 
+// The first text field the ANSI code page cannot hold: its characters would be stored as
+// '?'. Told with the text, and the field takes the focus; FALSE when there is none.
+BOOL TellForeignField(HWND hDlg)
+{
+    static const int aFields[] = { IDC_PROP_COMMAND, IDC_PROP_PARAMS, IDC_PROP_DIR,
+                                   IDC_PROP_ICONFILE, IDC_PROP_DESCRIPTION };
+    for (int nId : aFields) {
+        HWND hField = GetDlgItem(hDlg, nId);
+        if (hField == NULL)
+            continue;
+        int cch = GetWindowTextLengthW(hField);
+        std::wstring text((size_t)cch + 1, L'\0');
+        text.resize((size_t)GetWindowTextW(hField, &text[0], cch + 1));
+        if (IsAnsiText(text.c_str()))
+            continue;
+        NameMessageBox(MB_OK | MB_ICONEXCLAMATION, IDS_NAME_NOT_IN_CODEPAGE, text.c_str());
+        SetFocus(hField);
+        return TRUE;
+    }
+    return FALSE;
+}
+
 // Validation and storing. Every refusal leaves the dialog open and stores nothing: a beep
 // for what the fields cannot stand for, the store's own message for a text the item line
-// cannot hold.
+// cannot hold, a message naming a text the code page cannot hold.
 void OnOk(HWND hDlg)
 {
+    if (TellForeignField(hDlg))
+        return;
     BOOL fAddIn = IsAddInUse();
     if (!fAddIn && RefreshIconList(hDlg)) {
         WarningBeep();
@@ -291,7 +316,7 @@ void OnOk(HWND hDlg)
     } else {
         // Decided as a drop on the bar decides it: a file no program opens is told and kept
         // in the dialog to be changed.
-        char szPath[MAX_PATH];
+        char szPath[ZV_PATH_BYTES];
         if (ClassifyFile(texts.szFile, texts.szDir, szPath) == ZV_FILE_NO_PROGRAM) {
             ReportNoProgram(texts.szFile);
             return;

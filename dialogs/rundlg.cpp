@@ -9,6 +9,7 @@
 #include "resource.h"
 #include <string.h>
 #include <commdlg.h>
+#include <string>
 
 
 // The history, oldest first: the list must keep that order (the template's list is unsorted).
@@ -80,9 +81,36 @@ static void OnRunBrowse(HWND hDlg)
         SetDlgItemTextA(hDlg, IDC_RUN_COMMAND, App.lpScratch);
 }
 
+// The program or the parameters of a typed command (the program as SplitCommandText finds
+// it) when the ANSI code page cannot hold them; empty when it can hold both.
+static std::wstring ForeignPart(const std::wstring& typed)
+{
+    size_t iEnd = typed[0] == L'"' ? typed.find(L'"', 1) : typed.find(L' ');
+    if (iEnd != std::wstring::npos && typed[0] == L'"')
+        iEnd++;
+    std::wstring program = typed.substr(0, iEnd);
+    std::wstring rest = iEnd == std::wstring::npos ? std::wstring() : typed.substr(iEnd);
+    size_t iParam = rest.find_first_not_of(L' ');
+    rest = iParam == std::wstring::npos ? std::wstring() : rest.substr(iParam);
+    if (!IsAnsiText(program.c_str()))
+        return program;
+    return IsAnsiText(rest.c_str()) ? std::wstring() : rest;
+}
+
 static void OnRunOk(HWND hDlg)
 {
     HWND hCombo = GetDlgItem(hDlg, IDC_RUN_COMMAND);
+    // Read wide first: characters the code page has no place for would come as '?' and
+    // start another file or none.
+    int cchWide = GetWindowTextLengthW(hCombo);
+    std::wstring typed((size_t)cchWide + 1, L'\0');
+    typed.resize((size_t)GetWindowTextW(hCombo, &typed[0], cchWide + 1));
+    std::wstring foreign = typed.empty() ? std::wstring() : ForeignPart(typed);
+    if (!foreign.empty()) {
+        NameMessageBox(MB_OK | MB_ICONEXCLAMATION, IDS_NAME_NOT_IN_CODEPAGE, foreign.c_str());
+        SetFocus(hCombo);
+        return;
+    }
     App.lpScratch[0] = '\0';
     GetWindowTextA(hCombo, App.lpScratch, ZV_BUFFER_SIZE);
     BOOL fSeparate = IsDlgButtonChecked(hDlg, IDC_RUN_SEPARATE) == BST_CHECKED;
@@ -103,7 +131,7 @@ static void OnRunOk(HWND hDlg)
     }
     // A whole line that names a folder or file is that folder or file, blanks and all
     // ("C:\Program Files" opens the folder rather than looking for "C:\Program").
-    char szWhole[MAX_PATH];
+    char szWhole[ZV_PATH_BYTES];
     if (App.lpScratch[0] != '"' && strchr(App.lpScratch, ' ') != NULL &&
         lstrlenA(App.lpScratch) < ZV_COMMAND_PART &&
         (FindFolder(App.lpScratch, App.lpRunDir, szWhole) ||

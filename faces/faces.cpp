@@ -80,7 +80,7 @@ HICON LoadItemIcon(LPCSTR lpFile, LPCSTR lpDir, WORD wIndex)
     if (lpFile == NULL || *lpFile == '\0')
         return NULL;
 
-    char szFolder[MAX_PATH];
+    char szFolder[ZV_PATH_BYTES];
     if (FindFolder(lpFile, lpDir, szFolder))
         return wIndex == 0 ? LoadFolderIcon(szFolder) : NULL;
     HICON hIcon = ShellExtractIconA(App.hInstance, lpFile, wIndex);
@@ -105,7 +105,7 @@ WORD CountFileIcons(LPCSTR lpFile, LPCSTR lpDir)
     if (lpFile == NULL || *lpFile == '\0')
         return 0;
 
-    char szFolder[MAX_PATH];
+    char szFolder[ZV_PATH_BYTES];
     if (FindFolder(lpFile, lpDir, szFolder))
         return 1;
     WORD wCount = LOWORD((UINT_PTR)ShellExtractIconA(App.hInstance, lpFile, (UINT)-1));

@@ -3,6 +3,7 @@
 #include "fuzz/checks.h"
 #include "pure/settingvalues.h"
 #include "pure/itemline.h"
+#include "pure/utf8.h"
 #include <string.h>
 #include <vector>
 
@@ -259,6 +260,54 @@ std::string CheckSettingValues(const uint8_t* lpData, size_t cbData)
             if (n != nExpected || n > ZV_POSITION_MOST || n < -32768)
                 return "the position " + std::to_string(wRead) + " reads as " + std::to_string(n);
         }
+    }
+    return "";
+}
+
+namespace {
+
+// UTF-8 decoded from the bit patterns, independently of utf8.cpp's table of byte ranges.
+bool DecodesAsUtf8(const uint8_t* p, size_t cb)
+{
+    for (size_t i = 0; i < cb;) {
+        uint8_t b = p[i];
+        size_t n = b < 0x80 ? 1 : (b & 0xE0) == 0xC0 ? 2 : (b & 0xF0) == 0xE0 ? 3
+                 : (b & 0xF8) == 0xF0 ? 4 : 0;
+        if (n == 0 || i + n > cb)
+            return false;
+        uint32_t cp = n == 1 ? b : (uint32_t)(b & (0x7F >> n));
+        for (size_t k = 1; k < n; k++) {
+            if ((p[i + k] & 0xC0) != 0x80)
+                return false;
+            cp = (cp << 6) | (p[i + k] & 0x3F);
+        }
+        static const uint32_t kLeast[] = { 0, 0, 0x80, 0x800, 0x10000 };
+        if (cp < kLeast[n] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF))
+            return false;
+        i += n;
+    }
+    return true;
+}
+
+} // namespace
+
+std::string CheckUtf8(const uint8_t* lpData, size_t cbData)
+{
+    LPCSTR lp = (LPCSTR)lpData;
+    bool fUtf8 = DecodesAsUtf8(lpData, cbData);
+    if ((IsUtf8(lp, cbData) != FALSE) != fUtf8)
+        return "IsUtf8 says " + std::to_string(!fUtf8) + " of " + Quoted(lp, cbData);
+    size_t cbPrev = 0;
+    for (size_t cbMost = 0; cbMost <= cbData + 1; cbMost++) {
+        size_t cb = Utf8CutLength(lp, cbData, cbMost);
+        if (cb > cbMost || cb > cbData || cb < cbPrev)
+            return "cut to " + std::to_string(cb) + " for at most " + std::to_string(cbMost) +
+                   " of " + Quoted(lp, cbData);
+        if (fUtf8 && !DecodesAsUtf8(lpData, cb))
+            return "cut inside a character at " + std::to_string(cb) + " of " + Quoted(lp, cbData);
+        if (cbMost >= cbData && cb != cbData)
+            return "cut a text that fits: " + Quoted(lp, cbData);
+        cbPrev = cb;
     }
     return "";
 }

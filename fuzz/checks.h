@@ -19,4 +19,10 @@ std::string CheckItemLine(const uint8_t* lpData, size_t cbData);
 // at most 1300, the section shown is one of the six.
 std::string CheckSettingValues(const uint8_t* lpData, size_t cbData);
 
+// The bytes as a text of the ANSI code page through utf8.h: IsUtf8 agrees with a decoder that
+// works from the bit patterns (every sequence of the length its first byte announces, in its
+// shortest form, no surrogate, at most U+10FFFF), and every cut keeps whole characters of a
+// UTF-8 text within its limit, nothing less than a cut one byte shorter would.
+std::string CheckUtf8(const uint8_t* lpData, size_t cbData);
+
 #endif

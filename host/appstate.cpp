@@ -54,7 +54,7 @@ INT_PTR BarDialogBox(LPCSTR lpTemplate, DLGPROC lpfnProc, LPARAM lParam)
 
 // A message box's loop dispatches what else arrives; a message that would open on top of
 // another (commands posted by some program, many at once) is only a beep.
-static int ShowMessageBox(LPCSTR lpCaption, UINT uStyle, LPCSTR lpText)
+static int ShowMessageBox(LPCWSTR lpText, LPCSTR lpCaption, UINT uStyle)
 {
     if (IsMessageBoxUp()) {
         WarningBeep();
@@ -62,40 +62,36 @@ static int ShowMessageBox(LPCSTR lpCaption, UINT uStyle, LPCSTR lpText)
     }
     if (lpCaption == NULL || lpCaption[0] == '\0')
         lpCaption = ZV_DEFAULT_CAPTION;
+    int cch = MultiByteToWideChar(CP_ACP, 0, lpCaption, -1, NULL, 0);
+    std::wstring caption(cch > 0 ? (size_t)cch : 1, L'\0');
+    if (cch > 0)
+        MultiByteToWideChar(CP_ACP, 0, lpCaption, -1, &caption[0], cch);
     nMessageBoxes++;
-    int nAnswer = MessageBoxA(NULL, lpText, lpCaption, uStyle);
+    int nAnswer = MessageBoxW(NULL, lpText, caption.c_str(), uStyle);
     nMessageBoxes--;
     return nAnswer;
 }
 
 int StringMessageBox(LPCSTR lpCaption, UINT uStyle, UINT uStringId)
 {
-    if (IsMessageBoxUp()) {
-        WarningBeep();
-        return 0;
-    }
-    // Room for the longest message in UTF-8, where a Japanese character takes three bytes.
-    char szText[1024];
-    szText[0] = '\0';
-    LoadStringA(App.hModule, uStringId, szText, sizeof(szText));
-    return ShowMessageBox(lpCaption, uStyle, szText);
+    // Read wide: no ANSI buffer to outgrow (a Japanese text takes half as much again in
+    // UTF-8 as in code page 932).
+    WCHAR szText[ZV_MESSAGE_TEXT];
+    szText[0] = L'\0';
+    LoadStringW(App.hModule, uStringId, szText, ARRAYSIZE(szText));
+    return ShowMessageBox(szText, lpCaption, uStyle);
 }
 
-int NamedMessageBox(LPCSTR lpCaption, UINT uStyle, UINT uStringId, LPCSTR lpName)
+int NameMessageBox(UINT uStyle, UINT uStringId, LPCWSTR lpName)
 {
-    if (IsMessageBoxUp()) {
-        WarningBeep();
-        return 0;
-    }
-    // The name is put in as it is: it is never read as a format.
-    char szString[1024];
-    szString[0] = '\0';
-    LoadStringA(App.hModule, uStringId, szString, sizeof(szString));
-    std::string text = szString;
-    size_t at = text.find("%s");
-    if (at != std::string::npos)
-        text.replace(at, 2, lpName != NULL ? lpName : "");
-    return ShowMessageBox(lpCaption, uStyle, text.c_str());
+    // Wide from end to end: the name may hold characters the ANSI code page cannot.
+    WCHAR szFormat[ZV_MESSAGE_TEXT];
+    int cch = LoadStringW(App.hModule, uStringId, szFormat, ARRAYSIZE(szFormat));
+    std::wstring text(szFormat, cch > 0 ? (size_t)cch : 0);
+    size_t iMark = text.find(L"%s");
+    if (iMark != std::wstring::npos)
+        text.replace(iMark, 2, lpName);
+    return ShowMessageBox(text.c_str(), NULL, uStyle);
 }
 
 // A line that follows the last one shown within this time waits here: painting every line
@@ -122,7 +118,7 @@ void SetLogoStatus(LPCSTR lpText)
         return;
     DWORD dwNow = GetTickCount();
     if (dwShown != 0 && dwNow - dwShown < ZV_LOGO_STATUS_MS) {
-        lstrcpynA(szLogoPending, lpText, sizeof(szLogoPending));
+        CopyTextCut(szLogoPending, lpText, sizeof(szLogoPending));
         fLogoPending = TRUE;
         return;
     }

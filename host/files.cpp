@@ -24,7 +24,7 @@ BOOL FindFolder(LPCSTR lpFile, LPCSTR lpDir, LPSTR lpFolder)
     if (lpFile[0] == '\0')
         return FALSE;
     BOOL fRelative = !(lpFile[0] == '\\' || lpFile[0] == '/' || lpFile[1] == ':');
-    char szName[MAX_PATH];
+    char szName[ZV_PATH_BYTES];
     int n = fRelative && lpDir[0] != '\0' ? snprintf(szName, sizeof(szName), "%s\\%s", lpDir, lpFile)
                                          : snprintf(szName, sizeof(szName), "%s", lpFile);
     if (n < 0 || (size_t)n >= sizeof(szName))
@@ -32,8 +32,8 @@ BOOL FindFolder(LPCSTR lpFile, LPCSTR lpDir, LPSTR lpFolder)
     DWORD dwAttributes = GetFileAttributesA(szName);
     if (dwAttributes == INVALID_FILE_ATTRIBUTES || !(dwAttributes & FILE_ATTRIBUTE_DIRECTORY))
         return FALSE;
-    DWORD cch = GetFullPathNameA(szName, MAX_PATH, lpFolder, NULL);
-    if (cch == 0 || cch >= MAX_PATH) {
+    DWORD cch = GetFullPathNameA(szName, ZV_PATH_BYTES, lpFolder, NULL);
+    if (cch == 0 || cch >= ZV_PATH_BYTES) {
         lpFolder[0] = '\0';
         return FALSE;
     }

@@ -46,9 +46,12 @@ extern MESSAGEBEEPPROC g_lpfnMessageBeep;
 void WarningBeep(void);
 void ResetAppState(void);
 // The box's answer (IDOK, IDRETRY, ...); 0 when another box was up and this one only beeped.
+// The text is read wide, up to ZV_MESSAGE_TEXT characters, and shown wide.
+#define ZV_MESSAGE_TEXT 1024
 int  StringMessageBox(LPCSTR lpCaption, UINT uStyle, UINT uStringId);
-// The same with a name put in for the "%s" of the string.
-int  NamedMessageBox(LPCSTR lpCaption, UINT uStyle, UINT uStringId, LPCSTR lpName);
+// The same with a name in place of the "%s" of the string (the first one): the name as the
+// user knows it, including characters the ANSI code page has no place for.
+int  NameMessageBox(UINT uStyle, UINT uStringId, LPCWSTR lpName);
 // TRUE while a StringMessageBox is shown.
 BOOL IsMessageBoxUp(void);
 // The bar's dialogs open one at a time: MayOpenBarDialog is FALSE (with a beep, and the open
@@ -69,16 +72,34 @@ void FlushLogoStatus(void);
 void ReportItemRefusal(ZVSTATUS status);
 
 // files.cpp
+// A path in the ANSI code page: MAX_PATH characters, up to three bytes each in UTF-8.
+#define ZV_PATH_BYTES (3 * MAX_PATH)
 // True when OpenFile's existence test with path search finds the file.
 BOOL FileExists(LPCSTR lpPath);
 // A folder named by lpFile, or by its name under lpDir when it is relative: its full path into
-// lpFolder (MAX_PATH characters).
+// lpFolder (ZV_PATH_BYTES).
 BOOL FindFolder(LPCSTR lpFile, LPCSTR lpDir, LPSTR lpFolder);
 // The program a window belongs to, full path, or an empty text.
 void GetTaskProgram(HWND hwndTarget, LPSTR lpName, DWORD cchName);
 // The shell's drop block: a DROPFILES header, then the names, all inside the block of this
 // process. Any program can post WM_DROPFILES with any number; anything else is not read.
 BOOL IsDropBlock(HDROP hDrop);
+
+// text.cpp: texts in the process's ANSI code page (UTF-8 where the system offers it).
+BOOL IsUtf8CodePage(void);
+// The most of the text's cbText bytes that fit in cbMost without splitting a character.
+int  TextCutLength(LPCSTR lpText, int cbText, int cbMost);
+// lstrcpynA that never keeps part of a character; reads at most cbDest bytes of the source.
+void CopyTextCut(LPSTR lpDest, LPCSTR lpSource, int cbDest);
+// ExtTextOut and GetTextExtentPoint32 for a text of the ANSI code page, through the wide
+// functions: the ANSI ones read it in the code page of the font's character set.
+BOOL DrawAnsiText(HDC hdc, int x, int y, UINT uOptions, const RECT* lprc, LPCSTR lpText,
+                  int cbText);
+BOOL MeasureAnsiText(HDC hdc, LPCSTR lpText, int cbText, SIZE* lpSize);
+// TRUE when every character of the wide text has a place in the ANSI code page: a name that
+// does not would reach the program with '?' in place of those characters, naming another
+// file or none.
+BOOL IsAnsiText(LPCWSTR lpWide);
 
 // hookclient.cpp: the resource and hook module's three exports (a missing one is not called).
 void StartTaskHook(HWND hwndBar);

@@ -46,6 +46,7 @@ typedef HINSTANCE (WINAPI *FINDEXECUTABLEPROC)(LPCSTR, LPCSTR, LPSTR);
 typedef BOOL (WINAPI *SHELLEXECUTEEXPROC)(SHELLEXECUTEINFOA*);
 typedef DWORD_PTR (WINAPI *GETFILEINFOPROC)(LPCSTR, DWORD, SHFILEINFOA*, UINT, UINT);
 typedef UINT (WINAPI *DRAGQUERYFILEPROC)(HDROP, UINT, LPSTR, UINT);
+typedef UINT (WINAPI *DRAGQUERYFILEWPROC)(HDROP, UINT, LPWSTR, UINT);
 typedef BOOL (WINAPI *DRAGQUERYPOINTPROC)(HDROP, POINT*);
 typedef void (WINAPI *DRAGFINISHPROC)(HDROP);
 typedef BOOL (WINAPI *GETOPENFILENAMEPROC)(OPENFILENAMEA*);
@@ -55,6 +56,7 @@ FINDEXECUTABLEPROC lpfnFindExecutable;
 SHELLEXECUTEEXPROC lpfnShellExecuteEx;
 GETFILEINFOPROC lpfnGetFileInfo;
 DRAGQUERYFILEPROC lpfnDragQueryFile;
+DRAGQUERYFILEWPROC lpfnDragQueryFileW;
 DRAGQUERYPOINTPROC lpfnDragQueryPoint;
 DRAGFINISHPROC lpfnDragFinish;
 GETOPENFILENAMEPROC lpfnGetOpenFileName;
@@ -98,6 +100,12 @@ DWORD_PTR ShellGetFileInfoA(LPCSTR lpPath, DWORD dwAttributes, SHFILEINFOA* lpIn
 UINT ShellDragQueryFileA(HDROP hDrop, UINT iFile, LPSTR lpszFile, UINT cch)
 {
     DRAGQUERYFILEPROC lpfn = ShellFunction(&lpfnDragQueryFile, "DragQueryFileA");
+    return lpfn != NULL ? lpfn(hDrop, iFile, lpszFile, cch) : 0;
+}
+
+UINT ShellDragQueryFileW(HDROP hDrop, UINT iFile, LPWSTR lpszFile, UINT cch)
+{
+    DRAGQUERYFILEWPROC lpfn = ShellFunction(&lpfnDragQueryFileW, "DragQueryFileW");
     return lpfn != NULL ? lpfn(hDrop, iFile, lpszFile, cch) : 0;
 }
 

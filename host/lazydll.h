@@ -16,6 +16,7 @@ BOOL      ShellExecuteExAnsi(SHELLEXECUTEINFOA* lpInfo);
 DWORD_PTR ShellGetFileInfoA(LPCSTR lpPath, DWORD dwAttributes, SHFILEINFOA* lpInfo, UINT cbInfo,
                             UINT uFlags);
 UINT      ShellDragQueryFileA(HDROP hDrop, UINT iFile, LPSTR lpszFile, UINT cch);
+UINT      ShellDragQueryFileW(HDROP hDrop, UINT iFile, LPWSTR lpszFile, UINT cch);
 BOOL      ShellDragQueryPoint(HDROP hDrop, POINT* lppt);
 void      ShellDragFinish(HDROP hDrop);
 BOOL      DialogGetOpenFileNameA(OPENFILENAMEA* lpofn);

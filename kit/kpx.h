@@ -8,6 +8,19 @@
  * loop: it must return promptly and never block (no waiting on other processes, network
  * or long file work, no modal dialogs that wait for the user longer than a moment).
  *
+ * Texts: every string the bar hands over (the parameter text, dropped paths) and every one it
+ * takes back (titles, descriptions, menu entries) is in the ANSI code page of the bar's
+ * process. That is UTF-8 where the system offers it (Windows 10 version 1903 and later: the
+ * bar asks for it in its manifest), so that any file name reaches an add-in whole; on older
+ * systems it is the code page of the system's locale (1252, 932, ...). An add-in runs in the
+ * bar's process: GetACP() tells which, and the ANSI functions (CreateFileA, DrawTextA,
+ * MessageBoxA, ...) take these strings as they are. Convert texts written in another code
+ * page with MultiByteToWideChar and WideCharToMultiByte(CP_ACP, ...); count buffer sizes in
+ * bytes (a Japanese character takes 3 in UTF-8); and hand the clipboard CF_UNICODETEXT, which
+ * other programs read whatever their code page. Text drawn with TextOutA or ExtTextOutA is
+ * read in the code page of the font's character set, not the process's: draw through the
+ * wide functions or DrawTextA.
+ *
  * Usable from C and C++. See kit/README.md for how to build an add-in.
  */
 #ifndef KPX_H
@@ -31,13 +44,13 @@ extern "C" {
 #endif
 
 /* ---- Sizes ----------------------------------------------------------------------------- */
-#define KPX_TEXT_BUFFER      5120  /* title and explanation buffer: at most 5119 characters */
-#define KPX_MENU_TEXT_BUFFER 128   /* one menu entry's text: at most 127 characters */
+#define KPX_TEXT_BUFFER      5120  /* title and explanation buffer: at most 5119 bytes */
+#define KPX_MENU_TEXT_BUFFER 128   /* one menu entry's text: at most 127 bytes */
 #define KPX_MENU_ENTRIES     17    /* menu entries 0..16 reach KPXCommand; more are shown only */
 
 /* ---- Country codes handed to KPXInit --------------------------------------------------- */
 #define KPX_COUNTRY_US       1     /* English texts */
-#define KPX_COUNTRY_JAPAN    81    /* Japanese texts (code page 932) */
+#define KPX_COUNTRY_JAPAN    81    /* Japanese texts (in the ANSI code page: see Texts above) */
 
 /* ---- The init block KPXInit fills in (the bar clears it to 0 first) ------------------- */
 typedef struct KPXINITBLOCK {

@@ -55,7 +55,7 @@ enum FILEKIND {
     ZV_FILE_FOLDER,        // opened in the file manager
     ZV_FILE_NO_PROGRAM     // a file no program is registered for
 };
-// lpPath (MAX_PATH) gets the program's path for a program, the full path of a document or
+// lpPath (ZV_PATH_BYTES) gets the program's path for a program, the full path of a document or
 // folder, and is emptied otherwise. lpDir may be empty.
 FILEKIND ClassifyFile(LPCSTR lpFile, LPCSTR lpDir, LPSTR lpPath);
 // The message for a file no program is registered for, naming it.

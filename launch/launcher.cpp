@@ -50,10 +50,10 @@ BOOL FindDocument(LPCSTR lpFile, LPCSTR lpDir, LPCSTR lpExe, LPSTR lpDoc)
         return FALSE;
     DWORD cch = 0;
     if (lpDir[0] != '\0')
-        cch = SearchPathA(lpDir, lpFile, NULL, MAX_PATH, lpDoc, NULL);
-    if (cch == 0 || cch >= MAX_PATH)
-        cch = SearchPathA(NULL, lpFile, NULL, MAX_PATH, lpDoc, NULL);
-    if (cch == 0 || cch >= MAX_PATH)
+        cch = SearchPathA(lpDir, lpFile, NULL, ZV_PATH_BYTES, lpDoc, NULL);
+    if (cch == 0 || cch >= ZV_PATH_BYTES)
+        cch = SearchPathA(NULL, lpFile, NULL, ZV_PATH_BYTES, lpDoc, NULL);
+    if (cch == 0 || cch >= ZV_PATH_BYTES)
         return FALSE;
     return !IsSameFile(lpDoc, lpExe);
 }
@@ -217,12 +217,12 @@ FILEKIND ClassifyFile(LPCSTR lpFile, LPCSTR lpDir, LPSTR lpPath)
         return ZV_FILE_MISSING;
     if (FindFolder(lpFile, lpDir, lpPath))
         return ZV_FILE_FOLDER;
-    char szExe[MAX_PATH] = "";
+    char szExe[ZV_PATH_BYTES] = "";
     UINT_PTR uResult = (UINT_PTR)ShellFindExecutableA(lpFile, lpDir[0] != '\0' ? lpDir : NULL, szExe);
     if (uResult > 32 && szExe[0] != '\0') {
         if (FindDocument(lpFile, lpDir, szExe, lpPath))
             return ZV_FILE_DOCUMENT;
-        lstrcpynA(lpPath, szExe, MAX_PATH);
+        lstrcpynA(lpPath, szExe, ZV_PATH_BYTES);
         return ZV_FILE_PROGRAM;
     }
     // No program for a file that is there: told as such, not as a missing file.
@@ -234,7 +234,12 @@ FILEKIND ClassifyFile(LPCSTR lpFile, LPCSTR lpDir, LPSTR lpPath)
 
 void ReportNoProgram(LPCSTR lpFile)
 {
-    NamedMessageBox(NULL, MB_OK | MB_ICONEXCLAMATION, IDS_NO_PROGRAM, ItemText(lpFile));
+    lpFile = ItemText(lpFile);
+    int cch = MultiByteToWideChar(CP_ACP, 0, lpFile, -1, NULL, 0);
+    std::wstring name(cch > 0 ? (size_t)cch : 1, L'\0');
+    if (cch > 0)
+        MultiByteToWideChar(CP_ACP, 0, lpFile, -1, &name[0], cch);
+    NameMessageBox(MB_OK | MB_ICONEXCLAMATION, IDS_NO_PROGRAM, name.c_str());
 }
 
 ZVSTATUS LaunchProgram(LPCSTR lpDescription, LPCSTR lpFile, LPCSTR lpParam, LPCSTR lpDir, WORD wShow,
@@ -243,7 +248,7 @@ ZVSTATUS LaunchProgram(LPCSTR lpDescription, LPCSTR lpFile, LPCSTR lpParam, LPCS
     lpFile = ItemText(lpFile);
     lpDir = ItemText(lpDir);
     lpParam = ItemText(lpParam);
-    char szPath[MAX_PATH];
+    char szPath[ZV_PATH_BYTES];
     switch (ClassifyFile(lpFile, lpDir, szPath)) {
     case ZV_FILE_PROGRAM:
         return StartProgram(lpDescription, lpFile, szPath, lpParam, lpDir, wShow, fSeparate);
@@ -260,7 +265,7 @@ ZVSTATUS LaunchProgram(LPCSTR lpDescription, LPCSTR lpFile, LPCSTR lpParam, LPCS
 
 BOOL IsWin16Program(LPCSTR lpFile, LPCSTR lpDir)
 {
-    char szExe[MAX_PATH] = "";
+    char szExe[ZV_PATH_BYTES] = "";
     lpDir = ItemText(lpDir);
     ShellFindExecutableA(ItemText(lpFile), lpDir[0] != '\0' ? lpDir : NULL, szExe);
     DWORD dwType = 0;

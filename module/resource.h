@@ -49,6 +49,9 @@
 #define IDS_INI_BUSY               2308
 #define IDS_INI_NOT_SAVED          2309
 #define IDS_INI_NOT_SAVED_EXIT     2310
+/* A name (dropped, typed in the run or properties dialog) with characters the ANSI code page
+   of a system without UTF-8 cannot hold; "%s" is the name. */
+#define IDS_NAME_NOT_IN_CODEPAGE   2311
 
 /* ---- Add-in host: an add-in faulted (message text, caption start) ----- */
 #define IDS_ADDIN_FAULTED          2330

@@ -3,6 +3,7 @@
  * the country code. */
 #define KPX_ADDIN
 #include "kit/kpx.h"
+#include "samples/kpxtext.h"
 #include <stdio.h>
 #include <string.h>
 
@@ -77,28 +78,33 @@ static size_t SplitPaths(const char* lpList, char* lpOut, UINT* puCount)
     return n + 1;
 }
 
+/* The paths as Unicode text: other programs read it whatever their code page (text put as
+   CF_TEXT would be read in the code page of the keyboard's locale, not in the bar's). */
 static BOOL CopyToClipboard(const char* lpList)
 {
     UINT uCount;
     size_t cb = SplitPaths(lpList, NULL, &uCount);
     if (uCount == 0)
         return FALSE;
-    HGLOBAL hText = GlobalAlloc(GMEM_MOVEABLE, cb);
-    if (hText == NULL)
+    char* lpText = (char*)HeapAlloc(GetProcessHeap(), 0, cb);
+    if (lpText == NULL)
         return FALSE;
-    char* lpText = (char*)GlobalLock(hText);
-    if (lpText == NULL) {
-        GlobalFree(hText);
-        return FALSE;
-    }
     SplitPaths(lpList, lpText, &uCount);
-    GlobalUnlock(hText);
-    if (!OpenClipboard(hwndOwner)) {
-        GlobalFree(hText);
+    int cch = MultiByteToWideChar(CP_ACP, 0, lpText, -1, NULL, 0);
+    HGLOBAL hText = cch > 0 ? GlobalAlloc(GMEM_MOVEABLE, (size_t)cch * sizeof(WCHAR)) : NULL;
+    WCHAR* lpWide = hText != NULL ? (WCHAR*)GlobalLock(hText) : NULL;
+    if (lpWide != NULL) {
+        MultiByteToWideChar(CP_ACP, 0, lpText, -1, lpWide, cch);
+        GlobalUnlock(hText);
+    }
+    HeapFree(GetProcessHeap(), 0, lpText);
+    if (lpWide == NULL || !OpenClipboard(hwndOwner)) {
+        if (hText != NULL)
+            GlobalFree(hText);
         return FALSE;
     }
     EmptyClipboard();
-    BOOL fDone = SetClipboardData(CF_TEXT, hText) != NULL;
+    BOOL fDone = SetClipboardData(CF_UNICODETEXT, hText) != NULL;
     CloseClipboard();
     if (!fDone)
         GlobalFree(hText);
@@ -171,6 +177,7 @@ void KPX_CALL KPXGetTitle(LPSTR lpBuffer)
         snprintf(lpBuffer, KPX_TEXT_BUFFER, uCopied == 1 ? "%u file path copied to the clipboard"
                                                          : "%u file paths copied to the clipboard",
                  uCopied);
+    KpxToAnsi(lpBuffer, KPX_TEXT_BUFFER);
 }
 
 void KPX_CALL KPXGetExplainMsg(LPSTR lpBuffer)
@@ -180,4 +187,5 @@ void KPX_CALL KPXGetExplainMsg(LPSTR lpBuffer)
                            : "Drop files on this button to copy their full paths to the "
                              "clipboard, one path per line.",
               KPX_TEXT_BUFFER);
+    KpxToAnsi(lpBuffer, KPX_TEXT_BUFFER);
 }

@@ -4,6 +4,7 @@
  * The item's parameter text "12" starts it with the 12-hour clock. */
 #define KPX_ADDIN
 #include "kit/kpx.h"
+#include "samples/kpxtext.h"
 #include <stdio.h>
 #include <string.h>
 
@@ -50,6 +51,7 @@ void KPX_CALL KPXGetMenuString(UINT uIndex, LPSTR lpBuffer)
         lstrcpynA(lpBuffer, f12Hour ? "24 時間表示(&H)" : "12 時間表示(&H)", KPX_MENU_TEXT_BUFFER);
     else
         lstrcpynA(lpBuffer, f12Hour ? "24-&Hour Clock" : "12-&Hour Clock", KPX_MENU_TEXT_BUFFER);
+    KpxToAnsi(lpBuffer, KPX_MENU_TEXT_BUFFER);
 }
 
 LONG KPX_CALL KPXCommand(UINT uCommand, LPARAM lParam)
@@ -95,6 +97,7 @@ void KPX_CALL KPXPaint(HDC hdc, const RECT* lprc, BOOL fPressed)
             snprintf(szBottom, sizeof(szBottom), "%s %02d", st.wHour < 12 ? "午前" : "午後", st.wSecond);
         else
             snprintf(szBottom, sizeof(szBottom), "%02d %s", st.wSecond, st.wHour < 12 ? "am" : "pm");
+        KpxToAnsi(szBottom, sizeof(szBottom));
     } else {
         snprintf(szTop, sizeof(szTop), "%02d:%02d", st.wHour, st.wMinute);
         snprintf(szBottom, sizeof(szBottom), ":%02d", st.wSecond);
@@ -139,6 +142,7 @@ void KPX_CALL KPXGetTitle(LPSTR lpBuffer)
     else
         snprintf(lpBuffer, KPX_TEXT_BUFFER, "%s, %s %u, %u", aDays[st.wDayOfWeek % 7],
                  aMonths[(st.wMonth + 11) % 12], st.wDay, st.wYear);
+    KpxToAnsi(lpBuffer, KPX_TEXT_BUFFER);
 }
 
 void KPX_CALL KPXGetExplainMsg(LPSTR lpBuffer)
@@ -149,4 +153,5 @@ void KPX_CALL KPXGetExplainMsg(LPSTR lpBuffer)
                              "menu switches between the 12-hour and the 24-hour clock; the "
                              "status bar shows the date.",
               KPX_TEXT_BUFFER);
+    KpxToAnsi(lpBuffer, KPX_TEXT_BUFFER);
 }

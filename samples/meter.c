@@ -3,6 +3,7 @@
  * the figures. English or Japanese by the country code. */
 #define KPX_ADDIN
 #include "kit/kpx.h"
+#include "samples/kpxtext.h"
 #include <stdio.h>
 
 static HWND hwndButton;
@@ -71,6 +72,7 @@ void KPX_CALL KPXGetMenuString(UINT uIndex, LPSTR lpBuffer)
 {
     if (uIndex == 0)
         lstrcpynA(lpBuffer, IsJapanese() ? "今すぐ更新(&R)" : "&Refresh Now", KPX_MENU_TEXT_BUFFER);
+    KpxToAnsi(lpBuffer, KPX_MENU_TEXT_BUFFER);
 }
 
 LONG KPX_CALL KPXCommand(UINT uCommand, LPARAM lParam)
@@ -138,6 +140,7 @@ void KPX_CALL KPXGetTitle(LPSTR lpBuffer)
              IsJapanese() ? "メモリ使用率 %u%% (空き %s / %s) - プロセッサ使用率 %u%%"
                           : "Memory %u%% in use (%s free of %s) - Processor %u%%",
              (unsigned)msLast.dwMemoryLoad, szFree, szTotal, uCpu);
+    KpxToAnsi(lpBuffer, KPX_TEXT_BUFFER);
 }
 
 void KPX_CALL KPXGetExplainMsg(LPSTR lpBuffer)
@@ -148,4 +151,5 @@ void KPX_CALL KPXGetExplainMsg(LPSTR lpBuffer)
                              "(left: memory, right: processor), measured every 2 seconds. "
                              "Click it to measure at once.",
               KPX_TEXT_BUFFER);
+    KpxToAnsi(lpBuffer, KPX_TEXT_BUFFER);
 }

@@ -17,8 +17,18 @@
 // folder carries it) another name is taken; when the folder takes no new file at all, the
 // file is written in place, checked the same way, and put back as it was when that fails.
 // Other programs go on reading and writing the file by name.
+//
+// The code page: the profile functions read and write a file without a byte-order mark in
+// the process's ANSI code page. Where that is UTF-8 (the program's manifest asks for it), a
+// file written before in the legacy code page of the system's locale would read with U+FFFD
+// in place of every character beyond ASCII, and the first save would write those over the
+// user's names. So at start such a file is converted once, line by line (a line that is
+// UTF-8 already, written since, stays as it is), after the old file has been kept beside it
+// as ZORUVU.BAK.
 #include "settings/settings.h"
+#include "pure/utf8.h"
 #include <stdio.h>
+#include <stdlib.h>
 #include <string.h>
 #include <algorithm>
 #include <string>
@@ -26,6 +36,7 @@
 
 #define ZV_INI_BESIDE "ZORUVU.NEW"  // this run's file when ZORUVU.INI could not be read
 #define ZV_INI_POLL_MS 100          // how often a held file is tried again
+#define ZV_INI_CONVERT_WORK "ZORUVU.$$C"  // the converted file before it takes the file's place
 
 namespace {
 
@@ -398,6 +409,94 @@ ZVSTATUS EndInPlaceSave(void)
     return ZV_NOT_SAVED;
 }
 
+// The same folder as lpPath, another file name; FALSE when it does not fit.
+BOOL PathBeside(LPCSTR lpPath, LPCSTR lpName, LPSTR lpResult)
+{
+    LPCSTR lpSlash = strrchr(lpPath, '\\');
+    int cchFolder = lpSlash != NULL ? (int)(lpSlash - lpPath + 1) : 0;
+    int n = snprintf(lpResult, MAX_PATH, "%.*s%s", cchFolder, lpPath, lpName);
+    return n > 0 && n < MAX_PATH;
+}
+
+// The bytes in a new file of that name (an older one replaced), on the disk and read back
+// the same; FALSE (and no file) otherwise.
+BOOL WriteNewFile(LPCSTR lpPath, const std::string& strBytes)
+{
+    HANDLE h = CreateFileA(lpPath, GENERIC_WRITE, 0, NULL, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL,
+                           NULL);
+    if (h == INVALID_HANDLE_VALUE)
+        return FALSE;
+    DWORD cb = 0;
+    BOOL fOk = (strBytes.empty() || (WriteFile(h, strBytes.data(), (DWORD)strBytes.size(), &cb, NULL) &&
+                                     cb == strBytes.size())) &&
+               FlushFileBuffers(h);
+    CloseHandle(h);
+    std::string strBack;
+    if (fOk && ReadWholeFile(lpPath, &strBack) && strBack == strBytes)
+        return TRUE;
+    DeleteFileA(lpPath);
+    return FALSE;
+}
+
+BOOL HasUtf16Mark(const std::string& strBytes)
+{
+    if (strBytes.size() < 2)
+        return FALSE;
+    BYTE b0 = (BYTE)strBytes[0], b1 = (BYTE)strBytes[1];
+    return (b0 == 0xFF && b1 == 0xFE) || (b0 == 0xFE && b1 == 0xFF);
+}
+
+// The file's bytes in UTF-8: each line that is not UTF-8 read in the legacy code page, the
+// others kept byte for byte, line ends and all. (No double-byte code page has CR or LF as
+// the second byte of a character.)
+std::string Utf8Text(const std::string& strBytes, UINT uCodePage)
+{
+    std::string strOut;
+    size_t i = 0;
+    while (i < strBytes.size()) {
+        size_t iEnd = strBytes.find_first_of("\r\n", i);
+        if (iEnd == std::string::npos)
+            iEnd = strBytes.size();
+        const char* lpLine = strBytes.data() + i;
+        int cbLine = (int)(iEnd - i);
+        if (IsUtf8(lpLine, (size_t)cbLine)) {
+            strOut.append(lpLine, (size_t)cbLine);
+        } else {
+            int cch = MultiByteToWideChar(uCodePage, 0, lpLine, cbLine, NULL, 0);
+            std::wstring strWide(cch > 0 ? (size_t)cch : 0, L'\0');
+            if (cch > 0)
+                MultiByteToWideChar(uCodePage, 0, lpLine, cbLine, &strWide[0], cch);
+            int cb = WideCharToMultiByte(CP_UTF8, 0, strWide.data(), cch, NULL, 0, NULL, NULL);
+            std::string strLine(cb > 0 ? (size_t)cb : 0, '\0');
+            if (cb > 0)
+                WideCharToMultiByte(CP_UTF8, 0, strWide.data(), cch, &strLine[0], cb, NULL, NULL);
+            strOut += strLine;
+        }
+        size_t iNext = strBytes.find_first_not_of("\r\n", iEnd);
+        if (iNext == std::string::npos)
+            iNext = strBytes.size();
+        strOut.append(strBytes, iEnd, iNext - iEnd);
+        i = iNext;
+    }
+    return strOut;
+}
+
+// The held file needs converting: the process reads ANSI as UTF-8, and the file is neither
+// UTF-8 (with or without its mark) nor UTF-16.
+BOOL IsHeldFileLegacy(HANDLE hFile)
+{
+    if (GetACP() != CP_UTF8 || fBeside)
+        return FALSE;
+    std::string strBytes;
+    char buf[16384];
+    DWORD cb = 0;
+    SetFilePointer(hFile, 0, NULL, FILE_BEGIN);
+    while (ReadFile(hFile, buf, sizeof(buf), &cb, NULL) && cb > 0)
+        strBytes.append(buf, cb);
+    SetFilePointer(hFile, 0, NULL, FILE_BEGIN);
+    return !HasUtf16Mark(strBytes) && !IsUtf8(strBytes.data(), strBytes.size());
+}
+
 } // namespace
 
 BOOL ReadProfileStrings(LPCWSTR lpFile, LPCWSTR lpSection, std::vector<std::wstring>* pStrings)
@@ -459,12 +558,59 @@ ZVSTATUS HoldIniForReading(DWORD dwWaitMs)
     if (!WindowsFolderPath(IniFileName(), szPath))
         return ZV_FILE_BUSY;
     DWORD dwStart = GetTickCount();
+    BOOL fConverted = FALSE;
     for (;;) {
         ZVSTATUS status = OpenForReading(szPath, &hHold);
+        if (status == ZV_OK && !fConverted && IsHeldFileLegacy(hHold)) {
+            // Once: whether it worked or not, the old bytes are kept in ZORUVU.BAK.
+            fConverted = TRUE;
+            ReleaseIniHold();
+            ConvertIniToUtf8(szPath, LegacyCodePage());
+            continue;
+        }
         if (status != ZV_FILE_BUSY || GetTickCount() - dwStart >= dwWaitMs)
             return status;
         Sleep(ZV_INI_POLL_MS);
     }
+}
+
+UINT LegacyCodePage(void)
+{
+    // The ANSI code page of the system's locale, which GetACP names only without UTF-8.
+    for (LCID lcid : { LOCALE_SYSTEM_DEFAULT, LOCALE_USER_DEFAULT }) {
+        char sz[8] = "";
+        UINT uCodePage = GetLocaleInfoA(lcid, LOCALE_IDEFAULTANSICODEPAGE, sz, sizeof(sz))
+                             ? (UINT)strtoul(sz, NULL, 10) : 0;
+        if (uCodePage != 0 && uCodePage != CP_UTF8 && IsValidCodePage(uCodePage))
+            return uCodePage;
+    }
+    return 1252;
+}
+
+ZVSTATUS ConvertIniToUtf8(LPCSTR lpPath, UINT uCodePage)
+{
+    ReleaseProfile(lpPath);
+    std::string strOld;
+    if (!ReadWholeFile(lpPath, &strOld))
+        return Exists(lpPath) ? ZV_NOT_SAVED : ZV_NO_FILE;
+    if (HasUtf16Mark(strOld) || IsUtf8(strOld.data(), strOld.size()))
+        return ZV_NO_FILE;
+    char szBackup[MAX_PATH], szWork[MAX_PATH];
+    if (!PathBeside(lpPath, ZV_INI_BACKUP, szBackup) || !PathBeside(lpPath, ZV_INI_CONVERT_WORK, szWork))
+        return ZV_NOT_SAVED;
+    // The old file beside it first: whatever happens next, nothing the user had is lost. A
+    // backup of an earlier conversion goes: what it held is in the file, converted.
+    if (!WriteNewFile(szBackup, strOld))
+        return ZV_NOT_SAVED;
+    // Then the converted file, whole and on the disk, and one rename puts it in place.
+    if (!WriteNewFile(szWork, Utf8Text(strOld, uCodePage)))
+        return ZV_NOT_SAVED;
+    if (!MoveFileExA(szWork, lpPath, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+        DeleteFileA(szWork);
+        return ZV_NOT_SAVED;
+    }
+    ReleaseProfile(lpPath);
+    return ZV_OK;
 }
 
 void ReleaseIniHold(void)

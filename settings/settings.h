@@ -44,8 +44,18 @@ LPCSTR IniFileName(void);
 // Start-up holds the file open for reading (others may read it, none may write it) until its
 // items are loaded. ZV_OK (held), ZV_NO_FILE (there is none: the defaults hold), or
 // ZV_FILE_BUSY when it exists but could not be opened within dwWaitMs.
+// Where the process's ANSI code page is UTF-8, a file written in the legacy code page is
+// converted first (ConvertIniToUtf8), once.
 ZVSTATUS HoldIniForReading(DWORD dwWaitMs);
 void     ReleaseIniHold(void);
+// The file (a full path) in UTF-8 in place of the legacy code page uCodePage, each line
+// that is not UTF-8 already read in that code page; the old file first kept beside it as
+// ZORUVU.BAK. ZV_OK when converted; ZV_NO_FILE when there is nothing to convert (no file,
+// UTF-8 already, UTF-16); ZV_NOT_SAVED when it could not be done (the file is as it was).
+#define  ZV_INI_BACKUP "ZORUVU.BAK"
+ZVSTATUS ConvertIniToUtf8(LPCSTR lpPath, UINT uCodePage);
+// The ANSI code page of the system's locale: what the ANSI functions used before UTF-8.
+UINT     LegacyCodePage(void);
 // For the rest of the run ZORUVU.INI is neither read nor written: ZORUVU.NEW takes its place.
 void     UseIniBeside(void);
 BOOL     IsIniBeside(void);

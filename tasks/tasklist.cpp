@@ -89,13 +89,14 @@ void GetTaskTitle(HWND hwnd, LPSTR lpTitle, int cchTitle)
         if (cchWide <= 0)
             return;
         szWide[ZV_TASK_TITLE_MAX] = L'\0';
-        // Room for a double-byte code page, then cut to the caller's buffer.
-        char szAnsi[2 * ZV_TASK_TITLE_MAX + 1];
+        // Room for UTF-8 (three bytes for a character of the title, four for a pair), then
+        // cut to the caller's buffer in whole characters.
+        char szAnsi[3 * ZV_TASK_TITLE_MAX + 1];
         int cb = WideCharToMultiByte(CP_ACP, 0, szWide, -1, szAnsi, sizeof(szAnsi), NULL, NULL);
         if (cb <= 0)
             return;
         szAnsi[sizeof(szAnsi) - 1] = '\0';
-        lstrcpynA(lpTitle, szAnsi, cchTitle);
+        CopyTextCut(lpTitle, szAnsi, cchTitle);
         return;
     }
     DWORD_PTR dwResult = 0;

@@ -1291,9 +1291,22 @@ private:
     HMODULE m_h;
 };
 
-bool HasCp932(const std::string& s)
+bool HasBeyondAscii(const std::string& s)
 {
-    return std::any_of(s.begin(), s.end(), [](char c) { return (unsigned char)c >= 0x81; });
+    return std::any_of(s.begin(), s.end(), [](char c) { return (unsigned char)c >= 0x80; });
+}
+
+// A Japanese text as the add-in hands it over in this process's ANSI code page: Japanese
+// characters where that is UTF-8 or 932; in any other (1252 here) each comes as '?', and no
+// byte of the UTF-8 it was compiled in gets through.
+bool IsJapaneseInAnsi(const std::string& s)
+{
+    UINT uCodePage = GetACP();
+    if (uCodePage != CP_UTF8 && uCodePage != 932)
+        return s.find('?') != std::string::npos && !HasBeyondAscii(s);
+    WCHAR sz[KPX_TEXT_BUFFER];
+    int cch = MultiByteToWideChar(CP_ACP, MB_ERR_INVALID_CHARS, s.c_str(), -1, sz, KPX_TEXT_BUFFER);
+    return cch > 0 && std::any_of(sz, sz + cch, [](WCHAR ch) { return ch >= 0x3040 && ch <= 0x9FFF; });
 }
 
 } // namespace
@@ -1331,9 +1344,10 @@ TEST_F(AddInTest, TheSampleAddInsSpeakTheLanguageOfTheCountryCode)
             menu[n] = c.uMenus ? addIn.MenuText(0) : "";
             n++;
         }
-        EXPECT_FALSE(HasCp932(title[0]) || HasCp932(explanation[0]) || HasCp932(menu[0]));
-        EXPECT_TRUE(HasCp932(title[1]) && HasCp932(explanation[1]));
-        EXPECT_EQ(c.uMenus != 0, HasCp932(menu[1]));
+        EXPECT_FALSE(HasBeyondAscii(title[0]) || HasBeyondAscii(explanation[0]) ||
+                     HasBeyondAscii(menu[0]));
+        EXPECT_TRUE(IsJapaneseInAnsi(title[1]) && IsJapaneseInAnsi(explanation[1]));
+        EXPECT_EQ(c.uMenus != 0, IsJapaneseInAnsi(menu[1]));
         EXPECT_FALSE(title[0].empty() || explanation[0].empty());
     }
 }

@@ -32,10 +32,15 @@ SIZE_T PrivateBytes(HANDLE hProcess)
     return pmc.PrivateUsage != 0 ? pmc.PrivateUsage : pmc.PagefileUsage;
 }
 
+// The user sections as the file holds them, from "[Section1]" up to the history the bar keeps
+// after them (written at the first save when the file had none).
 std::string ItemSections(const std::string& text)
 {
     size_t pos = text.find("[Section1]");
-    return pos == std::string::npos ? std::string() : text.substr(pos);
+    if (pos == std::string::npos)
+        return std::string();
+    size_t end = text.find("[History]", pos);
+    return text.substr(pos, end == std::string::npos ? std::string::npos : end - pos);
 }
 
 // The real bar started on the settings file `ini`, its start-up over; NULL when it did not

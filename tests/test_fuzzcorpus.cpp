@@ -35,6 +35,7 @@ struct Target {
 const Target kTargets[] = {
     { "itemline", CheckItemLine, 12 },
     { "settings", CheckSettingValues, 3 },
+    { "utf8", CheckUtf8, 6 },
 };
 
 TEST(FuzzCorpus, EveryKeptInputPassesItsChecks)

@@ -471,3 +471,83 @@ TEST_F(IniBarTest, AtTheCloseTheUserMayTryAgain)
 }
 
 } // namespace
+
+// ---- a file written in a legacy code page, converted to UTF-8 ------------------------------
+
+// A settings file of a legacy code page converted in a folder of its own: the result is
+// UTF-8 with every character kept, ZORUVU.BAK beside it holds the old bytes exactly, and a
+// second run finds nothing to do and leaves the backup alone.
+TEST(IniConversion, LegacyFilesBecomeUtf8AndTheOldOneIsKept)
+{
+    struct Case {
+        const char* lpWhat;
+        UINT uCodePage;
+        std::string legacy;
+        std::string utf8;
+    } cases[] = {
+        { "code page 1252", 1252,
+          "[Section1]\r\nITEM0=C:\\Docs\\Caf\xE9 r\xE9sum\xE9.rtf,,Caf\xE9 r\xE9sum\xE9.rtf,,,0,0,0,0,32,0\r\n"
+          "ITEM1=!\r\n",
+          "[Section1]\r\nITEM0=C:\\Docs\\Caf\xC3\xA9 r\xC3\xA9sum\xC3\xA9.rtf,,Caf\xC3\xA9 r\xC3\xA9sum\xC3\xA9.rtf,,,0,0,0,0,32,0\r\n"
+          "ITEM1=!\r\n" },
+        // 日本語メモ.txt in Shift-JIS; a line already UTF-8 (Ü, written since) stays as it is.
+        { "code page 932", 932,
+          "[Section1]\r\nITEM0=C:\\\x93\xFA\x96\x7B\x8C\xEA\x83\x81\x83\x82.txt,,\x83\x81\x83\x82,,,0,0,0,0,32,0\n"
+          "ITEM1=C:\\\xC3\x9C.txt,,,,,0,0,0,0,32,0\r\n\r\nITEM2=!",
+          "[Section1]\r\nITEM0=C:\\\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E\xE3\x83\xA1\xE3\x83\xA2.txt,,"
+          "\xE3\x83\xA1\xE3\x83\xA2,,,0,0,0,0,32,0\n"
+          "ITEM1=C:\\\xC3\x9C.txt,,,,,0,0,0,0,32,0\r\n\r\nITEM2=!" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.lpWhat);
+        TempFolder folder;
+        std::string ini = folder.Write("ZORUVU.INI", c.legacy.data(), (DWORD)c.legacy.size());
+        std::string bak = folder.Path() + "\\ZORUVU.BAK";
+        EXPECT_EQ(ZV_OK, ConvertIniToUtf8(ini.c_str(), c.uCodePage));
+        EXPECT_EQ(c.utf8, ReadFileText(ini));
+        EXPECT_EQ(c.legacy, ReadFileText(bak));
+        EXPECT_FALSE(Exists(folder.Path() + "\\ZORUVU.$$C")) << "no working file left";
+
+        // Once only: a file in UTF-8 has nothing to convert, and the backup stays.
+        EXPECT_EQ(ZV_NO_FILE, ConvertIniToUtf8(ini.c_str(), c.uCodePage));
+        EXPECT_EQ(c.utf8, ReadFileText(ini));
+        EXPECT_EQ(c.legacy, ReadFileText(bak));
+        DeleteFileA(bak.c_str());
+    }
+}
+
+// What is not written in a legacy code page is not touched, and makes no backup.
+TEST(IniConversion, Utf8AndUtf16FilesAndNoFileAreLeftAlone)
+{
+    const std::string files[] = {
+        "[Startup]\r\nDxpIcon=32\r\n",
+        "[Section1]\r\nITEM0=C:\\Caf\xC3\xA9.rtf,,,,,0,0,0,0,32,0\r\n",
+        "\xEF\xBB\xBF[Section1]\r\nITEM0=C:\\\xE6\x97\xA5.txt\r\n",
+        std::string("\xFF\xFE[\0S\0]\0\r\0\n\0\xE5\x65", 14),
+        "",
+    };
+    for (const std::string& bytes : files) {
+        SCOPED_TRACE(bytes.substr(0, 12));
+        TempFolder folder;
+        std::string ini = folder.Write("ZORUVU.INI", bytes.data(), (DWORD)bytes.size());
+        EXPECT_EQ(ZV_NO_FILE, ConvertIniToUtf8(ini.c_str(), 1252));
+        EXPECT_EQ(bytes, ReadFileText(ini));
+        EXPECT_FALSE(Exists(folder.Path() + "\\ZORUVU.BAK"));
+    }
+    TempFolder folder;
+    EXPECT_EQ(ZV_NO_FILE, ConvertIniToUtf8((folder.Path() + "\\ZORUVU.INI").c_str(), 1252));
+}
+
+// Without UTF-8 (these test programs carry no manifest: their code page is 1252) start-up
+// reads a legacy file as it always did, converting nothing.
+TEST_F(IniFileTest, WithoutUtf8StartUpLeavesALegacyFileAlone)
+{
+    ASSERT_NE(CP_UTF8, GetACP());
+    const std::string legacy = "[Section1]\r\nITEM0=C:\\Caf\xE9.rtf,,,,,0,0,0,0,32,0\r\nITEM1=!\r\n";
+    WriteIniText(legacy);
+    DeleteFileA(WinPath(ZV_INI_BACKUP).c_str());
+    EXPECT_EQ(ZV_OK, HoldIniForReading(0));
+    ReleaseIniHold();
+    EXPECT_EQ(legacy, ReadIniText());
+    EXPECT_FALSE(Exists(WinPath(ZV_INI_BACKUP)));
+}

@@ -281,7 +281,7 @@ TEST_F(LaunchTest, FilesAreClassifiedOneWay)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file + " in " + c.dir);
-        char szPath[MAX_PATH] = "x";
+        char szPath[ZV_PATH_BYTES] = "x";
         EXPECT_EQ(c.kind, ClassifyFile(c.file.c_str(), c.dir.c_str(), szPath));
         EXPECT_TRUE(c.path.empty() ? szPath[0] == '\0' : SamePath(c.path, szPath)) << szPath;
     }

@@ -10,6 +10,9 @@
 #include <string>
 #include <vector>
 
+#include "dialogs/dialogs.h"
+#include "host/host.h"
+#include "ui/ui.h"
 #include "resource.h"
 
 namespace {
@@ -130,6 +133,7 @@ const StringCase kStrings[] = {
     {IDS_ADDIN_FAULTED_CAPTION, nullptr},
     {IDS_ADDIN_BUSY, nullptr},
     {IDS_ADDIN_LEAKING, nullptr},
+    {IDS_NAME_NOT_IN_CODEPAGE, nullptr},
 };
 
 TEST_P(ModuleResources, EveryStringLoadsInTheModulesLanguage)
@@ -149,12 +153,40 @@ TEST_P(ModuleResources, EveryStringLoadsInTheModulesLanguage)
     if (!fJapanese) {
         EXPECT_EQ(LoadText(IDS_TAB_FONT), L"Arial");
     }
-    // Tab names go into 28-byte fields as ANSI text.
-    for (UINT id = IDS_TAB_SECTION1; id <= IDS_TAB_TASKS; id++) {
-        std::wstring text = LoadText(id);
-        int cb = WideCharToMultiByte(fJapanese ? 932 : 1252, 0, text.c_str(), (int)text.size(),
-                                     NULL, 0, NULL, NULL);
-        EXPECT_LE(cb, 28) << "tab " << id;
+    // The name goes where the one "%s" is.
+    std::wstring name = LoadText(IDS_NAME_NOT_IN_CODEPAGE);
+    EXPECT_NE(std::wstring::npos, name.find(L"%s"));
+    EXPECT_EQ(name.find(L"%s"), name.rfind(L"%s"));
+}
+
+// Strings the program reads as ANSI text fit the buffer it reads them into, whole, in the code
+// page of a system of the module's language and in UTF-8, where a Japanese character takes
+// three bytes rather than two. (Message texts are read wide, ZV_MESSAGE_TEXT characters.)
+TEST_P(ModuleResources, EveryStringFitsItsBufferInUtf8)
+{
+    struct Case { UINT idFirst, idLast; int cbBuffer; } cases[] = {
+        { IDS_TAB_SECTION1, IDS_TAB_TASKS, ZV_TAB_NAME_SIZE },
+        { IDS_TAB_FONT, IDS_TAB_FONT, ZV_TAB_FACE_SIZE },
+        { IDS_FILTER_PROGRAMS, IDS_FILTER_ADDINS_PAT, ZV_FILTER_TEXT },
+        { IDS_PROP_TITLE_EDIT, IDS_PROP_TITLE_NEW, 128 },         // propdlg.cpp's title
+        { IDS_SIZE_UNIT, IDS_SIZE_UNIT, 64 },                     // picker.cpp's unit
+        { IDS_LAUNCH_FAILED_CAPTION, IDS_LAUNCH_FAILED_CAPTION, 256 },   // launcher.cpp's
+        { IDS_ADDIN_FAULTED_CAPTION, IDS_ADDIN_FAULTED_CAPTION, 256 },
+    };
+    for (const Case& c : cases) {
+        for (UINT id = c.idFirst; id <= c.idLast; id++) {
+            SCOPED_TRACE(::testing::Message() << "string " << id);
+            std::wstring text = LoadText(id);
+            ASSERT_FALSE(text.empty());
+            for (UINT uCodePage : { (UINT)CP_UTF8, GetParam().fJapanese ? 932u : 1252u }) {
+                int cb = WideCharToMultiByte(uCodePage, 0, text.c_str(), (int)text.size(), NULL,
+                                             0, NULL, NULL);
+                EXPECT_LT(cb, c.cbBuffer) << "code page " << uCodePage;
+            }
+        }
+    }
+    for (const StringCase& sc : kStrings) {
+        EXPECT_LT(LoadText(sc.id).size(), (size_t)ZV_MESSAGE_TEXT - 1) << "string " << sc.id;
     }
 }
 

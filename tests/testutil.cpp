@@ -159,6 +159,9 @@ static void CALLBACK WatchBoxTimer(HWND, UINT, UINT_PTR, DWORD)
     GetDlgItemTextA(hwnd, 0xFFFF, sz, sizeof(sz));
     g_seen.text = sz;
     g_seen.texts.push_back(sz);
+    WCHAR szWide[1024] = L"";
+    GetDlgItemTextW(hwnd, 0xFFFF, szWide, ARRAYSIZE(szWide));
+    g_seen.wtext = szWide;
     g_seen.count++;
     int nAnswer = g_answer ? g_answer(g_seen.text) : IDOK;
     EndDialog(hwnd, nAnswer);

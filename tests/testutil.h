@@ -169,6 +169,7 @@ private:
 struct SeenBox {
     std::string caption;
     std::string text;                   // of the last box
+    std::wstring wtext;                 // the same, read wide (whatever the code page holds)
     std::vector<std::string> texts;     // of every box, in order
     int count = 0;
 };

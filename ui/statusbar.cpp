@@ -92,16 +92,14 @@ void ShowStatusText(int x, int y, LPCSTR lpText)
         HideStatusBar();
         return;
     }
-    // Only what the buffer can hold is measured, compared and shown.
-    int nLength = lstrlenA(lpText);
-    if (nLength > ZV_STATUS_TEXT_SIZE - 1)
-        nLength = ZV_STATUS_TEXT_SIZE - 1;
+    // Only what the buffer can hold is measured, compared and shown, in whole characters.
+    int nLength = TextCutLength(lpText, lstrlenA(lpText), ZV_STATUS_TEXT_SIZE - 1);
 
     // Measured in the window's own DC: its default font is the one WM_PAINT draws with.
     SIZE size = { 0, 0 };
     HDC hdc = GetDC(StatusBar.hwnd);
     if (hdc != NULL) {
-        GetTextExtentPoint32A(hdc, lpText, nLength, &size);
+        MeasureAnsiText(hdc, lpText, nLength, &size);
         ReleaseDC(StatusBar.hwnd, hdc);
     }
     StatusBar.cx = size.cx + 20;
@@ -187,7 +185,7 @@ void DrawStatusText(HDC hdc)
         return;
     int nOldMode = SetBkMode(hdc, TRANSPARENT);
     COLORREF crOld = SetTextColor(hdc, GetSysColor(COLOR_CAPTIONTEXT));
-    TextOutA(hdc, 10, 0, StatusBar.lpText, lstrlenA(StatusBar.lpText));
+    DrawAnsiText(hdc, 10, 0, 0, NULL, StatusBar.lpText, lstrlenA(StatusBar.lpText));
     SetTextColor(hdc, crOld);
     SetBkMode(hdc, nOldMode);
 }

@@ -227,7 +227,7 @@ void DrawTab(HDC hdc, WORD wTab, const RECT* lprc)
         // With the text turned, the reference point is the top right of its run.
         HGDIOBJ hfontOld = SelectObject(hdc, hfont);
         LPCSTR lpName = Tabs.aszNames[wTab];
-        ExtTextOutA(hdc, rc.right - 2, 20, ETO_CLIPPED, &rc, lpName, (UINT)strlen(lpName), NULL);
+        DrawAnsiText(hdc, rc.right - 2, 20, ETO_CLIPPED, &rc, lpName, (int)strlen(lpName));
         SelectObject(hdc, hfontOld);
     }
     SetBkColor(hdc, crOldBack);

@@ -97,7 +97,7 @@ ZV_EXPORT LRESULT CALLBACK StatusBarWndProc(HWND hwnd, UINT msg, WPARAM wParam, 
 #define ZV_TABS           6
 #define ZV_TAB_CLIP_ID    ZV_TABS   // the clip's control id, after the tabs'
 #define ZV_TAB_NAME_SIZE  29        // bytes of a tab name, the final NUL included
-#define ZV_TAB_FACE_SIZE  20        // bytes of the label font's face name
+#define ZV_TAB_FACE_SIZE  (3 * LF_FACESIZE)   // bytes of the label font's face name (UTF-8)
 #define ZV_TAB_NAME_MIN   20        // a tab lower than this shows no name
 #define ZV_TAB_PAINT_MIN  10        // a tab lower than this shows nothing
 

@@ -242,6 +242,8 @@ close_bar() {
         pass "zvclose closed the bar"
     else
         fail "zvclose.exe could not close the bar (status $?)"
+        shot noclose
+        log "      the screen then: $(basename "$SHOT")"
     fi
     if wait_for 5 "the bar's process ended after WM_CLOSE" bar_ended; then
         wait "$BAR_PID"; rc=$?

@@ -1,8 +1,9 @@
 // zvdrop.exe: drops files on a button of the running bar as the shell would, so an
 // end-to-end test can check what the button does with them. Usage:
 //   zvdrop BUTTON_ID FILE...
-// BUTTON_ID is the button's control id (the item's array position). The drop lands on the
-// middle of that button. Exit code 0 when WM_DROPFILES was posted to the bar; 1 for a bad
+// BUTTON_ID is the button's control id (the item's array position): the drop lands on the
+// middle of that button; "bar" drops on the bar's empty part at its bottom (files dropped
+// there become items). The names are handed over wide, as the shell hands them. Exit code 0 when WM_DROPFILES was posted to the bar; 1 for a bad
 // command line; 2 when there is no bar or no such button; 3 when the bar did not take it.
 //
 // The drop block must be memory of the bar's process: zvdrophook.dll, hooked into the bar's
@@ -10,19 +11,24 @@
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
+#include <wchar.h>
 
 #include "zvdrop.h"
+#include <shellapi.h>
 
 #define ZV_BAR_CLASS "ZORUvulikClass"
 
-int main(int argc, char** argv)
+int main(void)
 {
-    if (argc < 3)
+    int argc = 0;
+    LPWSTR* argv = CommandLineToArgvW(GetCommandLineW(), &argc);
+    if (argv == NULL || argc < 3)
         return 1;
+    BOOL fOnBar = wcscmp(argv[1], L"bar") == 0;
     HWND hwndBar = FindWindowA(ZV_BAR_CLASS, NULL);
-    HWND hwndButton = hwndBar ? GetDlgItem(hwndBar, atoi(argv[1])) : NULL;
+    HWND hwndButton = hwndBar && !fOnBar ? GetDlgItem(hwndBar, _wtoi(argv[1])) : hwndBar;
     if (hwndButton == NULL) {
-        fprintf(stderr, "zvdrop: no bar or no button %s\n", argv[1]);
+        fprintf(stderr, "zvdrop: no bar or no button %ls\n", argv[1]);
         return 2;
     }
     char szName[64];
@@ -40,14 +46,14 @@ int main(int argc, char** argv)
     RECT rc;
     GetWindowRect(hwndButton, &rc);
     pr->pt.x = (rc.left + rc.right) / 2;
-    pr->pt.y = (rc.top + rc.bottom) / 2;
+    pr->pt.y = fOnBar ? rc.bottom - 10 : (rc.top + rc.bottom) / 2;
     ScreenToClient(hwndBar, &pr->pt);
     size_t n = 0;
     for (int i = 2; i < argc; i++) {
-        size_t cch = strlen(argv[i]);
+        size_t cch = wcslen(argv[i]);
         if (n + cch + 2 > ZVDROP_NAMES)
             return 1;
-        memcpy(pr->szNames + n, argv[i], cch + 1);
+        memcpy(pr->szNames + n, argv[i], (cch + 1) * sizeof(WCHAR));
         n += cch + 1;
     }
     HMODULE hHook = LoadLibraryA(ZVDROP_HOOK_DLL);

@@ -20,17 +20,18 @@ static void Drop(HWND hwnd, DWORD dwAskerPid)
     ZVDROPREQUEST* pr = (ZVDROPREQUEST*)MapViewOfFile(hMapping, FILE_MAP_READ | FILE_MAP_WRITE, 0, 0,
                                                       sizeof(ZVDROPREQUEST));
     if (pr != NULL) {
-        size_t cbNames = 0;
-        while (cbNames + 1 < ZVDROP_NAMES && (pr->szNames[cbNames] != '\0' || pr->szNames[cbNames + 1] != '\0'))
-            cbNames++;
-        cbNames = cbNames + 2 <= ZVDROP_NAMES ? cbNames + 2 : ZVDROP_NAMES;
+        size_t cchNames = 0;
+        while (cchNames + 1 < ZVDROP_NAMES && (pr->szNames[cchNames] != L'\0' || pr->szNames[cchNames + 1] != L'\0'))
+            cchNames++;
+        cchNames = cchNames + 2 <= ZVDROP_NAMES ? cchNames + 2 : ZVDROP_NAMES;
+        size_t cbNames = cchNames * sizeof(WCHAR);
         HGLOBAL h = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, sizeof(DROPFILES) + cbNames);
         DROPFILES* pdf = h ? (DROPFILES*)GlobalLock(h) : NULL;
         if (pdf != NULL) {
             pdf->pFiles = sizeof(DROPFILES);
             pdf->pt = pr->pt;
             pdf->fNC = FALSE;
-            pdf->fWide = FALSE;
+            pdf->fWide = TRUE;
             memcpy((char*)pdf + sizeof(DROPFILES), pr->szNames, cbNames);
             GlobalUnlock(h);
             if (PostMessageA(hwnd, WM_DROPFILES, (WPARAM)h, 0))
