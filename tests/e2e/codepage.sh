@@ -19,6 +19,12 @@ BAK="$WINEPREFIX/drive_c/windows/ZORUVU.BAK"
 CAPTION=50,150,250          # the status window's colour (see buttons.sh)
 BTN_MID_X=1002              # the column of the right-docked bar's buttons
 BAR_PID=
+RECORD="$OUT/probe.txt"     # the start record of the probe the bar starts
+STARTLOG="$OUT/starts.txt"
+{ read -r RECORD_W; read -r STARTLOG_W; } < <(
+    wine winepath -w "$RECORD" "$STARTLOG" 2>/dev/null </dev/null | tr -d '\r')
+export ZVPROBE_OUT="$RECORD_W" ZVPROBE_LOG="$STARTLOG_W" ZVPROBE_MS=30000
+record_written() { [ -s "$RECORD" ]; }
 
 cleanup() {
     local rc=$?
@@ -75,6 +81,16 @@ one_run() {
     xdotool mousemove $BTN_MID_X 90
     wait_for 5 "$name: the status window over the dropped item" status_up &&
         pass "$name: the status window shows  [$(basename "$SHOT")]"
+    # A click starts it: the probe under its new name writes its start record.
+    rm -f "$RECORD"
+    xdotool click 1
+    if wait_for 10 "$name: the dropped program started by a click" record_written; then
+        got=$(kv "$RECORD" module)
+        [ "$got" = "$dropped_w" ] && pass "$name: started as $got" ||
+            fail "$name: the started program is [$got], expected [$dropped_w]"
+    fi
+    close_programs 'zvprobe\.exe$'
+    xdotool mousemove $BTN_MID_X 90
     xdotool mousemove 500 700
     close_bar
     [ -n "${BAR_PID:-}" ] && give_up

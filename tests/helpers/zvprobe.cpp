@@ -9,7 +9,7 @@
        cwd=<GetCurrentDirectoryA>
        useshowwindow=<1 if STARTUPINFO has STARTF_USESHOWWINDOW, else 0>
        showwindow=<STARTUPINFO.wShowWindow, decimal>
-       module=<GetModuleFileNameA(NULL)>
+       module=<GetModuleFileNameW(NULL), in UTF-8>
        pid=<process id, decimal>
        hwnd=<first window, decimal; 0 if it could not be created>
        cmdshow=<the show command WinMain got, decimal>
@@ -149,9 +149,13 @@ static void WriteStartRecord(HWND hwnd, int nCmdShow)
     if (cch == 0 || cch >= sizeof(szCwd))
         szCwd[0] = '\0';
 
-    char szModule[MAX_PATH];
-    cch = GetModuleFileNameA(NULL, szModule, sizeof(szModule));
-    if (cch == 0 || cch >= sizeof(szModule))
+    // Its own name in UTF-8, whatever this program's code page: a probe copied to a name the
+    // code page cannot hold still tells it.
+    WCHAR szModuleW[MAX_PATH];
+    char szModule[3 * MAX_PATH];
+    cch = GetModuleFileNameW(NULL, szModuleW, MAX_PATH);
+    if (cch == 0 || cch >= MAX_PATH ||
+        WideCharToMultiByte(CP_UTF8, 0, szModuleW, -1, szModule, sizeof(szModule), NULL, NULL) == 0)
         szModule[0] = '\0';
 
     STARTUPINFOA si;

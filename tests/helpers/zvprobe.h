@@ -30,7 +30,7 @@
 #define ZVPROBE_KEY_CWD      "cwd"            /* GetCurrentDirectoryA */
 #define ZVPROBE_KEY_USESHOW  "useshowwindow"  /* 1 if STARTF_USESHOWWINDOW was set, else 0 */
 #define ZVPROBE_KEY_SHOW     "showwindow"     /* STARTUPINFO.wShowWindow, decimal */
-#define ZVPROBE_KEY_MODULE   "module"         /* GetModuleFileNameA(NULL) */
+#define ZVPROBE_KEY_MODULE   "module"         /* GetModuleFileNameW(NULL), in UTF-8 */
 #define ZVPROBE_KEY_PID      "pid"            /* decimal */
 #define ZVPROBE_KEY_HWND     "hwnd"           /* first window, decimal; 0 if none */
 #define ZVPROBE_KEY_CMDSHOW  "cmdshow"        /* the show command WinMain got, decimal */
