@@ -25,12 +25,15 @@ STARTLOG="$OUT/starts.txt"
     wine winepath -w "$RECORD" "$STARTLOG" 2>/dev/null </dev/null | tr -d '\r')
 export ZVPROBE_OUT="$RECORD_W" ZVPROBE_LOG="$STARTLOG_W" ZVPROBE_MS=30000
 record_written() { [ -s "$RECORD" ]; }
+# The probes this test starts, under the names it gives them.
+PROBES='zvprobe\.exe$|メモ\.exe$|sum.*\.exe$'
+no_probe_runs() { [ -z "$(program_pids "$PROBES")" ]; }
 
 cleanup() {
     local rc=$?
     end_bar_and_restore
     rm -f "$BAK"
-    close_programs 'zvprobe\.exe$'
+    close_programs "$PROBES"
     exit "$rc"
 }
 trap cleanup EXIT
@@ -89,7 +92,8 @@ one_run() {
         [ "$got" = "$dropped_w" ] && pass "$name: started as $got" ||
             fail "$name: the started program is [$got], expected [$dropped_w]"
     fi
-    close_programs 'zvprobe\.exe$'
+    close_programs "$PROBES"
+    wait_for 10 "$name: the started program ended" no_probe_runs
     xdotool mousemove $BTN_MID_X 90
     xdotool mousemove 500 700
     close_bar

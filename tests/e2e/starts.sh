@@ -6,7 +6,10 @@
 #     click on a tab switches the section at once, and the slow program still gets its own
 #     description, not the probe's.
 #   - A document of a registered type opens with exactly its type's command line; a folder
-#     item opens a file manager window on that folder.
+#     item opens through the shell's handler for folders. The file manager is stood in for by
+#     the probe, registered as that handler for the run: Wine's own, started headless here,
+#     leaves the desktop so that programs started after it no longer find each other's
+#     windows.
 #   - A program that lives 2 s is in the history, and the history is there after a restart.
 #   - Dropped from another process (zvdrop): a file no program is registered for gets a
 #     message naming it and no item; a folder becomes an item.
@@ -43,12 +46,17 @@ if [ -z "${UNKNOWN_W:-}" ]; then
     exit 1
 fi
 
+FOLDER_OPEN='HKCR\folder\shell\open'
 cleanup() {
     local rc=$?
     close_programs 'zvprobe\.exe$|zvddeclient\.exe$'
-    for p in $(explorer_pids); do kill "$p" 2>/dev/null || true; done
     wine reg delete 'HKCR\.zvstart' /f >/dev/null 2>&1 </dev/null
     wine reg delete 'HKCR\zvstartfile' /f >/dev/null 2>&1 </dev/null
+    if [ -s "$OUT/folder-open.reg" ]; then
+        wine reg delete "$FOLDER_OPEN" /f >/dev/null 2>&1 </dev/null
+        wine reg import "$(wine winepath -w "$OUT/folder-open.reg" 2>/dev/null </dev/null | tr -d '\r')" \
+            >/dev/null 2>&1 </dev/null
+    fi
     end_bar_and_restore
     exit "$rc"
 }
@@ -58,18 +66,6 @@ trap 'exit 2' INT TERM
 record_value() { kv "$RECORD" "$1"; }
 record_written() { [ -s "$RECORD" ]; }
 section_is() { [ "$(ini_value Startup CurrentSection)" = "$1" ]; }
-# The file manager Wine starts for a folder: its command line names the folder.
-explorer_pids() {
-    local p
-    for p in /proc/[0-9]*; do
-        tr '\0' '\n' 2>/dev/null <"$p/cmdline" | grep -qi 'explorer' &&
-            tr '\0' ' ' 2>/dev/null <"$p/cmdline" | grep -qiF "zv start folder" &&
-            echo "${p#/proc/}"
-    done
-    return 0
-}
-explorer_runs() { [ -n "$(explorer_pids)" ]; }
-file_manager_window() { xdotool search --onlyvisible --name 'zv start folder' >/dev/null 2>&1; }
 history_has_probe() { ini_has_line History "$PROBE_W"; }
 # ini_has_line SECTION TEXT: a line of [SECTION] holds TEXT.
 ini_has_line() {
@@ -93,6 +89,12 @@ button_mid() {
 
 no_bar_yet
 wine reg add 'HKCR\.zvstart' /ve /d zvstartfile /f >/dev/null 2>&1 </dev/null
+# The probe as the shell's handler for folders, the handler as it was kept aside.
+wine reg export "$FOLDER_OPEN" "$(wine winepath -w "$OUT/folder-open.reg" 2>/dev/null </dev/null | tr -d '\r')" /y \
+    >/dev/null 2>&1 </dev/null
+[ -s "$OUT/folder-open.reg" ] || { fail "the shell's handler for folders could not be kept aside"; exit 1; }
+wine reg delete "$FOLDER_OPEN\ddeexec" /f >/dev/null 2>&1 </dev/null
+wine reg add "$FOLDER_OPEN\command" /ve /d "\"$PROBE_W\" \"%1\"" /f >/dev/null 2>&1 </dev/null
 wine reg add 'HKCR\zvstartfile\shell\open\command' /ve /d "\"$PROBE_W\" \"%1\"" /f \
     >/dev/null 2>&1 </dev/null
 printf '%s\r\n' \
@@ -162,13 +164,15 @@ if wait_for 10 "the probe started for the document" record_written; then
         fail "the document's command line: [$got], expected [$want]"
 fi
 button_mid 3
+close_programs 'zvprobe\.exe$'
+rm -f "$RECORD"
 xdotool mousemove $BX $BY click 1
-if wait_for 15 "a file manager for the folder item" explorer_runs; then
-    pass "the folder item started a file manager on it (pid $(explorer_pids | head -n 1))"
-    wait_for 15 "the file manager's window on the folder" file_manager_window &&
-        pass "a window titled with the folder's name is on the screen"
+if wait_for 10 "the folder handler started for the folder item" record_written; then
+    want="\"$PROBE_W\" \"$FOLDER_W\""
+    got=$(record_value cmdline)
+    [ "${got,,}" = "${want,,}" ] && pass "the folder opened through the shell's handler for folders: $got" ||
+        fail "the folder handler's command line: [$got], expected [$want]"
 fi
-for p in $(explorer_pids); do kill "$p" 2>/dev/null || true; done
 
 # ---- 3. the history keeps up ------------------------------------------------------------
 
