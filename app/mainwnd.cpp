@@ -101,15 +101,17 @@ static void OnItemCommand(WORD wIndex)
         LaunchItem(wIndex, 0);
 }
 
-// The section menu: the entry of the section already shown is greyed. In the task section
-// that would be 2074, which no entry has, so the task entry stays enabled and refreshes.
+// The section menu: the entry of the section already shown is greyed, the task section's
+// (2533) too; the task section's own menu refreshes it.
 void ShowSectionMenu(HWND hwnd, int x, int y)
 {
     HMENU hMenu = LoadMenuA(App.hModule, IsUserSectionShown() ? "ParentPopupMNU" : "OtherParentPopupMNU");
     HideStatusBar();
     POINT pt = { x, y };
     ClientToScreen(hwnd, &pt);
-    EnableMenuItem(hMenu, IDM_SECTION1 + Settings.wCurrentSection, MF_BYCOMMAND | MF_GRAYED);
+    UINT uShown = Settings.wCurrentSection == ZV_TASK_SECTION ? IDM_TASKS
+                                                              : IDM_SECTION1 + Settings.wCurrentSection;
+    EnableMenuItem(hMenu, uShown, MF_BYCOMMAND | MF_GRAYED);
     TrackPopupMenu(GetSubMenu(hMenu, 0), 0, pt.x, pt.y, 0, hwnd, NULL);
     DestroyMenu(hMenu);
 }

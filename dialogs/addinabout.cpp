@@ -43,8 +43,9 @@ void OnDrawEntry(HWND hDlg, const DRAWITEMSTRUCT* lpdis)
 {
     if ((lpdis->itemAction & ODA_DRAWENTIRE) == 0 || lpdis->itemID == (UINT)-1)
         return;
+    FollowShownEntry(lpdis);
     ITEM* p = AboutItem();
-    int nSize = IsSizable(p) ? (int)lpdis->itemID : ZV_FACE_SIZE;
+    int nSize = IsSizable(p) ? (int)lpdis->itemData : ZV_FACE_SIZE;
     FillRect(lpdis->hDC, &lpdis->rcItem, GetSysColorBrush(COLOR_WINDOW));
     if (p != NULL && nSize > 0) {
         RECT rc = { lpdis->rcItem.left, lpdis->rcItem.top, lpdis->rcItem.left + nSize,

@@ -75,12 +75,18 @@ BOOL BrowseForProgram(HWND hwndOwner, LPSTR lpResult, int cchResult, LPCSTR lpIn
 ZV_EXPORT INT_PTR CALLBACK ParamDlgProc(HWND hDlg, UINT msg, WPARAM wParam, LPARAM lParam);
 extern FACE g_ParamFace;
 
-// Picker lists (owner-drawn list boxes showing one entry; the value is the top index).
+// Picker lists (owner-drawn list boxes showing one entry, the highest value first; the value
+// is the top entry's data). An entry is at least as high as the scroll bar's two arrows.
 // Resizes the list at its template position to one entry of cyEntry pixels.
 void ResizePickerList(HWND hList, int cyEntry);
 // Fills the list with nEntries empty entries and brings nValue into view (0 when out of range).
 void FillPickerList(HWND hList, int nEntries, int nValue);
 int GetPickerValue(HWND hList);
+void SetPickerValue(HWND hList, int nValue);
+int PickerEntryHeight(int cyEntry);
+// The entry scrolled into view becomes the selection, so the arrow keys go on from it (called
+// as the one entry shown is drawn).
+void FollowShownEntry(const DRAWITEMSTRUCT* lpdis);
 // Answers WM_MEASUREITEM: every entry cx by cy pixels.
 void MeasurePickerEntry(LPARAM lParam, UINT cx, UINT cy);
 // Sets the dialog's size label (control 2226) to "%d%s" of the size and string 2227.

@@ -1,5 +1,7 @@
 // Picker lists: owner-drawn list boxes sized to show exactly one entry, so that the user
-// picks a value by scrolling it into view. The value is the list's top index.
+// picks a value by scrolling it into view. The entries run from the highest value down, each
+// holding its value as its entry data: the scroll bar's up arrow (and the Up key) raise the
+// value, as every spinner does. The value is the entry data of the list's top entry.
 #include "dialogs/dialogs.h"
 #include "faces/faces.h"
 #include "host/host.h"
@@ -27,21 +29,39 @@ void ResizePickerList(HWND hList, int cyEntry)
     SetWindowPos(hList, NULL, rc.left, rc.top, cx, cy, SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
+int PickerEntryHeight(int cyEntry)
+{
+    int cyArrows = 2 * GetSystemMetrics(SM_CYVSCROLL);
+    return cyEntry > cyArrows ? cyEntry : cyArrows;
+}
+
 void FillPickerList(HWND hList, int nEntries, int nValue)
 {
     SendMessageA(hList, LB_RESETCONTENT, 0, 0);
-    for (int n = 0; n < nEntries; n++)
+    for (int n = nEntries - 1; n >= 0; n--)
         SendMessageA(hList, LB_ADDSTRING, 0, (LPARAM)n);
     if (nValue < 0 || nValue >= nEntries)
         nValue = 0;
-    SendMessageA(hList, LB_SETCURSEL, (WPARAM)nValue, 0);
-    SendMessageA(hList, LB_SETTOPINDEX, (WPARAM)nValue, 0);
+    SetPickerValue(hList, nValue);
 }
 
 int GetPickerValue(HWND hList)
 {
     LRESULT lTop = SendMessageA(hList, LB_GETTOPINDEX, 0, 0);
-    return lTop == LB_ERR ? 0 : (int)lTop;
+    if (lTop == LB_ERR)
+        return 0;
+    LRESULT lValue = SendMessageA(hList, LB_GETITEMDATA, (WPARAM)lTop, 0);
+    return lValue == LB_ERR ? 0 : (int)lValue;
+}
+
+void SetPickerValue(HWND hList, int nValue)
+{
+    LRESULT lCount = SendMessageA(hList, LB_GETCOUNT, 0, 0);
+    if (lCount == LB_ERR || nValue < 0 || nValue >= (int)lCount)
+        return;
+    WPARAM i = (WPARAM)(lCount - 1 - nValue);
+    SendMessageA(hList, LB_SETCURSEL, i, 0);
+    SendMessageA(hList, LB_SETTOPINDEX, i, 0);
 }
 
 void ShowSizeLabel(HWND hDlg, int nSize)
@@ -53,11 +73,18 @@ void ShowSizeLabel(HWND hDlg, int nSize)
     SetDlgItemTextA(hDlg, IDC_SIZE_LABEL, szText);
 }
 
+void FollowShownEntry(const DRAWITEMSTRUCT* lpdis)
+{
+    if (SendMessageA(lpdis->hwndItem, LB_GETCURSEL, 0, 0) != (LRESULT)lpdis->itemID)
+        SendMessageA(lpdis->hwndItem, LB_SETCURSEL, lpdis->itemID, 0);
+}
+
 void DrawSizeEntry(HWND hDlg, const DRAWITEMSTRUCT* lpdis, HICON hIcon)
 {
     if ((lpdis->itemAction & ODA_DRAWENTIRE) == 0 || lpdis->itemID == (UINT)-1)
         return;
-    int nSize = (int)lpdis->itemID;
+    FollowShownEntry(lpdis);
+    int nSize = (int)lpdis->itemData;
     FillRect(lpdis->hDC, &lpdis->rcItem, GetSysColorBrush(COLOR_WINDOW));
     if (hIcon != NULL && nSize > 0)
         DrawIconSized(lpdis->hDC, lpdis->rcItem.left, lpdis->rcItem.top, nSize, hIcon);

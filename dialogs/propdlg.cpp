@@ -234,7 +234,7 @@ void OnInitDialog(HWND hDlg)
             FillPickerList(hPicker, 33, Settings.nDxpIcon);
             ShowSizeLabel(hDlg, Settings.nDxpIcon);
         }
-        SetTitle(hDlg, IDS_PROP_TITLE_NEW);
+        SetTitle(hDlg, IsAddInUse() ? IDS_PROP_TITLE_NEWADDIN : IDS_PROP_TITLE_NEW);
         CheckDlgButton(hDlg, IDC_PROP_SHOWNORMAL, BST_CHECKED);
         return;
     }

@@ -139,7 +139,7 @@ static void OnRunOk(HWND hDlg)
         lstrcpynA(szProgram, App.lpScratch, sizeof(szProgram));
         szParam[0] = '\0';
     }
-    if (LaunchProgram(NULL, szProgram, szParam, App.lpRunDir, 0, fSeparate) != ZV_OK)
+    if (LaunchTypedCommand(szProgram, szParam, App.lpRunDir, fSeparate) != ZV_OK)
         return;     // the launcher has told the user; the command stays for mending
     EndDialog(hDlg, 0);
 }

@@ -109,6 +109,11 @@ static void InitWindowPage(HWND hDlg)
     CheckButton(hDlg, IDC_DEF_LEFTSIDE, Settings.fPlaceLeftSide);
     CheckButton(hDlg, IDC_DEF_MINMAX, Settings.fAdjustMinMax);
     CheckButton(hDlg, IDC_DEF_KEEPIME, Settings.fKeepIMELine);
+    // One of the input method choices always shows the setting: the line is kept free only
+    // for an input method, and the box that keeps it is usable only then.
+    CheckRadioButton(hDlg, IDC_DEF_IMEUSED, IDC_DEF_IMENONE,
+                     Settings.fKeepIMELine ? IDC_DEF_IMEUSED : IDC_DEF_IMENONE);
+    EnableWindow(GetDlgItem(hDlg, IDC_DEF_KEEPIME), Settings.fKeepIMELine);
 }
 
 static void RedoBar(void);
@@ -121,7 +126,7 @@ static void StoreWindowPage(HWND hDlg)
     Settings.fAdjustMinMax = IsChecked(hDlg, IDC_DEF_MINMAX);
     Settings.fAlwaysOnTop = IsChecked(hDlg, IDC_DEF_TOPMOST);
     Settings.fPlaceLeftSide = IsChecked(hDlg, IDC_DEF_LEFTSIDE);
-    Settings.fKeepIMELine = IsChecked(hDlg, IDC_DEF_KEEPIME);
+    Settings.fKeepIMELine = IsChecked(hDlg, IDC_DEF_IMEUSED) && IsChecked(hDlg, IDC_DEF_KEEPIME);
     if (!fOldLeft != !Settings.fPlaceLeftSide)
         HideStatusBar();
 }
@@ -187,7 +192,8 @@ static void DrawIconPageEntry(HWND hDlg, const DRAWITEMSTRUCT* lpdis)
     if (lpdis->CtlID != IDC_DEF_DESIGN)
         return;
     RECT rc = PrepareSample(lpdis);
-    DrawButtonFrame(lpdis->hDC, &rc, FALSE, FALSE, (WORD)lpdis->itemID);
+    DrawButtonFrame(lpdis->hDC, &rc, FALSE, FALSE, (WORD)lpdis->itemData);
+    FollowShownEntry(lpdis);
 }
 
 static BOOL StoreIconPage(HWND hDlg)
@@ -249,7 +255,7 @@ static void InitSpacerPage(HWND hDlg)
     FillNumberCombo(hDlg, IDC_DEF_SPACESIZE, ZV_SPACE_MIN, ZV_SPACE_MAX, Settings.nDxpSpace);
     HWND hList = GetDlgItem(hDlg, IDC_DEF_SPACERDESIGN);
     FillPickerList(hList, ZV_SPACER_DESIGNS, Settings.wSpacerDesign);
-    ResizePickerList(hList, ZV_SPACER_ENTRY_CY);
+    ResizePickerList(hList, PickerEntryHeight(ZV_SPACER_ENTRY_CY));
 }
 
 // The list shows one entry: the one scrolling brings into view becomes the selection.
@@ -258,15 +264,23 @@ static void DrawSpacerEntry(const DRAWITEMSTRUCT* lpdis)
     if (lpdis->CtlID != IDC_DEF_SPACERDESIGN || !IsWholeEntryDraw(lpdis))
         return;
     RECT rc = PrepareSample(lpdis);
-    DrawSpacerDesign(lpdis->hDC, &rc, (WORD)lpdis->itemID);
-    if (SendMessageA(lpdis->hwndItem, LB_GETCURSEL, 0, 0) != (LRESULT)lpdis->itemID)
-        SendMessageA(lpdis->hwndItem, LB_SETCURSEL, lpdis->itemID, 0);
+    // The entry is as high as the scroll bar's arrows; the spacer's band sits in its middle.
+    int cyBand = ZV_SPACER_ENTRY_CY - 2 * ZV_SAMPLE_INSET;
+    if (rc.bottom - rc.top > cyBand) {
+        rc.top += (rc.bottom - rc.top - cyBand) / 2;
+        rc.bottom = rc.top + cyBand;
+    }
+    DrawSpacerDesign(lpdis->hDC, &rc, (WORD)lpdis->itemData);
+    FollowShownEntry(lpdis);
 }
 
 static void StoreSpacerPage(HWND hDlg)
 {
     Settings.nDxpSpace = ReadTypedNumber(hDlg, IDC_DEF_SPACESIZE, ZV_SPACE_MIN, ZV_SPACE_MAX);
-    LRESULT lDesign = SendDlgItemMessageA(hDlg, IDC_DEF_SPACERDESIGN, LB_GETCURSEL, 0, 0);
+    LRESULT lEntry = SendDlgItemMessageA(hDlg, IDC_DEF_SPACERDESIGN, LB_GETCURSEL, 0, 0);
+    LRESULT lDesign = lEntry == LB_ERR ? LB_ERR
+                                       : SendDlgItemMessageA(hDlg, IDC_DEF_SPACERDESIGN,
+                                                             LB_GETITEMDATA, (WPARAM)lEntry, 0);
     if (lDesign != LB_ERR)
         Settings.wSpacerDesign = (WORD)lDesign;
 }
@@ -275,7 +289,7 @@ INT_PTR CALLBACK DefineSpacerDlgProc(HWND hDlg, UINT msg, WPARAM wParam, LPARAM 
 {
     switch (msg) {
     case WM_MEASUREITEM:
-        MeasurePickerEntry(lParam, ZV_SPACER_ENTRY_CX, ZV_SPACER_ENTRY_CY);
+        MeasurePickerEntry(lParam, ZV_SPACER_ENTRY_CX, PickerEntryHeight(ZV_SPACER_ENTRY_CY));
         return TRUE;
     case WM_INITDIALOG:
         InitSpacerPage(hDlg);

@@ -65,6 +65,9 @@ void ReportNoProgram(LPCSTR lpFile);
 // (the user was told).
 ZVSTATUS LaunchProgram(LPCSTR lpDescription, LPCSTR lpFile, LPCSTR lpParam, LPCSTR lpDir, WORD wShow,
                   BOOL fSeparate);
+// The same for a command typed into the run dialog: no description, shown normally, and a
+// failure told in terms of what was typed.
+ZVSTATUS LaunchTypedCommand(LPCSTR lpFile, LPCSTR lpParam, LPCSTR lpDir, BOOL fSeparate);
 // True for a 16-bit Windows program, and when the binary type cannot be told.
 BOOL IsWin16Program(LPCSTR lpFile, LPCSTR lpDir);
 

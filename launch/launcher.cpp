@@ -14,6 +14,10 @@
 
 #define ZV_CAPTION_STRING  255    // characters of string 2289 read
 
+// The text of the launcher's message: an item's start sends the user to its properties, a
+// typed command to what was typed.
+static UINT uFailureText = IDS_LAUNCH_FAILED;
+
 LAUNCHCREATEPROC g_lpfnLaunchCreateProcess = CreateProcessA;
 LAUNCHSHELLPROC g_lpfnLaunchShellExecute = ShellExecuteExAnsi;
 
@@ -58,7 +62,8 @@ BOOL FindDocument(LPCSTR lpFile, LPCSTR lpDir, LPCSTR lpExe, LPSTR lpDoc)
     return !IsSameFile(lpDoc, lpExe);
 }
 
-// The launcher's message: string 2266 under "<string 2289> (<file as the caller gave it>)".
+// The launcher's message: string 2266 (2317 for a typed command) under "<string 2289> (<file
+// as the caller gave it>)".
 // The caption is composed here first, as the file may itself lie in the scratch buffer.
 // While a message is up its loop dispatches what else was posted to the bar: a failure
 // then only beeps, so messages never pile up (nor does the caption in the scratch buffer
@@ -78,7 +83,7 @@ ZVSTATUS ReportLaunchFailure(LPCSTR lpFile)
         lstrcpynA(App.lpScratch, szCaption, ZV_BUFFER_SIZE);
         lpCaption = App.lpScratch;
     }
-    StringMessageBox(lpCaption, MB_OK | MB_ICONEXCLAMATION, IDS_LAUNCH_FAILED);
+    StringMessageBox(lpCaption, MB_OK | MB_ICONEXCLAMATION, uFailureText);
     return ZV_LAUNCH_FAILED;
 }
 
@@ -261,6 +266,14 @@ ZVSTATUS LaunchProgram(LPCSTR lpDescription, LPCSTR lpFile, LPCSTR lpParam, LPCS
     default:
         return ReportLaunchFailure(lpFile);
     }
+}
+
+ZVSTATUS LaunchTypedCommand(LPCSTR lpFile, LPCSTR lpParam, LPCSTR lpDir, BOOL fSeparate)
+{
+    uFailureText = IDS_RUN_LAUNCH_FAILED;
+    ZVSTATUS status = LaunchProgram(NULL, lpFile, lpParam, lpDir, 0, fSeparate);
+    uFailureText = IDS_LAUNCH_FAILED;
+    return status;
 }
 
 BOOL IsWin16Program(LPCSTR lpFile, LPCSTR lpDir)

@@ -20,11 +20,15 @@
 /* Item properties dialog titles. */
 #define IDS_PROP_TITLE_EDIT        2200
 #define IDS_PROP_TITLE_NEW         2201
+/* ... and for a new add-in. */
+#define IDS_PROP_TITLE_NEWADDIN    2316
 /* Unit text behind a size ("%d%s"). */
 #define IDS_SIZE_UNIT              2227
 /* Launcher failure: message text and caption start. */
 #define IDS_LAUNCH_FAILED          2266
 #define IDS_LAUNCH_FAILED_CAPTION  2289
+/* The same failure for a command typed into the run dialog. */
+#define IDS_RUN_LAUNCH_FAILED      2317
 /* A file no program is registered for ("%s": its name). */
 #define IDS_NO_PROGRAM             2315
 /* Drop refused in the history and task sections. */

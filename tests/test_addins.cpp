@@ -1188,7 +1188,7 @@ TEST_F(AddInAboutTest, ShowsTheDescriptionAndOffersSizesOnlyWhenSizable)
         HWND hList = GetDlgItem(hDlg, IDC_SIZE_PICKER);
         EXPECT_EQ(c.nEntries, (int)SendMessageA(hList, LB_GETCOUNT, 0, 0));
         EXPECT_EQ(c.nTop, GetPickerValue(hList));
-        SendMessageA(hList, LB_SETTOPINDEX, c.nPick, 0);
+        SetPickerValue(hList, c.nPick);
         SendMessageA(hDlg, WM_COMMAND, IDOK, 0);
         EXPECT_EQ(c.nSizeAfterOk, p->nIconSize);
         DestroyWindow(hDlg);

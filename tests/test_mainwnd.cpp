@@ -38,7 +38,7 @@ TEST_F(MainWndTest, SectionMenuGreysTheSectionShown)
 {
     struct Case { WORD section; UINT greyed; bool userMenu; } cases[] = {
         { 0, IDM_SECTION1, true }, { 2, IDM_SECTION3, true },
-        { ZV_HISTORY_SECTION, IDM_HISTORY, false }, { ZV_TASK_SECTION, 0, false },
+        { ZV_HISTORY_SECTION, IDM_HISTORY, false }, { ZV_TASK_SECTION, IDM_TASKS, false },
     };
     const std::vector<UINT> commands = { IDM_SECTION1, IDM_SECTION2, IDM_SECTION3, IDM_SECTION4,
                                          IDM_HISTORY, IDM_TASKS, IDM_NEWITEM, IDM_REFRESHTASKS };
@@ -57,9 +57,6 @@ TEST_F(MainWndTest, SectionMenuGreysTheSectionShown)
         }
         EXPECT_EQ(c.userMenu, menu.states[IDM_NEWITEM] != (UINT)-1) << "ParentPopupMNU has New item";
         EXPECT_EQ(!c.userMenu, menu.states[IDM_REFRESHTASKS] != (UINT)-1);
-        if (c.section == ZV_TASK_SECTION) {
-            EXPECT_FALSE(menu.states[IDM_TASKS] & MF_GRAYED) << "choosing tasks again refreshes";
-        }
     }
     // A right press without the right button flag shows nothing.
     SeenMenu none = ReadPopupMenu([] {

@@ -241,7 +241,7 @@ TEST_F(PropDlgTest, NewItemTakesItsCommandAsDescription)
             GetWindowTextA(hDlg, sz, sizeof(sz));
             title = sz;
             EXPECT_TRUE(IsDlgButtonChecked(hDlg, IDC_PROP_SHOWNORMAL));
-            EXPECT_EQ(28, (int)SendDlgItemMessageA(hDlg, IDC_SIZE_PICKER, LB_GETTOPINDEX, 0, 0));
+            EXPECT_EQ(28, GetPickerValue(GetDlgItem(hDlg, IDC_SIZE_PICKER)));
             EXPECT_EQ(33, (int)SendDlgItemMessageA(hDlg, IDC_SIZE_PICKER, LB_GETCOUNT, 0, 0));
             EXPECT_EQ("28" + ModuleString(IDS_SIZE_UNIT), Text(hDlg, IDC_SIZE_LABEL));
             EXPECT_LE(32, (int)SendDlgItemMessageA(hDlg, IDC_PROP_ICONLIST, CB_GETITEMHEIGHT, (WPARAM)-1, 0))
@@ -281,6 +281,38 @@ TEST_F(PropDlgTest, NewItemTakesItsCommandAsDescription)
 }
 
 // A document whose type has a program: the list shows the program's icons, OK takes it.
+// The size picker is a spinner: its up arrow and the Up key raise the number, the down
+// arrow and the Down key lower it, and the label follows.
+TEST_F(PropDlgTest, SizePickerUpRaisesTheNumber)
+{
+    struct Step { const char* lpName; UINT msg; WPARAM wParam; int nExpected; } steps[] = {
+        { "up arrow", WM_VSCROLL, SB_LINEUP, 29 },
+        { "up arrow again", WM_VSCROLL, SB_LINEUP, 30 },
+        { "down arrow", WM_VSCROLL, SB_LINEDOWN, 29 },
+        { "Up key", WM_KEYDOWN, VK_UP, 30 },
+        { "Down key", WM_KEYDOWN, VK_DOWN, 29 },
+    };
+    std::vector<int> seen;
+    std::vector<std::string> labels;
+    Drive(NewItemCommand, [&](HWND hDlg) {
+        HWND hPicker = GetDlgItem(hDlg, IDC_SIZE_PICKER);
+        SetFocus(hPicker);
+        for (const Step& step : steps) {
+            SendMessageA(hPicker, step.msg, step.wParam, 0);
+            UpdateWindow(hPicker);
+            seen.push_back(GetPickerValue(hPicker));
+            labels.push_back(Text(hDlg, IDC_SIZE_LABEL));
+        }
+        Press(hDlg, IDCANCEL);
+    });
+    ASSERT_EQ(sizeof(steps) / sizeof(steps[0]), seen.size());
+    for (size_t i = 0; i < seen.size(); i++) {
+        SCOPED_TRACE(steps[i].lpName);
+        EXPECT_EQ(steps[i].nExpected, seen[i]);
+        EXPECT_EQ(std::to_string(steps[i].nExpected) + ModuleString(IDS_SIZE_UNIT), labels[i]);
+    }
+}
+
 TEST_F(PropDlgTest, DocumentListsItsProgramsIcons)
 {
     std::string doc = tmp.Write("letter.zvpropdoc", "text");
@@ -609,11 +641,11 @@ TEST_F(PropDlgTest, EditedItemKeepsAnEmptyDescription)
             shown["minimized"] = IsDlgButtonChecked(hDlg, IDC_PROP_SHOWMINIMIZED) ? "yes" : "no";
             shown["separate"] = IsDlgButtonChecked(hDlg, IDC_PROP_SEPARATE) ? "yes" : "no";
             shown["separate enabled"] = IsWindowEnabled(GetDlgItem(hDlg, IDC_PROP_SEPARATE)) ? "yes" : "no";
-            shown["size"] = std::to_string(SendDlgItemMessageA(hDlg, IDC_SIZE_PICKER, LB_GETTOPINDEX, 0, 0));
+            shown["size"] = std::to_string(GetPickerValue(GetDlgItem(hDlg, IDC_SIZE_PICKER)));
             shown["icons"] = std::to_string(IconCount(hDlg));
             Type(hDlg, IDC_PROP_DESCRIPTION, "");
             CheckRadioButton(hDlg, IDC_PROP_SHOWNORMAL, IDC_PROP_SHOWHIDDEN, IDC_PROP_SHOWMAXIMIZED);
-            SendDlgItemMessageA(hDlg, IDC_SIZE_PICKER, LB_SETTOPINDEX, 20, 0);
+            SetPickerValue(GetDlgItem(hDlg, IDC_SIZE_PICKER), 20);
             Press(hDlg, IDOK);
         });
         EXPECT_EQ(ModuleString(IDS_PROP_TITLE_EDIT), shown["title"]);
@@ -704,8 +736,8 @@ TEST_F(PropDlgTest, SpacersOpenNothingAndCancelChangesNothing)
 
 // ---- The add-in use -------------------------------------------------------------------------
 
-// Command 2036 opens the add-in template titled 2201; a module without an explanation is
-// refused with one beep and nothing is stored.
+// Command 2036 opens the add-in template titled as a new add-in (2316); a module without an
+// explanation is refused with one beep and nothing is stored.
 TEST_F(PropDlgTest, NewAddInWithoutExplanationIsRefused)
 {
     BeepCounter beeps;
@@ -721,7 +753,7 @@ TEST_F(PropDlgTest, NewAddInWithoutExplanationIsRefused)
         fStillOpen = IsWindow(hDlg) && IsWindowVisible(hDlg);
         Press(hDlg, IDCANCEL);
     });
-    EXPECT_EQ(ModuleString(IDS_PROP_TITLE_NEW), title);
+    EXPECT_EQ(ModuleString(IDS_PROP_TITLE_NEWADDIN), title);
     EXPECT_FALSE(fHasIconFile) << "the add-in template";
     EXPECT_TRUE(fStillOpen);
     EXPECT_EQ(1, beeps.Count());

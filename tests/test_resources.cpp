@@ -513,6 +513,55 @@ wchar_t MnemonicOf(const std::wstring& text)
 // each field has a tab stop and a label before it in the tab order with its own mnemonic,
 // no mnemonic twice; everything inside a dialog that fits a 640 x 480 screen; the texts in
 // the module's language.
+BOOL CALLBACK CollectDialogName(HMODULE, LPCWSTR, LPWSTR lpName, LONG_PTR lParam)
+{
+    std::vector<std::wstring>* pNames = (std::vector<std::wstring>*)lParam;
+    if (!IS_INTRESOURCE(lpName))
+        pNames->push_back(lpName);
+    return TRUE;
+}
+
+// Each group of option buttons in every dialog is one tab stop: Tab reaches the group, the
+// arrow keys move within it.
+TEST_P(ModuleResources, EveryOptionGroupIsOneTabStop)
+{
+    std::vector<std::wstring> names;
+    EnumResourceNamesW(hModule, (LPCWSTR)RT_DIALOG, CollectDialogName, (LONG_PTR)&names);
+    ASSERT_FALSE(names.empty());
+    int nGroups = 0;
+    for (const std::wstring& name : names) {
+        SCOPED_TRACE(std::string(name.begin(), name.end()));
+        HWND hDlg = CreateDialogParamW(hModule, name.c_str(), NULL, PlainDlgProc, 0);
+        if (hDlg == NULL)
+            continue;      // a dialog of classes only the program registers
+        int nStops = -1;   // in the group of option buttons being walked; -1: none
+        auto endGroup = [&] {
+            if (nStops >= 0) {
+                EXPECT_EQ(1, nStops) << "tab stops in a group of option buttons";
+            }
+            nStops = -1;
+        };
+        for (HWND h = GetWindow(hDlg, GW_CHILD); h != NULL; h = GetWindow(h, GW_HWNDNEXT)) {
+            LONG lStyle = GetWindowLongA(h, GWL_STYLE);
+            bool fRadio = ClassOf(h) == "Button" &&
+                          ((lStyle & BS_TYPEMASK) == BS_AUTORADIOBUTTON ||
+                           (lStyle & BS_TYPEMASK) == BS_RADIOBUTTON);
+            if (!fRadio || (lStyle & WS_GROUP))
+                endGroup();
+            if (!fRadio)
+                continue;
+            if (nStops < 0) {
+                nStops = 0;
+                nGroups++;
+            }
+            nStops += (lStyle & WS_TABSTOP) ? 1 : 0;
+        }
+        endGroup();
+        DestroyWindow(hDlg);
+    }
+    EXPECT_LE(3, nGroups) << "show state, input method, icon alignment";
+}
+
 TEST_P(ModuleResources, ItemPropertiesTemplatesHoldEveryControl)
 {
     for (const TemplateCase& tc : kTemplates) {

@@ -350,9 +350,9 @@ TEST_F(DialogTest, RunDialogFailuresKeepTheDialogOpen)
 {
     const std::string a255(255, 'a'), a256(256, 'a');
     struct Case { std::string text; UINT uMessage; std::string file; } cases[] = {
-        { " " + probe + " x", IDS_LAUNCH_FAILED, "" },                     // a leading blank
-        { "C:\\nowhere\\zvmissing.exe", IDS_LAUNCH_FAILED, "C:\\nowhere\\zvmissing.exe" },
-        { tmp.Path() + "\\" + a255.substr(0, 200), IDS_LAUNCH_FAILED, tmp.Path() + "\\" + a255.substr(0, 200) },
+        { " " + probe + " x", IDS_RUN_LAUNCH_FAILED, "" },                     // a leading blank
+        { "C:\\nowhere\\zvmissing.exe", IDS_RUN_LAUNCH_FAILED, "C:\\nowhere\\zvmissing.exe" },
+        { tmp.Path() + "\\" + a255.substr(0, 200), IDS_RUN_LAUNCH_FAILED, tmp.Path() + "\\" + a255.substr(0, 200) },
         { "C:\\" + a256, IDS_RUN_PROGRAM_TOO_LONG, "" },
         { "\"C:\\" + a256 + "\" x", IDS_RUN_PROGRAM_TOO_LONG, "" },
         { probe + "  " + a256, IDS_RUN_PARAM_TOO_LONG, "" },
@@ -371,7 +371,7 @@ TEST_F(DialogTest, RunDialogFailuresKeepTheDialogOpen)
         }));
         EXPECT_EQ(1, box.count);
         EXPECT_EQ(ModuleString(c.uMessage), box.text);
-        if (c.uMessage == IDS_LAUNCH_FAILED) {
+        if (c.uMessage == IDS_RUN_LAUNCH_FAILED) {
             EXPECT_EQ(ModuleString(IDS_LAUNCH_FAILED_CAPTION) + " (" + c.file + ")", box.caption);
         } else {
             EXPECT_EQ(ZV_DEFAULT_CAPTION, box.caption);

@@ -153,7 +153,7 @@ void SetCheck(HWND hDlg, int nId, bool fChecked)
 void ScrollPicker(HWND hDlg, int nId, int n)
 {
     HWND hList = GetDlgItem(hDlg, nId);
-    SendMessageA(hList, LB_SETTOPINDEX, (WPARAM)n, 0);
+    SetPickerValue(hList, n);
     UpdateWindow(hList);
 }
 
@@ -272,7 +272,9 @@ TEST_F(SettingsDlgTest, PagesShowTheSettings)
         { IDC_DEF_SPACESIZE, [&](HWND h) {
             space = text(h, IDC_DEF_SPACESIZE);
             lSpaceCount = SendDlgItemMessageA(h, IDC_DEF_SPACESIZE, CB_GETCOUNT, 0, 0);
-            lSpacerSel = SendDlgItemMessageA(h, IDC_DEF_SPACERDESIGN, LB_GETCURSEL, 0, 0);
+            HWND hSpacers = GetDlgItem(h, IDC_DEF_SPACERDESIGN);
+            lSpacerSel = SendMessageA(hSpacers, LB_GETITEMDATA,
+                                      SendMessageA(hSpacers, LB_GETCURSEL, 0, 0), 0);
             GetClientRect(GetDlgItem(h, IDC_DEF_SPACERDESIGN), &rcSpacers);
             Press(h, IDCANCEL);
         } },
@@ -282,9 +284,9 @@ TEST_F(SettingsDlgTest, PagesShowTheSettings)
             label = text(h, IDC_SIZE_LABEL);
             blank = text(h, IDC_DEF_BLANK);
             lBlankCount = SendDlgItemMessageA(h, IDC_DEF_BLANK, CB_GETCOUNT, 0, 0);
-            lSizeTop = SendDlgItemMessageA(h, IDC_SIZE_PICKER, LB_GETTOPINDEX, 0, 0);
+            lSizeTop = GetPickerValue(GetDlgItem(h, IDC_SIZE_PICKER));
             lSizeCount = SendDlgItemMessageA(h, IDC_SIZE_PICKER, LB_GETCOUNT, 0, 0);
-            lDesignTop = SendDlgItemMessageA(h, IDC_DEF_DESIGN, LB_GETTOPINDEX, 0, 0);
+            lDesignTop = GetPickerValue(GetDlgItem(h, IDC_DEF_DESIGN));
             GetClientRect(GetDlgItem(h, IDC_SIZE_PICKER), &rcSizes);
             uAlign = IsDlgButtonChecked(h, IDC_DEF_ALIGNRIGHT) |
                      (IsDlgButtonChecked(h, IDC_DEF_ALIGNCENTRE) << 1);
@@ -302,7 +304,9 @@ TEST_F(SettingsDlgTest, PagesShowTheSettings)
     EXPECT_EQ("9", space);
     EXPECT_EQ(30, lSpaceCount);
     EXPECT_EQ(4, lSpacerSel);
-    EXPECT_EQ(16, rcSpacers.bottom - rcSpacers.top) << "one spacer entry shows";
+    EXPECT_EQ(PickerEntryHeight(16), rcSpacers.bottom - rcSpacers.top)
+        << "one spacer entry shows, as high as the scroll bar's two arrows";
+    EXPECT_LE(2 * GetSystemMetrics(SM_CYVSCROLL), rcSpacers.bottom - rcSpacers.top);
     EXPECT_EQ(33, lSizeCount);
     EXPECT_EQ(24, lSizeTop);
     EXPECT_EQ(32, rcSizes.bottom - rcSizes.top) << "one size entry shows";
@@ -622,9 +626,37 @@ TEST_F(SettingsDlgTest, WindowPageChangesShowAtOnce)
     EXPECT_EQ("FALSE", IniValue(ZV_SETTINGS_SECT, "AdjustMinMax"));
 }
 
+// One input method button always shows the setting, and the keep-line box is usable exactly
+// when "used" is chosen; "none" keeps no line free.
+TEST_F(SettingsDlgTest, InputMethodChoiceShowsTheSetting)
+{
+    for (BOOL fKeep : { TRUE, FALSE }) {
+        SCOPED_TRACE(fKeep);
+        Settings.fKeepIMELine = fKeep;
+        UINT uUsed = 0, uNone = 0;
+        BOOL fEnabled = FALSE;
+        ASSERT_TRUE(RunDialogs(IDM_SETTINGS, {
+            HubPress(IDC_DEF_WINDOW),
+            { IDC_DEF_TOPMOST, [&](HWND h) {
+                uUsed = IsDlgButtonChecked(h, IDC_DEF_IMEUSED);
+                uNone = IsDlgButtonChecked(h, IDC_DEF_IMENONE);
+                fEnabled = IsWindowEnabled(GetDlgItem(h, IDC_DEF_KEEPIME));
+                Press(h, IDC_DEF_IMENONE);
+                Press(h, IDOK);
+            } },
+            HubClose(),
+        }));
+        EXPECT_EQ(fKeep ? (UINT)BST_CHECKED : (UINT)BST_UNCHECKED, uUsed);
+        EXPECT_EQ(fKeep ? (UINT)BST_UNCHECKED : (UINT)BST_CHECKED, uNone);
+        EXPECT_EQ(fKeep, fEnabled);
+        EXPECT_FALSE(Settings.fKeepIMELine) << "no input method: no line kept free";
+    }
+}
+
 // The input method buttons enable the keep-line box exactly when "used" is chosen.
 TEST_F(SettingsDlgTest, InputMethodButtonsEnableTheKeepLineBox)
 {
+    Settings.fKeepIMELine = TRUE;
     std::vector<BOOL> states;
     auto state = [&states](HWND h) { states.push_back(IsWindowEnabled(GetDlgItem(h, IDC_DEF_KEEPIME))); };
     ASSERT_TRUE(RunDialogs(IDM_SETTINGS, {

@@ -5,7 +5,7 @@
 #     on "Dock at the left edge" and Return (OK) move the bar to the left screen edge at
 #     once, with its pinned tab area now right of the buttons; closing the settings writes
 #     PlaceLeftSide=TRUE to ZORUVU.INI.
-#   - The icons page shows one button design at a time: clicks on the picker's scroll arrow
+#   - The icons page shows one button design at a time: clicks on the picker's up arrow
 #     bring the next designs into view, drawn as the bar draws its buttons (pixels read);
 #     OK gives the bar's buttons that design at once, and ZORUVU.INI has it after the
 #     settings close.
@@ -163,9 +163,16 @@ sample_pixels() {
     ROW0=$(pix "$SHOT" $((EX + 7)) $((EY + 2)))
     ROW1=$(pix "$SHOT" $((EX + 7)) $((EY + 3)))
 }
-# design_shows N: the picker's top index is N and the sample drawn looks like design N.
+# design_value: the design the picker shows. Its entries run from the highest design down
+# (its up arrow raises the number), so the top entry's index counts from design 3.
+design_value() {
+    local top
+    top=$(top_index "$DESIGN" "$DESIGN")
+    [[ "$top" =~ ^[0-9]+$ ]] && echo $((3 - top))
+}
+# design_shows N: the picker shows design N and the sample drawn looks like design N.
 design_shows() {
-    [ "$(top_index "$DESIGN" "$DESIGN")" = "$1" ] || return 1
+    [ "$(design_value)" = "$1" ] || return 1
     shot "design$1"
     sample_pixels
     [ "$FILL" = "$LTGRAY" ] || return 1
@@ -188,9 +195,10 @@ fi
     fail "the design picker is $((B - T)) pixels high; one 32-pixel entry expected"
 for d in 0 1 2 3; do
     if [ "$d" -gt 0 ]; then
-        # The scroll bar's down arrow: the lower half of the bar at the list's right.
+        # The scroll bar's up arrow, the upper half of the bar at the list's right: like
+        # every spinner's, it raises the number.
         f=$(( (B - T - 32) / 2 ))
-        xdotool mousemove $((R - f - 6)) $((B - f - 4)) click 1
+        xdotool mousemove $((R - f - 6)) $((T + f + 4)) click 1
     fi
     if wait_for 5 "button design $d in view" design_shows "$d"; then
         pass "design $d shows in the picker, drawn as the bar draws it  [$(basename "$SHOT")]"
@@ -198,11 +206,11 @@ for d in 0 1 2 3; do
         show_sample
     fi
 done
-[ "$(top_index "$DESIGN" "$DESIGN")" = 3 ] || give_up
-# Back to design 2 with the up arrow, then OK.
+[ "$(design_value)" = 3 ] || give_up
+# Back to design 2 with the down arrow, then OK.
 f=$(( (B - T - 32) / 2 ))
-xdotool mousemove $((R - f - 6)) $((T + f + 4)) click 1
-wait_for 5 "button design 2 in view again" design_shows 2 && pass "the up arrow brings design 2 back" || show_sample
+xdotool mousemove $((R - f - 6)) $((B - f - 4)) click 1
+wait_for 5 "button design 2 in view again" design_shows 2 && pass "the down arrow brings design 2 back" || show_sample
 xdotool key Return
 ctl "$HUB" 1 || { fail "the hub did not come back after the icons page"; give_up; }
 
