@@ -52,6 +52,20 @@ INT_PTR BarDialogBox(LPCSTR lpTemplate, DLGPROC lpfnProc, LPARAM lParam)
     return nResult;
 }
 
+// A message raised while one of the bar's dialogs is open belongs to that dialog: the box
+// disables it while it is up and hands the activation back to it when it closes. An unowned
+// box gave it to whatever program was active before, and the dialog stayed behind that
+// program with the bar disabled.
+static HWND MessageOwner(void)
+{
+    if (nBarDialogs == 0 || App.hwndBar == NULL)
+        return NULL;
+    HWND hwnd = GetActiveWindow();
+    if (hwnd == NULL || hwnd == App.hwndBar)
+        hwnd = GetLastActivePopup(App.hwndBar);
+    return hwnd != NULL && hwnd != App.hwndBar && IsWindowVisible(hwnd) ? hwnd : NULL;
+}
+
 // A message box's loop dispatches what else arrives; a message that would open on top of
 // another (commands posted by some program, many at once) is only a beep.
 static int ShowMessageBox(LPCWSTR lpText, LPCSTR lpCaption, UINT uStyle)
@@ -67,7 +81,7 @@ static int ShowMessageBox(LPCWSTR lpText, LPCSTR lpCaption, UINT uStyle)
     if (cch > 0)
         MultiByteToWideChar(CP_ACP, 0, lpCaption, -1, &caption[0], cch);
     nMessageBoxes++;
-    int nAnswer = MessageBoxW(NULL, lpText, caption.c_str(), uStyle);
+    int nAnswer = MessageBoxW(MessageOwner(), lpText, caption.c_str(), uStyle);
     nMessageBoxes--;
     return nAnswer;
 }

@@ -568,12 +568,14 @@ TEST_F(PropDlgTest, TextsTheLineCannotHoldAreRefused)
             SeenBox box;
             bool fStillOpen = false;
             int nItems = -1;
+            HWND hwndDialog = NULL;
             Drive([&] {
                 if (fEdit)
                     OpenItemProperties(GetItemIndex(First()), FALSE);
                 else
                     NewItemCommand();
             }, [&](HWND hDlg) {
+                hwndDialog = hDlg;
                 Type(hDlg, IDC_PROP_COMMAND, probe);
                 Type(hDlg, c.nField, c.text);
                 WatchMessageBoxes();
@@ -585,6 +587,7 @@ TEST_F(PropDlgTest, TextsTheLineCannotHoldAreRefused)
             });
             EXPECT_EQ(1, box.count);
             EXPECT_EQ(ModuleString(c.uMessage), box.text);
+            EXPECT_EQ(hwndDialog, box.owner) << "the message belongs to the dialog";
             EXPECT_TRUE(fStillOpen);
             EXPECT_EQ(0, beeps.Count());
             EXPECT_EQ(fEdit ? 1 : 0, nItems);

@@ -360,7 +360,9 @@ TEST_F(DialogTest, RunDialogFailuresKeepTheDialogOpen)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
         SeenBox box;
+        HWND hwndDialog = NULL;
         ASSERT_TRUE(DriveRunDialog([&](HWND hDlg) {
+            hwndDialog = hDlg;
             SetDlgItemTextA(hDlg, IDC_RUN_COMMAND, c.text.c_str());
             WatchMessageBoxes();
             SendMessageA(hDlg, WM_COMMAND, IDOK, 0);
@@ -371,6 +373,7 @@ TEST_F(DialogTest, RunDialogFailuresKeepTheDialogOpen)
         }));
         EXPECT_EQ(1, box.count);
         EXPECT_EQ(ModuleString(c.uMessage), box.text);
+        EXPECT_EQ(hwndDialog, box.owner) << "the message belongs to the run dialog";
         if (c.uMessage == IDS_RUN_LAUNCH_FAILED) {
             EXPECT_EQ(ModuleString(IDS_LAUNCH_FAILED_CAPTION) + " (" + c.file + ")", box.caption);
         } else {

@@ -155,6 +155,7 @@ static void CALLBACK WatchBoxTimer(HWND, UINT, UINT_PTR, DWORD)
     char sz[512] = "";
     GetWindowTextA(hwnd, sz, sizeof(sz));
     g_seen.caption = sz;
+    g_seen.owner = GetWindow(hwnd, GW_OWNER);
     sz[0] = '\0';
     GetDlgItemTextA(hwnd, 0xFFFF, sz, sizeof(sz));
     g_seen.text = sz;

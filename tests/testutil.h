@@ -171,6 +171,7 @@ struct SeenBox {
     std::string text;                   // of the last box
     std::wstring wtext;                 // the same, read wide (whatever the code page holds)
     std::vector<std::string> texts;     // of every box, in order
+    HWND owner = NULL;                  // of the last box
     int count = 0;
 };
 void WatchMessageBoxes(std::function<int(const std::string& text)> answer = nullptr);
