@@ -268,7 +268,7 @@ void OnRightButtonDown(HWND hwnd, WORD wIndex, ITEM* lpItem, WPARAM wParam, LPAR
 }
 
 // A task becomes an item of the program its window belongs to; a window running MS-DOS
-// programs becomes COMMAND.COM. Written with the next save.
+// programs becomes COMMAND.COM.
 ZVSTATUS CopyTask(const ITEM* lpItem, WORD wTo)
 {
     char szName[ZV_MODULE_NAME_MAX + 1], szUpper[ZV_MODULE_NAME_MAX + 1];
@@ -290,7 +290,8 @@ void CopyToSection(WORD wIndex, const ITEM* lpItem, WORD wTo)
     ZVSTATUS status = wFrom == ZV_TASK_SECTION ? CopyTask(lpItem, wTo)
                                                : CopyItem(wFrom, wIndex, wTo);
     ReportItemRefusal(status);
-    if (status == ZV_OK && wFrom != ZV_TASK_SECTION)
+    // Kept at once, as every other change the user makes to a section.
+    if (status == ZV_OK)
         SaveItems();
 }
 

@@ -222,6 +222,8 @@ TEST_F(ButtonTest, EachSectionAndItemHasItsMenu)
     SeenMenu task = Menu(GetItemIndex(GetFirstItem(ZV_TASK_SECTION)), kButtonCommands);
     ASSERT_TRUE(task.shown);
     EXPECT_TRUE(Has(task, IDM_TASK_ACTIVATE) && Has(task, IDM_TASK_CLOSE)) << "TaskIconPopupMNU";
+    for (UINT cmd : { IDM_BTN_COPYTO1, IDM_BTN_COPYTO2, IDM_BTN_COPYTO3, IDM_BTN_COPYTO4 })
+        EXPECT_TRUE(Has(task, cmd) && !Greyed(task, cmd)) << "a task can be copied to " << cmd;
 
     // Without the right button flag: no menu.
     HWND hwnd = Button(GetItemIndex(GetFirstItem(ZV_TASK_SECTION)));
@@ -441,7 +443,7 @@ TEST_F(ButtonTest, AnAddInMovesOnlyWhereItsNameIsFree)
     EXPECT_FALSE(IniExists());
 }
 
-// A task becomes an item of the program its window belongs to; nothing is written yet.
+// A task becomes an item of the program its window belongs to, kept in the file at once.
 TEST_F(ButtonTest, ATaskCopiedIsItsProgram)
 {
     HWND hwndTask = CreateWindowA("STATIC", "a task", WS_POPUP, 0, 0, 10, 10, NULL, NULL,
@@ -457,7 +459,8 @@ TEST_F(ButtonTest, ATaskCopiedIsItsProgram)
     GetModuleFileNameA(NULL, szSelf, sizeof(szSelf));
     EXPECT_TRUE(SamePath(szSelf, ItemText(GetFirstItem(2)->texts.szFile))) << GetFirstItem(2)->texts.szFile;
     EXPECT_STREQ(GetFirstItem(2)->texts.szFile, GetFirstItem(2)->texts.szCom);
-    EXPECT_FALSE(IniExists()) << "written with the next save";
+    EXPECT_EQ(0u, IniValue("Section3", "ITEM0").find(ItemText(GetFirstItem(2)->texts.szFile)))
+        << "saved at once: " << IniValue("Section3", "ITEM0");
     DestroyWindow(hwndTask);
 }
 

@@ -214,7 +214,9 @@ const MenuCase kMenus[] = {
     {"HistIconPopupMNU",
      {IDM_BTN_RUN, IDM_BTN_RUNPARAM, IDM_BTN_COPYTO1, IDM_BTN_COPYTO2, IDM_BTN_COPYTO3,
       IDM_BTN_COPYTO4, IDM_BTN_DELETE}},
-    {"TaskIconPopupMNU", {IDM_TASK_ACTIVATE, IDM_TASK_CLOSE}},
+    {"TaskIconPopupMNU",
+     {IDM_TASK_ACTIVATE, IDM_TASK_CLOSE, IDM_BTN_COPYTO1, IDM_BTN_COPYTO2, IDM_BTN_COPYTO3,
+      IDM_BTN_COPYTO4}},
 };
 
 // Collects the command ids of a menu and its submenus, checking each label on the way:

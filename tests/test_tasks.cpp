@@ -413,6 +413,8 @@ TEST_F(TaskTest, MenuCommandsOfATaskButton)
     EXPECT_STREQ(ItemText(pCopy->texts.szFile), ItemText(pCopy->texts.szCom));
     EXPECT_TRUE(pCopy->hwndTarget == NULL);
     EXPECT_EQ(ZV_TASK_SECTION, Settings.wCurrentSection);
+    std::string line = IniValue("Section2", "ITEM0");
+    EXPECT_EQ(0u, line.find(ItemText(pCopy->texts.szFile))) << "saved at once: " << line;
 
     // Close: the window is asked to close; the list stays as it was.
     WORD wBefore = CountItems(ZV_TASK_SECTION);
