@@ -760,7 +760,9 @@ void MergeAddInMenu(WORD wIndex, HMENU hMenu)
                         IDM_ADDIN_FIRST + i, szText);
         }
     }
-    if (!(p->addin.dwFlags & ADDIN_KEEP_PROPERTIES))
+    // An add-in that works and has no properties loses the entry; one that does not work
+    // (not loaded, refused, faulted, switched off) keeps it, so its user can see what it is.
+    if (IsActiveAddIn(p) && !(p->addin.dwFlags & ADDIN_KEEP_PROPERTIES))
         DeleteMenu(hMenu, IDM_ADDIN_PROPERTIES, MF_BYCOMMAND);
 }
 

@@ -210,7 +210,7 @@ TEST_F(ButtonTest, EachSectionAndItemHasItsMenu)
     SeenMenu addin = Menu(2, kButtonCommands);
     ASSERT_TRUE(addin.shown);
     EXPECT_TRUE(Has(addin, IDM_BTN_MOVE)) << "AddInPopupMNU";
-    EXPECT_FALSE(Has(addin, IDM_ADDIN_PROPERTIES)) << "no properties: its entry goes";
+    EXPECT_TRUE(Has(addin, IDM_ADDIN_PROPERTIES)) << "not loaded: its entry stays, to see what it is";
 
     Show(ZV_HISTORY_SECTION);
     SeenMenu history = Menu(GetItemIndex(GetFirstItem(ZV_HISTORY_SECTION)), kButtonCommands);
