@@ -42,6 +42,8 @@ typedef BOOL (*BARMESSAGEPROC)(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam
 extern BARMESSAGEPROC g_lpfnBarMessage;
 ZV_EXPORT LRESULT CALLBACK MainWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
 void ShowSectionMenu(HWND hwnd, int x, int y);
+// The bar holds no items and shows a user section: its column says what to do.
+BOOL IsFirstStartHintDue(void);
 // A program seen starting: into the history, whose buttons are rebuilt when it is shown.
 void AddStartedProgram(LPCSTR lpFile);
 

@@ -10,6 +10,7 @@
 #include "launch/launch.h"
 #include "pure/itemdef.h"
 #include "pure/itemline.h"
+#include "pure/layout.h"
 #include "settings/settings.h"
 #include "tasks/tasks.h"
 #include "ui/ui.h"
@@ -56,6 +57,27 @@ void AddStartedProgram(LPCSTR lpFile)
         PostMessageA(App.hwndBar, WM_COMMAND, IDM_REBUILD, 0);
 }
 
+BOOL IsFirstStartHintDue(void)
+{
+    if (!IsUserSection(Settings.wCurrentSection))
+        return FALSE;
+    for (WORD s = 0; s < ZV_USER_SECTIONS; s++)
+        if (CountItems(s) != 0)
+            return FALSE;
+    return TRUE;
+}
+
+// A bar without a single item says down its empty column what to do with it.
+static void DrawFirstStartHint(HDC hdc, int xColumn, const RECT* lprcClient)
+{
+    WCHAR szHint[512];
+    if (LoadStringW(App.hModule, IDS_FIRST_HINT, szHint, ARRAYSIZE(szHint)) <= 0)
+        return;
+    RECT rc = { xColumn + 2, ZV_TOP_AREA + 6, xColumn + ZV_COLUMN_WIDTH - 4,
+                lprcClient->bottom - 6 };
+    DrawDownwardText(hdc, &rc, szHint);
+}
+
 static void OnPaint(HWND hwnd)
 {
     PAINTSTRUCT ps;
@@ -65,6 +87,8 @@ static void OnPaint(HWND hwnd)
     DrawRaisedFrame(hdc, &rc);
     int x = (IsTabAreaShown() && !Settings.fPlaceLeftSide) ? GetTabWidth() + 1 : 1;
     BlitBitmap(hdc, x, 1, App.hbmLogoSmall);
+    if (IsFirstStartHintDue())
+        DrawFirstStartHint(hdc, x, &rc);
     EndPaint(hwnd, &ps);
 }
 

@@ -29,6 +29,8 @@
 #define IDS_LAUNCH_FAILED_CAPTION  2289
 /* The same failure for a command typed into the run dialog. */
 #define IDS_RUN_LAUNCH_FAILED      2317
+/* What to do, shown down the column while the bar holds no items: two lines (split at \n). */
+#define IDS_FIRST_HINT             2318
 /* A file no program is registered for ("%s": its name). */
 #define IDS_NO_PROGRAM             2315
 /* Drop refused in the history and task sections. */

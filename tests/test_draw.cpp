@@ -497,3 +497,36 @@ TEST_F(ItemButton, SpacerIsGreyWithItsDesign)
 }
 
 } // namespace
+
+// ---- DrawDownwardText ----------------------------------------------------------------
+
+// Lines run down the rectangle, the first at its right edge and each further one to its
+// left; nothing is drawn outside the rectangle, and the DC keeps its objects.
+TEST_F(Draw, DownwardTextRunsDownInLinesFromTheRight)
+{
+    const DWORD bg = 0xF5F5F5;
+    Canvas c(80, 300, bg);
+    ASSERT_TRUE(c.Ok());
+    RECT rc = { 20, 10, 60, 290 };
+    auto inkIn = [&](int x0, int x1, int y0, int y1) {
+        int n = 0;
+        for (int y = y0; y < y1; y++)
+            for (int x = x0; x < x1; x++)
+                n += c.Pixel(x, y) != bg;
+        return n;
+    };
+    DrawDownwardText(c.hdc, &rc, L"Drop programs here");
+    int nOne = inkIn(rc.left, rc.right, rc.top, rc.bottom);
+    EXPECT_GT(nOne, 50) << "the text drawn";
+    EXPECT_EQ(0, inkIn(0, 80, 0, rc.top) + inkIn(0, 80, rc.bottom, 300) + inkIn(0, rc.left, 0, 300) +
+                     inkIn(rc.right, 80, 0, 300))
+        << "nothing outside the rectangle";
+    EXPECT_GT(inkIn(rc.left, rc.right, rc.top, rc.top + 60), 0) << "it starts at the top";
+    int nRightHalf = inkIn(40, rc.right, rc.top, rc.bottom);
+    EXPECT_EQ(nOne, nRightHalf) << "one line: against the right edge";
+
+    c.Fill(0, 0, 80, 300, bg);
+    DrawDownwardText(c.hdc, &rc, L"Drop programs here\nRight-click");
+    EXPECT_GT(inkIn(rc.left, 40, rc.top, rc.bottom), 20) << "the second line to the left";
+    c.ExpectBalanced();
+}

@@ -218,6 +218,21 @@ TEST_F(MainWndTest, HistoryIsKeptAcrossRestarts)
     }
 }
 
+// A bar without items says what to do while a user section is shown; one item anywhere in
+// the user sections ends it.
+TEST_F(MainWndTest, FirstStartHintWhileTheBarHoldsNoItems)
+{
+    Settings.wCurrentSection = 0;
+    EXPECT_TRUE(IsFirstStartHintDue());
+    Settings.wCurrentSection = ZV_HISTORY_SECTION;
+    EXPECT_FALSE(IsFirstStartHintDue()) << "not over the history";
+    Settings.wCurrentSection = 2;
+    EXPECT_TRUE(IsFirstStartHintDue());
+    ITEMDEF def = ProgramDef(exe.c_str(), "An item");
+    ASSERT_EQ(ZV_OK, AddItem(3, &def));
+    EXPECT_FALSE(IsFirstStartHintDue()) << "an item in another section ends it";
+}
+
 // Any program can post WM_DROPFILES with any number: what is not a drop block of this process
 // is ignored, in every section.
 TEST_F(MainWndTest, DropHandlesThatAreNoDropBlocksAreIgnored)

@@ -331,3 +331,33 @@ void DrawItemButton(const DRAWITEMSTRUCT* lpdis)
     DrawButtonFrame(hdc, lprc, fPressed, (lpItem->dwFlags & IF_AUTOSTART) != 0,
                     Settings.wButtonDesign);
 }
+
+void DrawDownwardText(HDC hdc, const RECT* lprc, LPCWSTR lpText)
+{
+    LOGFONTW lf;
+    ZeroMemory(&lf, sizeof(lf));
+    GetObjectW(GetStockObject(DEFAULT_GUI_FONT), sizeof(lf), &lf);
+    // Escapement 2700 runs the text downwards; its reference point is the text's top right.
+    lf.lfEscapement = 2700;
+    lf.lfOrientation = 2700;
+    HFONT hfont = CreateFontIndirectW(&lf);
+    if (hfont == NULL)
+        return;
+    HGDIOBJ hfontOld = SelectObject(hdc, hfont);
+    TEXTMETRICW tm;
+    GetTextMetricsW(hdc, &tm);
+    int nOldMode = SetBkMode(hdc, TRANSPARENT);
+    COLORREF crOld = SetTextColor(hdc, GetSysColor(COLOR_GRAYTEXT));
+    int x = lprc->right;
+    for (LPCWSTR p = lpText; *p != L'\0' && x - tm.tmHeight >= lprc->left;) {
+        LPCWSTR pEnd = wcschr(p, L'\n');
+        int cch = pEnd != NULL ? (int)(pEnd - p) : lstrlenW(p);
+        ExtTextOutW(hdc, x, lprc->top, ETO_CLIPPED, lprc, p, (UINT)cch, NULL);
+        x -= tm.tmHeight;
+        p += cch + (pEnd != NULL ? 1 : 0);
+    }
+    SetTextColor(hdc, crOld);
+    SetBkMode(hdc, nOldMode);
+    SelectObject(hdc, hfontOld);
+    DeleteObject(hfont);
+}

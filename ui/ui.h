@@ -55,6 +55,9 @@ void DrawSpacerDesign(HDC hdc, const RECT* lprc, WORD wDesign);
 // wDesign: ButtonDesign 0..3.
 void DrawButtonFrame(HDC hdc, const RECT* lprc, BOOL fPressed, BOOL fAutoStart, WORD wDesign);
 void DrawItemButton(const DRAWITEMSTRUCT* lpdis);
+// The lines of lpText (split at '\n') running down the rectangle, the first at its right
+// edge, each further one to the left of the one before; what does not fit is cut off.
+void DrawDownwardText(HDC hdc, const RECT* lprc, LPCWSTR lpText);
 
 // statusbar.cpp: the small caption-coloured window that names the button under the cursor
 // (with FloatStatus on). One for the whole program, owned by the bar.
