@@ -41,10 +41,10 @@ STARTRECORD* NoteStart(LPCSTR lpDescription, LPCSTR lpDir)
     }
     CloseStartProcess(lpStart);
     ZeroMemory(lpStart, sizeof(*lpStart));
-    // The record only informs the server: a longer text is kept to its first 79 characters
-    // there; the start itself uses the whole text.
-    lstrcpynA(lpStart->szDescription, lpDescription != NULL ? lpDescription : "", ZV_LAUNCH_TEXT);
-    lstrcpynA(lpStart->szDir, lpDir != NULL ? lpDir : "", ZV_LAUNCH_TEXT);
+    // The record only informs the server: a longer text is kept to its first 79 bytes there,
+    // in whole characters; the start itself uses the whole text.
+    CopyTextCut(lpStart->szDescription, lpDescription != NULL ? lpDescription : "", ZV_LAUNCH_TEXT);
+    CopyTextCut(lpStart->szDir, lpDir != NULL ? lpDir : "", ZV_LAUNCH_TEXT);
     lpStart->dwNumber = dwNextNumber++;
     lpStart->dwStarted = GetTickCount();
     lpStart->fKept = TRUE;
