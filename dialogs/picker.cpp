@@ -79,15 +79,24 @@ void FollowShownEntry(const DRAWITEMSTRUCT* lpdis)
         SendMessageA(lpdis->hwndItem, LB_SETCURSEL, lpdis->itemID, 0);
 }
 
+// The picker with the focus shows it: a dotted frame around its one entry (drawn, and taken
+// away, by the same exclusive-or call).
 void DrawSizeEntry(HWND hDlg, const DRAWITEMSTRUCT* lpdis, HICON hIcon)
 {
-    if ((lpdis->itemAction & ODA_DRAWENTIRE) == 0 || lpdis->itemID == (UINT)-1)
+    if (lpdis->itemID == (UINT)-1)
         return;
+    if ((lpdis->itemAction & ODA_DRAWENTIRE) == 0) {
+        if (lpdis->itemAction & ODA_FOCUS)
+            DrawFocusRect(lpdis->hDC, &lpdis->rcItem);
+        return;
+    }
     FollowShownEntry(lpdis);
     int nSize = (int)lpdis->itemData;
     FillRect(lpdis->hDC, &lpdis->rcItem, GetSysColorBrush(COLOR_WINDOW));
     if (hIcon != NULL && nSize > 0)
         DrawIconSized(lpdis->hDC, lpdis->rcItem.left, lpdis->rcItem.top, nSize, hIcon);
+    if (lpdis->itemState & ODS_FOCUS)
+        DrawFocusRect(lpdis->hDC, &lpdis->rcItem);
     ShowSizeLabel(hDlg, nSize);
 }
 

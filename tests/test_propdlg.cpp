@@ -281,6 +281,45 @@ TEST_F(PropDlgTest, NewItemTakesItsCommandAsDescription)
 }
 
 // A document whose type has a program: the list shows the program's icons, OK takes it.
+// The size picker shows the focus: its entry drawn with the focus has a frame the one drawn
+// without lacks, and a focus change alone draws only that frame.
+TEST_F(PropDlgTest, SizePickerShowsTheFocus)
+{
+    const int cx = 40, cy = 40;
+    auto draw = [&](UINT uAction, UINT uState, bool fFirst) {
+        HDC hdcScreen = GetDC(NULL);
+        HDC hdc = CreateCompatibleDC(hdcScreen);
+        HBITMAP hbm = CreateCompatibleBitmap(hdcScreen, cx, cy);
+        ReleaseDC(NULL, hdcScreen);
+        HGDIOBJ hOld = SelectObject(hdc, hbm);
+        RECT rcAll = { 0, 0, cx, cy };
+        if (fFirst)
+            FillRect(hdc, &rcAll, (HBRUSH)GetStockObject(WHITE_BRUSH));
+        DRAWITEMSTRUCT dis = {};
+        dis.CtlType = ODT_LISTBOX;
+        dis.itemID = 0;
+        dis.itemAction = uAction;
+        dis.itemState = uState;
+        dis.hDC = hdc;
+        dis.rcItem = { 2, 2, 34, 34 };
+        dis.itemData = 0;
+        DrawSizeEntry(NULL, &dis, NULL);
+        std::vector<COLORREF> border;
+        for (int x = 2; x < 34; x++)
+            border.push_back(GetPixel(hdc, x, 2));
+        SelectObject(hdc, hOld);
+        DeleteObject(hbm);
+        DeleteDC(hdc);
+        return border;
+    };
+    std::vector<COLORREF> plain = draw(ODA_DRAWENTIRE, 0, true);
+    std::vector<COLORREF> focused = draw(ODA_DRAWENTIRE, ODS_FOCUS, true);
+    std::vector<COLORREF> focusOnly = draw(ODA_FOCUS, ODS_FOCUS, true);
+    EXPECT_NE(plain, focused) << "the focus frame on the entry's top edge";
+    EXPECT_NE(std::vector<COLORREF>(plain.size(), RGB(255, 255, 255)), focusOnly)
+        << "a focus change draws the frame";
+}
+
 // The size picker is a spinner: its up arrow and the Up key raise the number, the down
 // arrow and the Down key lower it, and the label follows.
 TEST_F(PropDlgTest, SizePickerUpRaisesTheNumber)
