@@ -29,7 +29,7 @@ if ! "$ROOT/tools/dist" --no-build --out "$OUT/package" >"$OUT/dist.log" 2>&1; t
 fi
 ZIP="$OUT/package/KOV-Pellik.zip"
 files=$(unzip -Z1 "$ZIP" | grep -v '/$' | sed 's|^KOV-Pellik/||' | sort)
-for f in ZORUVU.EXE ZORUVUSB.001 ZORUVUSB.081 README.TXT; do
+for f in ZORUVU.EXE ZORUVUSB.001 ZORUVUSB.081 README.TXT README-JA.TXT; do
     grep -qx "$f" <<<"$files" && pass "the zip holds $f" || fail "the zip lacks $f"
 done
 for src in "$ROOT"/samples/*.c; do
@@ -42,7 +42,13 @@ unwanted+=$(grep -iE '\.kpx$' <<<"$files" | while read -r f; do
 [ -z "$unwanted" ] && pass "no other program or library in the zip" ||
     fail "test programs in the zip: $(tr '\n' ' ' <<<"$unwanted")"
 if [ -d "$ROOT/kit" ]; then
-    grep -q '^kit/' <<<"$files" && pass "the zip holds the add-in kit" || fail "the zip lacks kit/"
+    for f in kit/kpx.h kit/kpx.def kit/README.TXT; do
+        grep -qx "$f" <<<"$files" && pass "the zip holds $f" || fail "the zip lacks $f"
+    done
+    for src in "$ROOT"/samples/*.c; do
+        f="kit/samples/$(basename "$src")"
+        grep -qx "$f" <<<"$files" && pass "the zip holds the source $f" || fail "the zip lacks $f"
+    done
 fi
 
 # ---- a fresh prefix ---------------------------------------------------------------------------
@@ -58,11 +64,21 @@ INI="$PFX/drive_c/windows/ZORUVU.INI"
 [ ! -e "$INI" ] && pass "the fresh prefix has no ZORUVU.INI" || fail "the fresh prefix has a ZORUVU.INI"
 
 unzip -q "$ZIP" -d "$PFX/drive_c" || { fail "unzip failed"; finish; }
-readme="$PFX/drive_c/KOV-Pellik/README.TXT"
-lines=$(wc -l <"$readme")
-crlf=$(grep -c $'\r$' "$readme")
-[ "$lines" -gt 5 ] && [ "$crlf" = "$lines" ] && pass "README.TXT: $lines lines, each ended by CR LF" ||
-    fail "README.TXT: $crlf of $lines lines end with CR LF"
+for f in README.TXT README-JA.TXT kit/README.TXT; do
+    readme="$PFX/drive_c/KOV-Pellik/$f"
+    [ -f "$readme" ] || continue
+    lines=$(wc -l <"$readme")
+    crlf=$(grep -c $'\r$' "$readme")
+    [ "$lines" -gt 5 ] && [ "$crlf" = "$lines" ] && pass "$f: $lines lines, each ended by CR LF" ||
+        fail "$f: $crlf of $lines lines end with CR LF"
+done
+# The read-me speaks of every section, the pin, the run dialog, both drags and add-ins.
+for topic in History Tasks clip 'Run\.\.\.' 'Alt + drag' 'Ctrl + drag' 'Add-ins' 'cannot be added'; do
+    grep -q "$topic" "$PFX/drive_c/KOV-Pellik/README.TXT" && pass "README.TXT tells of $topic" ||
+        fail "README.TXT does not tell of $topic"
+done
+head -c 3 "$PFX/drive_c/KOV-Pellik/README-JA.TXT" | od -An -tx1 | grep -q 'ef bb bf' &&
+    pass "README-JA.TXT is UTF-8 with its byte-order mark" || fail "README-JA.TXT lacks the UTF-8 byte-order mark"
 
 # ---- started from there -----------------------------------------------------------------------
 no_bar_window() { [ -z "$(bar_xwindow)" ]; }
