@@ -34,6 +34,8 @@
 #include <string>
 #include <vector>
 
+#define ZV_INI_MOVE_TRIES    10    // a rename over a file held for a moment, tried again...
+#define ZV_INI_MOVE_WAIT_MS  50    // ...this long apart
 #define ZV_INI_BESIDE "ZORUVU.NEW"  // this run's file when ZORUVU.INI could not be read
 #define ZV_INI_POLL_MS 100          // how often a held file is tried again
 #define ZV_INI_CONVERT_WORK "ZORUVU.$$C"  // the converted file before it takes the file's place
@@ -376,6 +378,22 @@ BOOL IsWrittenWhole(void)
     return ReadContent(save.szWork, &actual) && HoldsWhatWasWritten(expected, actual, save.writes);
 }
 
+// Another program reading the file has it open for a moment (the profile functions open it
+// without letting it be replaced): the rename that puts the new file in place is tried again
+// for up to half a second before the save counts as failed.
+static BOOL MoveIntoPlace(LPCSTR lpWork, LPCSTR lpFile)
+{
+    for (int nTry = 0;; nTry++) {
+        if (MoveFileExA(lpWork, lpFile, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+            return TRUE;
+        DWORD dwError = GetLastError();
+        if ((dwError != ERROR_SHARING_VIOLATION && dwError != ERROR_ACCESS_DENIED) ||
+            nTry >= ZV_INI_MOVE_TRIES)
+            return FALSE;
+        Sleep(ZV_INI_MOVE_WAIT_MS);
+    }
+}
+
 ZVSTATUS EndCopySave(void)
 {
     if (!IsWrittenWhole()) {
@@ -392,7 +410,7 @@ ZVSTATUS EndCopySave(void)
         return ZV_OK;
     }
     if (!FlushToDisk(save.szWork) ||
-        !MoveFileExA(save.szWork, save.szFile, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+        !MoveIntoPlace(save.szWork, save.szFile)) {
         DeleteFileA(save.szWork);
         return ZV_NOT_SAVED;
     }
@@ -605,7 +623,7 @@ ZVSTATUS ConvertIniToUtf8(LPCSTR lpPath, UINT uCodePage)
     // Then the converted file, whole and on the disk, and one rename puts it in place.
     if (!WriteNewFile(szWork, Utf8Text(strOld, uCodePage)))
         return ZV_NOT_SAVED;
-    if (!MoveFileExA(szWork, lpPath, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+    if (!MoveIntoPlace(szWork, lpPath)) {
         DeleteFileA(szWork);
         return ZV_NOT_SAVED;
     }

@@ -9,6 +9,7 @@
 #include "testutil.h"
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -268,6 +269,25 @@ TEST_F(IniFileTest, AFileAnotherProgramHoldsIsNeitherSavedOverNorLost)
     EXPECT_TRUE(LeftoverCopies().empty());
     EXPECT_EQ(ZV_OK, SaveChanges());
     EXPECT_EQ("24", IniValue("Startup", "DxpIcon"));
+}
+
+// Another program reading the file at the moment of the rename (it keeps it open without
+// letting it be replaced) delays the save, it does not fail it.
+TEST_F(IniFileTest, AFileReadForAMomentIsStillReplaced)
+{
+    HANDLE h = CreateFileA(IniPath().c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                           NULL, OPEN_EXISTING, 0, NULL);
+    ASSERT_NE(INVALID_HANDLE_VALUE, h);
+    std::thread reader([h] {
+        Sleep(150);
+        CloseHandle(h);
+    });
+    ZVSTATUS status = SaveChanges();
+    reader.join();
+    EXPECT_EQ(ZV_OK, status);
+    EXPECT_FALSE(IsIniSaveFailing());
+    EXPECT_EQ("24", IniValue("Startup", "DxpIcon"));
+    EXPECT_TRUE(LeftoverCopies().empty());
 }
 
 // Start-up holds the file for reading: a held file is waited for, a missing one is told
