@@ -237,19 +237,11 @@ bar_ended() { ! kill -0 "$BAR_PID" 2>/dev/null; }
 # close_bar: WM_CLOSE to the bar as another program would send it (zvclose.exe); the bar
 # (BAR_PID) must then end, with status 0.
 close_bar() {
-    local rc status=
-    # A bar zvclose does not find (status 1) while it still runs is looked for again.
-    for _ in 1 2 3; do
-        wine "$ZV_BIN/zvclose.exe" 10 >>"$OUT/bar.log" 2>&1 </dev/null
-        status=$?
-        [ "$status" = 1 ] && ! bar_ended || break
-        log "      zvclose found no bar window while the bar runs; looking again"
-        wait_for 2 "the bar's window found again" eval '[ -n "$(bar_xwindow)" ]' || break
-    done
-    if [ "$status" = 0 ]; then
+    local rc
+    if wine "$ZV_BIN/zvclose.exe" 10 >>"$OUT/bar.log" 2>&1 </dev/null; then
         pass "zvclose closed the bar"
     else
-        fail "zvclose.exe could not close the bar (status $status)"
+        fail "zvclose.exe could not close the bar (status $?)"
         shot noclose
         log "      the screen then: $(basename "$SHOT")"
     fi

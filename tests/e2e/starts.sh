@@ -153,26 +153,21 @@ fi
 tab_centre 0
 xdotool mousemove "$TAB_CX" "$TAB_CY" click 1
 wait_for 5 "CurrentSection=0 again" section_is 0 || give_up
-close_programs 'zvprobe\.exe$'
-rm -f "$RECORD"
-button_mid 2
-xdotool mousemove $BX $BY click 1
-if wait_for 10 "the probe started for the document" record_written; then
-    want="\"$PROBE_W\" \"$DOC_W\""
+# click_expects K WHAT WANT: a click on button K starts the probe with the command line WANT.
+click_expects() {
+    close_programs 'zvprobe\.exe$'
+    rm -f "$RECORD"
+    button_mid "$1"
+    xdotool mousemove $BX $BY click 1
+    wait_for 10 "the probe started for the $2" record_written || return
+    local got
     got=$(record_value cmdline)
-    [ "${got,,}" = "${want,,}" ] && pass "the document opened with its type's command line: $got" ||
-        fail "the document's command line: [$got], expected [$want]"
-fi
-button_mid 3
-close_programs 'zvprobe\.exe$'
-rm -f "$RECORD"
-xdotool mousemove $BX $BY click 1
-if wait_for 10 "the folder handler started for the folder item" record_written; then
-    want="\"$PROBE_W\" \"$FOLDER_W\""
-    got=$(record_value cmdline)
-    [ "${got,,}" = "${want,,}" ] && pass "the folder opened through the shell's handler for folders: $got" ||
-        fail "the folder handler's command line: [$got], expected [$want]"
-fi
+    [ "${got,,}" = "${3,,}" ] && pass "the $2 opened with the command line $got" ||
+        fail "the $2's command line: [$got], expected [$3]"
+}
+# The document with its type's command; the folder through the shell's handler for folders.
+click_expects 2 document "\"$PROBE_W\" \"$DOC_W\""
+click_expects 3 folder "\"$PROBE_W\" \"$FOLDER_W\""
 
 # ---- 3. the history keeps up ------------------------------------------------------------
 
