@@ -28,6 +28,7 @@ static void OnClose(HWND hwnd)
 {
     SaveBeforeExit(SaveItems);
     KillTimer(hwnd, ZV_BAR_TIMER);
+    KillTimer(hwnd, ZV_TASK_TIMER);
     NotifyAdjustMinMax(0);
     DeleteTabObjects();
     // The items were saved above and nothing since has changed them: saving them a second
@@ -286,7 +287,10 @@ LRESULT CALLBACK MainWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
         OnCommand(hwnd, LOWORD(wParam));
         break;
     case WM_TIMER:
-        OnTimerTick(hwnd);
+        if (wParam == ZV_TASK_TIMER)
+            FollowTaskList();
+        else
+            OnTimerTick(hwnd);
         return 0;
     case WM_SETCURSOR:
         OnSetCursor(hwnd, (HWND)wParam, LOWORD(lParam));

@@ -220,6 +220,20 @@ void BuildTaskList(void)
     FillTaskSection();
     RebuildButtons();
     SetCursor(LoadCursorA(NULL, (LPCSTR)IDC_ARROW));
+    SetTimer(App.hwndBar, ZV_TASK_TIMER, ZV_TASK_TIMER_MS, NULL);
+}
+
+void FollowTaskList(void)
+{
+    if (ShownSection() != ZV_TASK_SECTION) {
+        KillTimer(App.hwndBar, ZV_TASK_TIMER);
+        return;
+    }
+    // A button being dragged or with its menu open stays what it is until that ends.
+    if (IsButtonDragging() || IsBarBusy())
+        return;
+    if (FollowTaskWindows())
+        RebuildButtons();
 }
 
 void DeleteItemHandles(void)

@@ -62,6 +62,13 @@ extern AUTOSTARTPROC g_lpfnAutoStart;
 // Rebuilds the task section from the top-level windows and makes its buttons; nothing unless
 // it is shown.
 void  BuildTaskList(void);
+// While the task section is shown it follows the desktop by itself on the bar's task timer:
+// Wine tells no hook of a window closing or changing its title, so the bar looks itself.
+#define ZV_TASK_TIMER     2
+#define ZV_TASK_TIMER_MS  500
+// One look of that timer: the buttons of windows gone go, new windows get buttons. The
+// timer ends once another section is shown.
+void  FollowTaskList(void);
 
 // ---- itemstart.cpp ---------------------------------------------------------------------
 // Starts the item at wIndex of the section shown in one of the LAUNCH_ modes: ZV_OK for a

@@ -42,6 +42,16 @@ BOOL MayOpenBarDialog(void)
     return FALSE;
 }
 
+BOOL IsBarBusy(void)
+{
+    GUITHREADINFO info;
+    ZeroMemory(&info, sizeof(info));
+    info.cbSize = sizeof(info);
+    BOOL fInMenu = GetGUIThreadInfo(GetCurrentThreadId(), &info) &&
+                   (info.flags & GUI_INMENUMODE) != 0;
+    return nBarDialogs > 0 || IsMessageBoxUp() || fInMenu;
+}
+
 INT_PTR BarDialogBox(LPCSTR lpTemplate, DLGPROC lpfnProc, LPARAM lParam)
 {
     if (!MayOpenBarDialog())

@@ -59,6 +59,9 @@ BOOL IsMessageBoxUp(void);
 // prepares shared state for its dialog asks first. BarDialogBox opens a template of the
 // module, owned by the bar; -1 when refused.
 BOOL MayOpenBarDialog(void);
+// TRUE while one of the bar's dialogs, a message box or a menu is open: whatever the user
+// is choosing from must not change under the pointer.
+BOOL IsBarBusy(void);
 INT_PTR BarDialogBox(LPCSTR lpTemplate, DLGPROC lpfnProc, LPARAM lParam);
 // The logo window's status line while the items load; nothing once the logo is gone.
 void SetLogoStatus(LPCSTR lpText);

@@ -6,6 +6,7 @@
 #include "pure/itemdef.h"
 #include "pure/taskmask.h"
 #include "settings/settings.h"
+#include <string.h>
 
 typedef int (WINAPI *INTERNALGETWINDOWTEXT)(HWND, LPWSTR, int);
 
@@ -33,24 +34,69 @@ BOOL IsTaskWindow(HWND hwnd, LPSTR lpTitle, int cchTitle)
     return lpTitle[0] != '\0';
 }
 
+// A task item for a window, at the end of the section.
+ZVSTATUS AddTaskItem(WORD wSection, HWND hwnd, LPCSTR lpTitle)
+{
+    ITEMDEF def;
+    ZeroMemory(&def, sizeof(def));
+    def.texts.szFile = " ";         // an empty file would make a spacer
+    def.texts.szParam = "";
+    def.texts.szCom = lpTitle;
+    def.texts.szDir = "";
+    def.texts.szIconFile = "";
+    def.nIconSize = Settings.nDxpIcon;
+    def.hwndTarget = hwnd;
+    return AddItem(wSection, &def);
+}
+
 BOOL CALLBACK AddTaskWindow(HWND hwnd, LPARAM lParam)
 {
     const TASKWALK* lpWalk = (const TASKWALK*)lParam;
     char szTitle[ZV_TASK_TITLE_MAX + 1];
     if (!IsTaskWindow(hwnd, szTitle, sizeof(szTitle)))
         return TRUE;
-    ITEMDEF def;
-    ZeroMemory(&def, sizeof(def));
-    def.texts.szFile = " ";         // an empty file would make a spacer
-    def.texts.szParam = "";
-    def.texts.szCom = szTitle;
-    def.texts.szDir = "";
-    def.texts.szIconFile = "";
-    def.nIconSize = Settings.nDxpIcon;
-    def.hwndTarget = hwnd;
     // A full section or a window without any icon: a beep, and the walk goes on.
-    ReportItemRefusal(AddItem(lpWalk->wSection, &def));
+    ReportItemRefusal(AddTaskItem(lpWalk->wSection, hwnd, szTitle));
     return TRUE;
+}
+
+// The task windows of the desktop as a walk finds them, topmost first: more than a section
+// holds, so a window that closes makes room for the next one.
+#define ZV_TASKS_SEEN_MAX (4 * ZV_SECTION_ITEMS)
+
+struct TASKSEEN {
+    HWND hwnd;
+    BOOL fListed;       // an item stands for it already
+    char szTitle[ZV_TASK_TITLE_MAX + 1];
+};
+
+struct TASKSCAN {
+    int nSeen;
+    TASKSEEN aSeen[ZV_TASKS_SEEN_MAX];
+};
+
+TASKSCAN Scan;
+
+BOOL CALLBACK NoteTaskWindow(HWND hwnd, LPARAM lParam)
+{
+    (void)lParam;
+    if (Scan.nSeen >= ZV_TASKS_SEEN_MAX)
+        return FALSE;
+    TASKSEEN& seen = Scan.aSeen[Scan.nSeen];
+    if (IsTaskWindow(hwnd, seen.szTitle, sizeof(seen.szTitle))) {
+        seen.hwnd = hwnd;
+        seen.fListed = FALSE;
+        Scan.nSeen++;
+    }
+    return TRUE;
+}
+
+TASKSEEN* FindSeen(HWND hwnd)
+{
+    for (int n = 0; n < Scan.nSeen; n++)
+        if (Scan.aSeen[n].hwnd == hwnd)
+            return &Scan.aSeen[n];
+    return NULL;
 }
 
 } // namespace
@@ -114,6 +160,46 @@ void FillTaskSection(void)
     DeleteAllItems(ZV_TASK_SECTION);
     TASKWALK walk = { ZV_TASK_SECTION };
     EnumWindows(AddTaskWindow, (LPARAM)&walk);
+}
+
+BOOL FollowTaskWindows(void)
+{
+    Scan.nSeen = 0;
+    EnumWindows(NoteTaskWindow, 0);
+    BOOL fChanged = FALSE;
+    // Records stay where they are when another is deleted: the items are taken first.
+    ITEM* apItems[ZV_SECTION_ITEMS];
+    WORD wCount = CountItems(ZV_TASK_SECTION);
+    ITEM* p = GetFirstItem(ZV_TASK_SECTION);
+    WORD wTaken = 0;
+    for (; p != NULL && wTaken < wCount && wTaken < ZV_SECTION_ITEMS; p = p->lpNext)
+        apItems[wTaken++] = p;
+    for (WORD w = 0; w < wTaken; w++) {
+        ITEM* lpItem = apItems[w];
+        WORD wIndex = GetItemIndex(lpItem);
+        TASKSEEN* lpSeen = FindSeen(lpItem->hwndTarget);
+        if (lpSeen == NULL) {
+            DeleteItem(ZV_TASK_SECTION, wIndex);
+            fChanged = TRUE;
+            continue;
+        }
+        lpSeen->fListed = TRUE;
+        if (strcmp(ItemText(lpItem->texts.szCom), lpSeen->szTitle) != 0) {
+            ITEMDEF def;
+            GetItemDef(lpItem, &def);
+            def.texts.szCom = lpSeen->szTitle;
+            if (UpdateItem(ZV_TASK_SECTION, wIndex, &def) == ZV_OK)
+                fChanged = TRUE;
+        }
+    }
+    // New windows at the end, in z-order, while there is room. Nothing is reported: a
+    // window that cannot be listed is tried again at the next look.
+    for (int n = 0; n < Scan.nSeen && CountItems(ZV_TASK_SECTION) < ZV_SECTION_ITEMS; n++) {
+        const TASKSEEN& seen = Scan.aSeen[n];
+        if (!seen.fListed && AddTaskItem(ZV_TASK_SECTION, seen.hwnd, seen.szTitle) == ZV_OK)
+            fChanged = TRUE;
+    }
+    return fChanged;
 }
 
 void ActivateTask(WORD wIndex)

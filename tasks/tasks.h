@@ -20,6 +20,10 @@ void LoadTaskMasks(void);
 BOOL IsExcludedWindow(HWND hwnd);
 // Fills the task section anew: one item for each top-level window that is a task.
 void FillTaskSection(void);
+// The task section brought in line with the desktop without being rebuilt: the items of
+// windows gone or hidden go, changed titles are taken, new windows come at the end and the
+// rest keep their places. TRUE when anything changed.
+BOOL FollowTaskWindows(void);
 void ActivateTask(WORD wIndex);
 // To the top of the z-order; restored unless maximised.
 void BringWindowForward(HWND hwnd);

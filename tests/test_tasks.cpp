@@ -308,6 +308,80 @@ TEST_F(TaskTest, RebuiltAtEveryMoment)
     }
 }
 
+// Shown, the section follows the desktop with no click: a window that opens gets a button at
+// the end, a new title is taken, a window that closes or hides loses its button, and the
+// other buttons keep their places throughout. Shown elsewhere, nothing is looked at.
+TEST_F(TaskTest, FollowsWindowsByItself)
+{
+    HWND hwndFirst = Make(kIconClass, "zv first");
+    SwitchSection(ZV_TASK_SECTION);
+    ITEM* lpFirst = FindTask(hwndFirst);
+    ASSERT_TRUE(lpFirst != NULL);
+    WORD wFirst = GetItemIndex(lpFirst);
+    HWND hwndFirstButton = GetButtonView(wFirst)->hwnd;
+    ASSERT_TRUE(hwndFirstButton != NULL);
+
+    DWORD dwStart = GetTickCount();
+    HWND hwndNew = Make(kIconClass, "zv opened later");
+    ASSERT_TRUE(PumpUntil([&] { return FindTask(hwndNew) != NULL; }, 3000)) << "never listed";
+    EXPECT_LT(GetTickCount() - dwStart, 1000u) << "listed, but not within a second";
+    ITEM* lpNew = FindTask(hwndNew);
+    EXPECT_EQ(lpNew, GetLastItem(ZV_TASK_SECTION)) << "a new window goes at the end";
+    WORD wNew = GetItemIndex(lpNew);
+    EXPECT_TRUE(GetButtonView(wNew)->hwnd != NULL) << "listed without a button";
+
+    SetWindowTextA(hwndNew, "zv renamed");
+    ASSERT_TRUE(PumpUntil([&] { return FindTaskByTitle("zv renamed") != NULL; }, 3000));
+    EXPECT_EQ(hwndNew, FindTaskByTitle("zv renamed")->hwndTarget);
+
+    struct Case { const char* name; void (*lpfnGo)(HWND); } cases[] = {
+        { "closed", [](HWND hwnd) { DestroyWindow(hwnd); } },
+        { "hidden", [](HWND hwnd) { ShowWindow(hwnd, SW_HIDE); } },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        HWND hwnd = Make(kIconClass, "zv going");
+        ASSERT_TRUE(PumpUntil([&] { return FindTask(hwnd) != NULL; }, 3000));
+        WORD wIndex = GetItemIndex(FindTask(hwnd));
+        HWND hwndButton = GetButtonView(wIndex)->hwnd;
+        ASSERT_TRUE(hwndButton != NULL);
+        c.lpfnGo(hwnd);
+        EXPECT_TRUE(PumpUntil([&] { return FindTask(hwnd) == NULL; }, 3000)) << "still listed";
+        EXPECT_FALSE(IsWindow(hwndButton)) << "its button outlived it";
+    }
+    // The first window's item and button were never made again.
+    EXPECT_EQ(lpFirst, FindTask(hwndFirst));
+    EXPECT_EQ(hwndFirstButton, GetButtonView(wFirst)->hwnd);
+    EXPECT_EQ(lpFirst, GetFirstItem(ZV_TASK_SECTION));
+
+    SwitchSection(0);
+    WORD wBefore = CountItems(ZV_TASK_SECTION);
+    HWND hwndUnseen = Make(kIconClass, "zv while away");
+    PumpFor(2 * ZV_TASK_TIMER_MS + 200);
+    EXPECT_TRUE(FindTask(hwndUnseen) == NULL);
+    EXPECT_EQ(wBefore, CountItems(ZV_TASK_SECTION));
+}
+
+// A full section takes the next window when one of its windows closes, without a beep each
+// time it looks.
+TEST_F(TaskTest, AFullSectionTakesTheNextWindowWhenOneCloses)
+{
+    SwitchSection(ZV_TASK_SECTION);
+    WORD wFree = ZV_SECTION_ITEMS - CountItems(ZV_TASK_SECTION);
+    std::vector<HWND> full;
+    for (WORD w = 0; w < wFree; w++)
+        full.push_back(Make(kIconClass, ("zv full " + std::to_string(w)).c_str()));
+    ASSERT_TRUE(PumpUntil([] { return CountItems(ZV_TASK_SECTION) == ZV_SECTION_ITEMS; }, 5000));
+    BeepCounter beeps;
+    HWND hwndWaiting = Make(kIconClass, "zv waiting");
+    PumpFor(2 * ZV_TASK_TIMER_MS + 200);
+    EXPECT_TRUE(FindTask(hwndWaiting) == NULL);
+    EXPECT_EQ(0, beeps.Count());
+    DestroyWindow(full.back());
+    EXPECT_TRUE(PumpUntil([&] { return FindTask(hwndWaiting) != NULL; }, 3000));
+    EXPECT_EQ(ZV_SECTION_ITEMS, CountItems(ZV_TASK_SECTION));
+}
+
 TEST_F(TaskTest, RefreshCommandsLeaveOtherSectionsAlone)
 {
     Settings.wCurrentSection = 0;

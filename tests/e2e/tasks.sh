@@ -7,6 +7,8 @@
 #     masks, a dialog box without an owner ("#32770") and a window without a title get no
 #     button. With the mask taken out of the file, "Reload Task Masks" lists the masked
 #     window too.
+#   - While the Tasks tab is shown, windows another program opens and closes get and lose
+#     their buttons within two seconds without a click.
 #   - A click on the button of a minimised window brings it back.
 #   - With 70 such windows the section shows 64 buttons, and the bar still takes a click on a
 #     user section's tab. No task reaches ZORUVU.INI.
@@ -135,7 +137,14 @@ else
     fail "no Reload Task Masks entry on the tab's menu: $(tr -d '\r' <"$OUT/zvmenu.err")  [$(basename "$SHOT")]"
 fi
 xdotool mousemove $AWAY_X $AWAY_Y
+
+# ---- the shown section follows the desktop without a click ----------------------------------
+windows live -w ZvTaskLive "Live probe"
+expect_buttons 3 2 "a window another program opens while the Tasks tab is shown, no click"
+close_windows ZvTaskLive
+expect_buttons 2 2 "that window closed, no click"
 close_windows ZvTaskShown
+expect_buttons 0 2 "the first program's two windows closed, no click"
 
 # ---- a minimised window brought back ------------------------------------------------------
 windows minimised -m ZvTaskMinimised "Minimised probe"
