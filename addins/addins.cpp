@@ -33,6 +33,7 @@
 #include "settings/settings.h"
 #include "resource.h"
 #include <stdio.h>
+#include <string.h>
 
 #define ZV_MAX_MODULES       64      // add-in files kept track of in one run
 #define ZV_NOTICE_RETRY_MS   500     // a notice waits while another message box is up
@@ -445,8 +446,29 @@ void CALLBACK DoDeferredWork(HWND, UINT, UINT_PTR idEvent, DWORD)
     }
 }
 
+// The add-in's own choice kept as its item's parameter text, in the INI at once, so its next
+// start (after a section switch or a restart) gets it back. A text the INI cannot hold is
+// refused with the store's message; the item keeps what it had.
+void KeepAddInParam(ITEM* lpItem)
+{
+    static char szParam[KPX_TEXT_BUFFER];
+    CallForText(CallableModule(lpItem), lpItem->addin.lpfnGetParam, szParam, sizeof(szParam));
+    if (!IsActiveAddIn(lpItem) || strcmp(szParam, ItemText(lpItem->texts.szParam)) == 0)
+        return;
+    ITEMDEF def;
+    GetItemDef(lpItem, &def);
+    def.texts.szParam = szParam;
+    ZVSTATUS status = UpdateItem(GetItemSection(lpItem), GetItemIndex(lpItem), &def);
+    if (status == ZV_OK)
+        SaveItems();
+    else
+        ReportItemRefusal(status);
+}
+
 void ApplyResult(ITEM* lpItem, DWORD dwResult)
 {
+    if (dwResult & KPX_RESULT_KEEP_PARAM)
+        KeepAddInParam(lpItem);
     if (dwResult & KPX_RESULT_REPAINT)
         InvalidateButton(lpItem);
     if (dwResult & KPX_RESULT_RESTART_TIMER)
@@ -536,6 +558,7 @@ ZVSTATUS LoadAddIn(ITEM* lpItem, HWND hwndButton)
     b.lpfnCommand = GetProcAddress(hModule, "KPXCommand");
     b.lpfnPaint = GetProcAddress(hModule, "KPXPaint");
     b.lpfnGetTitle = GetProcAddress(hModule, "KPXGetTitle");
+    b.lpfnGetParam = GetProcAddress(hModule, "KPXGetParam");
     lpItem->wTimer = 0;
     lpItem->wTimerCount = 0;
     m->lpItem = lpItem;

@@ -53,6 +53,7 @@ struct ADDINBINDING {
     ADDINPROC lpfnCommand;
     ADDINPROC lpfnPaint;
     ADDINPROC lpfnGetTitle;
+    ADDINPROC lpfnGetParam;
 };
 
 // One item of a section. The button window of an item of the section shown is the button

@@ -1,7 +1,7 @@
 /* kpx.h: everything an add-in module for the KOV Pellik bar needs, in one header.
  *
  * An add-in is a 32-bit Windows DLL with the file extension ".kpx" that exports some of the
- * eight functions below under exactly these names (no leading underscore, no "@n" suffix).
+ * nine functions below under exactly these names (no leading underscore, no "@n" suffix).
  * Each is optional; the bar skips what is missing, but without KPXInit the add-in never
  * becomes active. Every function uses the standard calling convention (__stdcall: the
  * function removes its own arguments) and runs on the bar's only thread, from its message
@@ -74,6 +74,7 @@ typedef struct KPXINITBLOCK {
 /* ---- Result bits of KPXCommand --------------------------------------------------------- */
 #define KPX_RESULT_REPAINT       0x0001  /* repaint the button */
 #define KPX_RESULT_RESTART_TIMER 0x0002  /* count the timer interval from now */
+#define KPX_RESULT_KEEP_PARAM    0x0004  /* keep KPXGetParam's text as the item's parameter */
 
 /* ---- The entry points ------------------------------------------------------------------
    KPXInit          once after loading. lpInit: fill in; lpParam: the item's parameter text;
@@ -95,6 +96,13 @@ typedef struct KPXINITBLOCK {
                     called, without KPXInit, while the user picks the module in the bar's
                     add-in dialog: it must work in a module that was only loaded. An empty
                     description makes the bar refuse the module.
+   KPXGetParam      the parameter text the bar is to keep with the item into lpBuffer
+                    (KPX_TEXT_BUFFER bytes, cleared first), asked for after a KPXCommand
+                    whose result has KPX_RESULT_KEEP_PARAM. The bar stores it in ZORUVU.INI
+                    and the next KPXInit gets it as lpParam: this is how an add-in keeps a
+                    choice of its user across section switches and restarts. At most 255
+                    bytes and no comma: a text the INI cannot hold is refused with a message
+                    and the item keeps its parameter text.
    A fault in any of them (an access violation, a divide by zero, a stack overflow) is caught
    by the bar: the add-in is then never called again in that run and its button shows a
    "faulted" face. So is a write past the end of a buffer the bar hands over, a call that
@@ -111,6 +119,7 @@ KPX_EXPORT LONG KPX_CALL KPXCommand(UINT uCommand, LPARAM lParam);
 KPX_EXPORT void KPX_CALL KPXPaint(HDC hdc, const RECT* lprcIcon, BOOL fPressed);
 KPX_EXPORT void KPX_CALL KPXGetTitle(LPSTR lpBuffer);
 KPX_EXPORT void KPX_CALL KPXGetExplainMsg(LPSTR lpBuffer);
+KPX_EXPORT void KPX_CALL KPXGetParam(LPSTR lpBuffer);
 
 /* The same functions as the bar calls them through GetProcAddress. */
 typedef LONG (KPX_CALL *KPXINITPROC)(KPXINITBLOCK*, LPCSTR, HWND, HWND, DWORD);

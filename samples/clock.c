@@ -1,7 +1,8 @@
 /* clock.kpx: a clock on the bar. It paints the time with the seconds running along the
  * bottom, ticks every second, switches between the 12-hour and 24-hour clock from its menu
  * and gives the long date as its title. English or Japanese by the country code.
- * The item's parameter text "12" starts it with the 12-hour clock. */
+ * The choice is kept as the item's parameter text, "12" or "24", so the clock starts again
+ * the way it was left after a section switch or a restart. */
 #define KPX_ADDIN
 #include "kit/kpx.h"
 #include "samples/kpxtext.h"
@@ -60,7 +61,7 @@ LONG KPX_CALL KPXCommand(UINT uCommand, LPARAM lParam)
     switch (uCommand) {
     case KPX_CMD_MENU:
         f12Hour = !f12Hour;
-        return KPX_RESULT_REPAINT;
+        return KPX_RESULT_REPAINT | KPX_RESULT_KEEP_PARAM;
     case KPX_CMD_TIMER:
     case KPX_CMD_CLICK:
         return KPX_RESULT_REPAINT;
@@ -69,10 +70,60 @@ LONG KPX_CALL KPXCommand(UINT uCommand, LPARAM lParam)
     }
 }
 
-static void DrawLine(HDC hdc, const char* lpText, int x0, int x1, int y0, int y1)
+void KPX_CALL KPXGetParam(LPSTR lpBuffer)
 {
-    RECT rc = { x0, y0, x1, y1 };
-    DrawTextA(hdc, lpText, -1, &rc, DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
+    lstrcpynA(lpBuffer, f12Hour ? "12" : "24", KPX_TEXT_BUFFER);
+}
+
+/* The lines are drawn wide from their UTF-8, whatever the code page. */
+#define LINE_MAX 16
+
+static int Widen(const char* lpText, WCHAR* lpWide)
+{
+    int cch = MultiByteToWideChar(CP_UTF8, 0, lpText, -1, lpWide, LINE_MAX);
+    if (cch <= 0) {
+        lpWide[0] = 0;
+        return 0;
+    }
+    return cch - 1;
+}
+
+static HFONT MakeFont(int nHeight, BOOL fJapaneseFace)
+{
+    return CreateFontA(-(nHeight > 1 ? nHeight : 1), 0, 0, 0, FW_BOLD, 0, 0, 0,
+                       fJapaneseFace ? SHIFTJIS_CHARSET : DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
+                       CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH,
+                       fJapaneseFace ? "MS UI Gothic" : "Arial");
+}
+
+/* One line centred in its rectangle, in a font nHeight pixels high or smaller where the line
+   would not fit with a pixel to spare on each side. Only a line with Japanese characters
+   needs a face that has them; digits look best in Arial. */
+static void DrawLine(HDC hdc, const WCHAR* lpText, int cch, int nHeight, const RECT* lprc)
+{
+    BOOL fJapaneseFace = FALSE;
+    for (int i = 0; i < cch; i++)
+        if (lpText[i] >= 0x3000)
+            fJapaneseFace = TRUE;
+    int cxRoom = lprc->right - lprc->left > 2 ? lprc->right - lprc->left - 2 : 1;
+    HFONT hfont = MakeFont(nHeight, fJapaneseFace);
+    HGDIOBJ hfontOld = SelectObject(hdc, hfont);
+    for (int nTries = 0; nTries < 8 && nHeight > 1; nTries++) {
+        SIZE size = { 0, 0 };
+        GetTextExtentPoint32W(hdc, lpText, cch, &size);
+        if (size.cx <= cxRoom)
+            break;
+        int nSmaller = nHeight * cxRoom / size.cx;
+        nHeight = nSmaller < nHeight ? nSmaller : nHeight - 1;
+        SelectObject(hdc, hfontOld);
+        DeleteObject(hfont);
+        hfont = MakeFont(nHeight, fJapaneseFace);
+        SelectObject(hdc, hfont);
+    }
+    RECT rc = *lprc;
+    DrawTextW(hdc, lpText, cch, &rc, DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
+    SelectObject(hdc, hfontOld);
+    DeleteObject(hfont);
 }
 
 /* Hours and minutes above, the seconds (and the half of the day) below, and a bar along the
@@ -89,7 +140,7 @@ void KPX_CALL KPXPaint(HDC hdc, const RECT* lprc, BOOL fPressed)
     FillRect(hdc, lprc, hbrBack);
     DeleteObject(hbrBack);
 
-    char szTop[16], szBottom[32];
+    char szTop[LINE_MAX], szBottom[LINE_MAX * 3];
     if (f12Hour) {
         int nHour = st.wHour % 12 == 0 ? 12 : st.wHour % 12;
         snprintf(szTop, sizeof(szTop), "%d:%02d", nHour, st.wMinute);
@@ -97,26 +148,25 @@ void KPX_CALL KPXPaint(HDC hdc, const RECT* lprc, BOOL fPressed)
             snprintf(szBottom, sizeof(szBottom), "%s %02d", st.wHour < 12 ? "午前" : "午後", st.wSecond);
         else
             snprintf(szBottom, sizeof(szBottom), "%02d %s", st.wSecond, st.wHour < 12 ? "am" : "pm");
-        KpxToAnsi(szBottom, sizeof(szBottom));
     } else {
         snprintf(szTop, sizeof(szTop), "%02d:%02d", st.wHour, st.wMinute);
         snprintf(szBottom, sizeof(szBottom), ":%02d", st.wSecond);
     }
+    WCHAR szTopW[LINE_MAX], szBottomW[LINE_MAX];
+    int cchTop = Widen(szTop, szTopW), cchBottom = Widen(szBottom, szBottomW);
     int nBar = cy >= 16 ? 2 : 1;
     int yMid = lprc->top + (cy - nBar) / 2;
-    HFONT hfont = CreateFontA(-((cy - nBar) * 7 / 16 > 1 ? (cy - nBar) * 7 / 16 : 1), 0, 0, 0,
-                              FW_BOLD, 0, 0, 0, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
-                              CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH, "Arial");
-    HGDIOBJ hfontOld = SelectObject(hdc, hfont);
+    /* Each line takes nearly half the height. */
+    int nHeight = (cy - nBar) * 7 / 16;
+    RECT rcTop = { lprc->left, lprc->top, lprc->right, yMid };
+    RECT rcBottom = { lprc->left, yMid, lprc->right, lprc->bottom - nBar };
     int nOldMode = SetBkMode(hdc, TRANSPARENT);
     COLORREF crOld = SetTextColor(hdc, RGB(120, 255, 160));
-    DrawLine(hdc, szTop, lprc->left, lprc->right, lprc->top, yMid);
+    DrawLine(hdc, szTopW, cchTop, nHeight, &rcTop);
     SetTextColor(hdc, RGB(80, 200, 255));
-    DrawLine(hdc, szBottom, lprc->left, lprc->right, yMid, lprc->bottom - nBar);
+    DrawLine(hdc, szBottomW, cchBottom, nHeight, &rcBottom);
     SetTextColor(hdc, crOld);
     SetBkMode(hdc, nOldMode);
-    SelectObject(hdc, hfontOld);
-    DeleteObject(hfont);
 
     RECT rcBar = { lprc->left, lprc->bottom - nBar, lprc->left + cx * (st.wSecond + 1) / 60,
                    lprc->bottom };

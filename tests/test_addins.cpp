@@ -1373,13 +1373,92 @@ TEST_F(AddInTest, TheClockShowsTheSecondsAndSwitchesToTwelveHours)
     first.ExpectBalanced();
     EXPECT_EQ(KPX_RESULT_REPAINT, command(KPX_CMD_TIMER, 0));
     EXPECT_EQ("12-&Hour Clock", clock.MenuText(0));
-    EXPECT_EQ(KPX_RESULT_REPAINT, command(KPX_CMD_MENU, 0));
+    // The choice asks to be kept with the item, as the text the next start is given.
+    EXPECT_EQ(KPX_RESULT_REPAINT | KPX_RESULT_KEEP_PARAM, command(KPX_CMD_MENU, 0));
     EXPECT_EQ("24-&Hour Clock", clock.MenuText(0));
+    EXPECT_EQ("12", clock.Text("KPXGetParam"));
+    ASSERT_EQ(0, clock.Init(1, &block, App.hwndBar, "12"));
+    EXPECT_EQ("24-&Hour Clock", clock.MenuText(0));
+    command(KPX_CMD_MENU, 0);
+    EXPECT_EQ("24", clock.Text("KPXGetParam"));
+    ASSERT_EQ(0, clock.Init(1, &block, App.hwndBar, "24"));
+    EXPECT_EQ("12-&Hour Clock", clock.MenuText(0));
     // The title is the long date.
     GetLocalTime(&st);
     std::string title = clock.Text("KPXGetTitle");
     EXPECT_NE(std::string::npos, title.find(", " + std::to_string(st.wYear))) << title;
     EXPECT_NE(std::string::npos, title.find(" " + std::to_string(st.wDay) + ",")) << title;
+}
+
+// Both lines of the clock fit its face, at every size the user may pick, in both clocks and
+// both languages: the outermost columns above the seconds line stay the background, and both
+// halves hold text.
+TEST_F(AddInTest, TheClockFitsItsFace)
+{
+    const DWORD kBack = 0x102030;    // RGB(16, 32, 48)
+    SampleAddIn clock("clock.kpx");
+    ASSERT_TRUE(clock.Ok());
+    auto paint = clock.Proc<KPXPAINTPROC>("KPXPaint");
+    for (DWORD dwCountry : { 1u, 81u }) {
+        for (const char* lpParam : { "24", "12" }) {
+            KPXINITBLOCK block;
+            ASSERT_EQ(0, clock.Init(dwCountry, &block, App.hwndBar, lpParam));
+            for (int nSize : { 16, 20, 24, 28, 32 }) {
+                SCOPED_TRACE("country " + std::to_string(dwCountry) + ", " + lpParam +
+                             "-hour, " + std::to_string(nSize) + " pixels");
+                Canvas face(nSize, nSize, kMarker);
+                RECT rc = { 0, 0, nSize, nSize };
+                paint(face.hdc, &rc, FALSE);
+                face.ExpectBalanced();
+                int nBar = nSize >= 16 ? 2 : 1;
+                int nTextRows = nSize - nBar;
+                for (int x : { 0, nSize - 1 })
+                    for (int y = 0; y < nTextRows; y++)
+                        ASSERT_EQ(kBack, face.Pixel(x, y)) << "text cut at x " << x << ", y " << y;
+                for (int nHalf = 0; nHalf < 2; nHalf++) {
+                    auto px = face.Pixels(0, nHalf * nTextRows / 2, nSize, nTextRows / 2);
+                    EXPECT_GT(std::count_if(px.begin(), px.end(), [&](DWORD p) { return p != kBack; }),
+                              nSize / 2) << (nHalf ? "bottom" : "top") << " line missing";
+                }
+            }
+        }
+    }
+}
+
+// The clock's menu entry switches it and the bar keeps the choice in the item's parameter
+// text, in the INI at once: the clock comes back with it after a section switch and after a
+// restart.
+TEST_F(AddInTest, TheClocksChoiceIsKeptAcrossASwitchAndARestart)
+{
+    auto clockEntry = [](const ITEM* p) {
+        for (const auto& e : Menu(p).entries)
+            if (e.first == IDM_ADDIN_FIRST)
+                return e.second;
+        return std::string("(no entry)");
+    };
+    ITEM* p = Add(0, BinDir() + "\\clock.kpx", "");
+    Show(0);
+    ASSERT_EQ("12-&Hour Clock", clockEntry(p));
+    SendMessageA(Button(p), WM_COMMAND, IDM_ADDIN_FIRST, 0);
+    EXPECT_STREQ("12", ItemText(p->texts.szParam));
+    EXPECT_NE(std::string::npos, ReadIniText().find("clock.kpx,12,")) << ReadIniText();
+
+    SwitchSection(1);
+    SwitchSection(0);
+    p = GetFirstItem(0);
+    ASSERT_TRUE(p != NULL && Button(p) != NULL);
+    EXPECT_EQ("24-&Hour Clock", clockEntry(p)) << "the switch lost the 12-hour clock";
+
+    SwitchSection(1);
+    ResetItemStore();
+    LoadItems(1, NULL, NULL);
+    Show(0);
+    p = GetFirstItem(0);
+    ASSERT_TRUE(p != NULL && Button(p) != NULL);
+    EXPECT_EQ("24-&Hour Clock", clockEntry(p)) << "the restart lost the 12-hour clock";
+    SendMessageA(Button(p), WM_COMMAND, IDM_ADDIN_FIRST, 0);
+    EXPECT_STREQ("24", ItemText(p->texts.szParam));
+    EXPECT_NE(std::string::npos, ReadIniText().find("clock.kpx,24,")) << ReadIniText();
 }
 
 TEST_F(AddInTest, TheDropTargetPutsEachPathOnALineOfTheClipboard)

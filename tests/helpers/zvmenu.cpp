@@ -1,13 +1,14 @@
 // zvmenu.exe: finds an entry of a popup menu shown on the desktop by its command id, so an
 // end-to-end test can move the real mouse there and click it as a person would. Usage:
-//   zvmenu [-opener | -state] COMMAND_ID [SECONDS]
+//   zvmenu [-opener | -state | -text] COMMAND_ID [SECONDS]
 // Waits up to SECONDS (default 5) until one of the visible popup menu windows (class
 // "#32768": the menu and any submenu it has opened) shows the entry with that command id, and
 // prints the screen centre of that entry as "X Y". With -opener it looks instead for the entry
 // that opens the submenu holding the command (at any depth): a test points there to open the
 // submenu, then asks again for the command itself. With -state it prints
 // "X Y grayed|enabled LEFT TOP RIGHT BOTTOM": also whether the entry is greyed (or disabled)
-// and its rectangle on the screen.
+// and its rectangle on the screen. With -text it prints "X Y TEXT": the entry's text as shown,
+// '&' marks included.
 // Exit code 0 when printed; 1 for a bad command line; 2 when no menu was shown in time; 3 when
 // menus were shown but none had such an entry in time, or its place is unknown; 4 when a menu
 // could not be read.
@@ -99,16 +100,19 @@ static BOOL QueryEntry(HWND hwndMenu, UINT wId, BOOL fOpener, ZVMENUQUERY* pq)
 int main(int argc, char** argv)
 {
     int nArg = 1;
-    BOOL fOpener = FALSE, fState = FALSE;
+    BOOL fOpener = FALSE, fState = FALSE, fText = FALSE;
     if (nArg < argc && strcmp(argv[nArg], "-opener") == 0) {
         fOpener = TRUE;
         nArg++;
     } else if (nArg < argc && strcmp(argv[nArg], "-state") == 0) {
         fState = TRUE;
         nArg++;
+    } else if (nArg < argc && strcmp(argv[nArg], "-text") == 0) {
+        fText = TRUE;
+        nArg++;
     }
     if (argc - nArg < 1 || argc - nArg > 2) {
-        fprintf(stderr, "usage: zvmenu [-opener | -state] COMMAND_ID [SECONDS]\n");
+        fprintf(stderr, "usage: zvmenu [-opener | -state | -text] COMMAND_ID [SECONDS]\n");
         return 1;
     }
     char* pEnd = NULL;
@@ -141,6 +145,8 @@ int main(int argc, char** argv)
                     printf(" %s %ld %ld %ld %ld",
                            (q.uState & (MF_GRAYED | MF_DISABLED)) ? "grayed" : "enabled",
                            q.rc.left, q.rc.top, q.rc.right, q.rc.bottom);
+                if (fText)
+                    printf(" %s", q.szText);
                 printf("\n");
                 return 0;
             }

@@ -30,6 +30,7 @@ typedef struct ZVMENUQUERY {
     int   nPos;       /* out: position of the entry, -1 if none */
     RECT  rc;         /* out: the entry's rectangle in screen coordinates */
     UINT  uState;     /* out: the entry's GetMenuState flags (MF_GRAYED, MF_DISABLED, ...) */
+    char  szText[128]; /* out: the entry's text, cut to fit */
 } ZVMENUQUERY;
 
 #endif

@@ -68,6 +68,8 @@ static void AnswerQuery(HWND hwnd, DWORD dwAskerPid)
         // For a popup menu the window may be NULL: the menu's own window is found.
         if (pq->nPos >= 0) {
             pq->uState = GetMenuState(hMenu, (UINT)pq->nPos, MF_BYPOSITION);
+            GetMenuStringA(hMenu, (UINT)pq->nPos, pq->szText, sizeof(pq->szText), MF_BYPOSITION);
+            pq->szText[sizeof(pq->szText) - 1] = '\0';
             nResult = ZVMENU_NO_RECT;
             if (GetMenuItemRect(NULL, hMenu, (UINT)pq->nPos, &pq->rc) && !IsRectEmpty(&pq->rc))
                 nResult = ZVMENU_FOUND;
