@@ -124,6 +124,8 @@ void FillIconList(HWND hDlg, WORD wCount, int nSelect)
     SendMessageA(hList, CB_SETCURSEL, (WPARAM)nSelect, 0);
     SendMessageA(hList, WM_SETREDRAW, TRUE, 0);
     InvalidateRect(hList, NULL, TRUE);
+    // The size sample shows the icon chosen here; setting the choice notifies nobody.
+    InvalidateRect(GetDlgItem(hDlg, IDC_SIZE_PICKER), NULL, FALSE);
 }
 
 // A command without icons of its own borrows the classic program icon; where that file is

@@ -8,6 +8,8 @@
 #include "launch/launch.h"
 #include "resource.h"
 #include "testutil.h"
+#include "canvas.h"
+#include <algorithm>
 #include <functional>
 #include <map>
 #include <string>
@@ -350,6 +352,32 @@ TEST_F(PropDlgTest, SizePickerUpRaisesTheNumber)
         EXPECT_EQ(steps[i].nExpected, seen[i]);
         EXPECT_EQ(std::to_string(steps[i].nExpected) + ModuleString(IDS_SIZE_UNIT), labels[i]);
     }
+}
+
+// The size picker's sample shows the chosen icon as soon as the command has icons, before
+// the picker ever has the focus.
+TEST_F(PropDlgTest, TheSizeSampleShowsWithoutTheFocus)
+{
+    int nInk = -1;
+    Drive(NewItemCommand, [&](HWND hDlg) {
+        HWND hPicker = GetDlgItem(hDlg, IDC_SIZE_PICKER);
+        UpdateWindow(hDlg);
+        UpdateWindow(hPicker);
+        Type(hDlg, IDC_PROP_COMMAND, probe);
+        EXPECT_NE(hPicker, GetFocus());
+        ASSERT_GT(SendDlgItemMessageA(hDlg, IDC_PROP_ICONLIST, CB_GETCOUNT, 0, 0), 0);
+        UpdateWindow(hPicker);
+        Canvas sample(32, 32, 0);
+        HDC hdc = GetDC(hPicker);
+        BitBlt(sample.hdc, 0, 0, 32, 32, hdc, 0, 0, SRCCOPY);
+        ReleaseDC(hPicker, hdc);
+        COLORREF crWindow = GetSysColor(COLOR_WINDOW);
+        DWORD dwWindow = (GetRValue(crWindow) << 16) | (GetGValue(crWindow) << 8) | GetBValue(crWindow);
+        auto px = sample.Pixels();
+        nInk = (int)std::count_if(px.begin(), px.end(), [&](DWORD p) { return p != dwWindow; });
+        Press(hDlg, IDCANCEL);
+    });
+    EXPECT_GT(nInk, 100) << "the sample is empty";
 }
 
 TEST_F(PropDlgTest, DocumentListsItsProgramsIcons)
