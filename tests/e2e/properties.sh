@@ -7,6 +7,10 @@
 #     the dialog goes, the button keeps its icon.
 #   - Alt with a double click on the bar's background opens the dialog for a new item
 #     (string 2201); a command typed (Alt+C selects its field) and Enter add a second button.
+#   - With another program's window active, the dialog opened again from the button's menu:
+#     its size picker's down
+#     arrow lowers the size and its up arrow raises it; a comma in the description brings a
+#     message, and once that is answered the dialog is the active window (Escape closes it).
 #   - After the bar is closed ZORUVU.INI holds the new description, the other fields as they
 #     were, and the new item described by its command.
 #
@@ -31,6 +35,7 @@ BACKGROUND_Y=400            # the bar's background, below its buttons
 NEW_TEXT="After e2e"
 
 BAR_PID=
+OTHER_PID=
 PROBE_W=$(wine winepath -w "$ZV_BIN/zvprobe.exe" 2>/dev/null </dev/null | tr -d '\r')
 if [ -z "$PROBE_W" ] || [[ "$PROBE_W" == *,* ]]; then
     fail "no Windows name without a comma for the probe: [$PROBE_W]"
@@ -40,6 +45,7 @@ fi
 cleanup() {
     local rc=$?
     xdotool keyup alt >/dev/null 2>&1 || true
+    [ -n "${OTHER_PID:-}" ] && kill "$OTHER_PID" 2>/dev/null
     end_bar_and_restore
     exit "$rc"
 }
@@ -121,6 +127,92 @@ icon_kept() { shot after; [ "$(icon_sig "$SHOT")" = "$SIG_BEFORE" ]; }
 if wait_for 3 "the button with its icon after OK" icon_kept; then
     pass "the button keeps its icon  [$(basename "$SHOT")]"
 fi
+
+# ---- 3b. the size picker's arrows, and a message over the dialog with another program open --
+
+# Another program's window, clicked so that it is the active one when the dialog opens.
+OTHER_READY="$OUT/other.txt"
+OTHER_READY_W=$(wine winepath -w "$OTHER_READY" 2>/dev/null </dev/null | tr -d '\r')
+wine "$ZV_BIN/zvwindows.exe" -ready "$OTHER_READY_W" -ms 100000 -w ZvOtherProgram "Other program" \
+    >>"$OUT/zvwindows.log" 2>&1 </dev/null &
+OTHER_PID=$!
+wait_for 30 "another program's window shown" test -s "$OTHER_READY" || give_up
+other_xwindow() { xdotool search --onlyvisible --name '^Other program$' 2>/dev/null | head -n 1; }
+OTHER=$(other_xwindow)
+[ -n "$OTHER" ] || { fail "the other program's window is not on the screen"; give_up; }
+eval "$(xdotool getwindowgeometry --shell "$OTHER" 2>/dev/null)"
+xdotool mousemove $((X + WIDTH / 2)) $((Y + HEIGHT / 2)) click 1
+other_focused() { [ "$(xdotool getwindowfocus 2>/dev/null)" = "$OTHER" ]; }
+wait_for 5 "the other program's window active after a click on it" other_focused &&
+    pass "another program's window is the active one"
+
+# This time through the button's menu.
+TITLE="Item Properties"
+IDM_BTN_PROPERTIES=$(resource_id IDM_BTN_PROPERTIES)
+xdotool mousemove $CLICK_X $CLICK_Y click 3
+if menu_place "$IDM_BTN_PROPERTIES" 5; then
+    xdotool mousemove "$MENU_X" "$MENU_Y" click 1
+else
+    shot nomenu
+    fail "no Properties entry on the button's menu: $(tr -d '\r' <"$OUT/zvmenu.err")  [$(basename "$SHOT")]"
+    give_up
+fi
+wait_for 5 "the dialog titled \"$TITLE\" from the button's menu" dialog_up || { shot nodialog; give_up; }
+
+# The size picker: one entry beside its scroll bar; its value is 32 less its top index.
+IDC_PROP_DESCRIPTION=$(resource_id IDC_PROP_DESCRIPTION)
+IDC_SIZE_PICKER=$(resource_id IDC_SIZE_PICKER)
+picker_rect() {
+    local r
+    r=$(wine "$ZV_BIN/zvctl.exe" "$IDC_PROP_DESCRIPTION" "$IDC_SIZE_PICKER" 10 2>"$OUT/zvctl.err" </dev/null | tr -d '\r') || return 1
+    read -r PL PT PR PB <<<"$r"
+    [[ "${PL:-}" =~ ^-?[0-9]+$ && "${PB:-}" =~ ^-?[0-9]+$ ]]
+}
+picker_value() {
+    local top
+    top=$(wine "$ZV_BIN/zvctl.exe" -top "$IDC_PROP_DESCRIPTION" "$IDC_SIZE_PICKER" 2>/dev/null </dev/null | tr -d '\r')
+    [[ "$top" =~ ^[0-9]+$ ]] && echo $((32 - top))
+}
+picker_is() { [ "$(picker_value)" = "$1" ]; }
+if picker_rect; then
+    f=$(( (PB - PT - 32) / 2 ))
+    # Down twice (the lower half of the scroll bar), then up once.
+    xdotool mousemove $((PR - f - 6)) $((PB - f - 4)) click 1
+    xdotool click 1
+    wait_for 5 "the size picker at 30 after two clicks on its down arrow" picker_is 30
+    xdotool mousemove $((PR - f - 6)) $((PT + f + 4)) click 1
+    wait_for 5 "the size picker's up arrow raising 30 to 31" picker_is 31 &&
+        pass "the size picker's down arrow lowers the size, its up arrow raises it (32, 30, 31)"
+else
+    fail "the size picker not found: $(tr -d '\r' <"$OUT/zvctl.err")"
+fi
+
+# A comma the INI cannot hold: OK brings a message owned by the dialog; once it is answered
+# the dialog is the active window again (its Escape closes it).
+eval "$(xdotool getwindowgeometry --shell "$DLG" 2>/dev/null)"
+xdotool mousemove $((X + WIDTH / 2)) $((Y + 5))
+xdotool key alt+d
+xdotool type --delay 20 "with, comma"
+xdotool key Return
+box_xwindow() { xdotool search --onlyvisible --name '^KOV Pellik for Windows$' 2>/dev/null | head -n 1; }
+box_up() { BOX=$(box_xwindow); [ -n "$BOX" ]; }
+box_gone() { [ -z "$(box_xwindow)" ]; }
+if wait_for 5 "the message about the comma" box_up; then
+    shot commabox
+    pass "OK with a comma in the description brings a message  [$(basename "$SHOT")]"
+    eval "$(xdotool getwindowgeometry --shell "$BOX" 2>/dev/null)"
+    xdotool mousemove $((X + WIDTH / 2)) $((Y + 5))
+    xdotool key Return
+    wait_for 5 "the message gone after Return" box_gone || give_up
+    dialog_focused() { [ "$(xdotool getwindowfocus 2>/dev/null)" = "$DLG" ]; }
+    wait_for 5 "the dialog active again after the message, not the other program" dialog_focused &&
+        pass "after the message the dialog, not the other program, is the active window"
+fi
+xdotool key Escape
+wait_for 5 "the dialog gone after Escape" dialog_gone || { shot stillopen; give_up; }
+pass "Escape closed the dialog: the keys went to it"
+kill "$OTHER_PID" 2>/dev/null || true
+xdotool mousemove $AWAY_X $AWAY_Y
 
 # ---- 4. Alt+double click on the background: a new item -------------------------------------
 
