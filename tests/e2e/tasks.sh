@@ -12,6 +12,8 @@
 #   - A click on the button of a minimised window brings it back.
 #   - With 70 such windows the section shows 64 buttons, and the bar still takes a click on a
 #     user section's tab. No task reaches ZORUVU.INI.
+#   - A task's menu copies it to Section 2 as an item of its program (zvprobe.exe, started
+#     by hand), kept in ZORUVU.INI at once; a click on that item starts the program again.
 # Needs DISPLAY (a 1024x768 screen without a window manager), WINEPREFIX and ZV_BIN
 # (tools/test and tests/CMakeLists.txt provide them). Exit status 0 when every check passed,
 # 1 otherwise; the bar's output and the screenshots go to the build folder under e2e_tasks/.
@@ -108,6 +110,10 @@ fi
 printf '%s\r\n' \
     '[Startup]' 'AlwaysShowTab=TRUE' 'CurrentSection=0' "DxpIcon=$ICON" \
     '[Section1]' 'ITEM0=!' '[Section2]' 'ITEM0=!' '[Section3]' 'ITEM0=!' '[Section4]' 'ITEM0=!' >"$INI"
+# Every probe started from here on, by hand or by the bar, notes its start in one log.
+STARTLOG="$OUT/starts.txt"
+STARTLOG_W=$(wine winepath -w "$STARTLOG" 2>/dev/null </dev/null | tr -d '\r')
+export ZVPROBE_LOG="$STARTLOG_W" ZVPROBE_MS=60000
 # Two class names, an empty piece and a trailing comma.
 printf '%s\r\n' '[KOV Task Manager]' 'Mask=ZvOtherMasked,,ZvMasked,' >"$TASKINI"
 
@@ -172,8 +178,45 @@ wait_for 5 "CurrentSection=1 after a click on the Section 2 tab" section_is 1 &&
 xdotool mousemove $AWAY_X $AWAY_Y
 close_windows ZvTaskMany
 
-close_bar
 n=$(grep -c 'probe' "$INI")
 [ "$n" = 0 ] && pass "ZORUVU.INI holds no task" || fail "ZORUVU.INI names a task window $n times"
+
+# ---- Copy To from a task's menu: an item of the program that starts it again ------------------
+# zvprobe.exe, started here as any program would be, is then the only task; each start of it
+# adds a line to the start log.
+IDM_BTN_COPYTO2=$(resource_id IDM_BTN_COPYTO2)
+wine "$ZV_BIN/zvprobe.exe" >>"$OUT/zvprobe.log" 2>&1 </dev/null &
+WINDOWS_PIDS+=($!)
+wait_for 20 "zvprobe.exe started by hand" bash -c "[ \$(tr -d '\r' <'$STARTLOG' 2>/dev/null | grep -c '^pid=') -ge 1 ]" || give_up
+click_tab 5
+FIRST_BUTTON_Y=$((Y + 35 + (ICON + 5) / 2))
+probe_listed() { shot probetask; [ "$(probe_blue_in "$SHOT" $((SCREEN_W - COLUMN)) $((Y + 35)) $((SCREEN_W - 1)) $((Y + 35 + ICON + 5)))" -gt 0 ]; }
+wait_for 10 "zvprobe.exe's window as the first task" probe_listed || give_up
+xdotool mousemove $((SCREEN_W - COLUMN / 2)) $FIRST_BUTTON_Y click 3
+if menu_place -opener "$IDM_BTN_COPYTO2" 5; then
+    xdotool mousemove "$MENU_X" "$MENU_Y" click 1
+fi
+if menu_place "$IDM_BTN_COPYTO2" 5; then
+    shot copyto
+    pass "the task's menu has Copy To, Section 2  [$(basename "$SHOT")]"
+    xdotool mousemove "$MENU_X" "$MENU_Y" click 1 mousemove $AWAY_X $AWAY_Y
+else
+    shot nomenu
+    fail "no Copy To, Section 2 (command $IDM_BTN_COPYTO2) on the task's menu: $(tr -d '\r' <"$OUT/zvmenu.err")  [$(basename "$SHOT")]"
+    give_up
+fi
+copied() { ini_value Section2 ITEM0 | grep -qi 'zvprobe\.exe'; }
+wait_for 5 "Section 2's first item the probe's program, in ZORUVU.INI at once" copied &&
+    pass "Copy To made Section 2's item: $(ini_value Section2 ITEM0)"
+click_tab 1
+wait_for 5 "CurrentSection=1 after a click on the Section 2 tab" section_is 1 || give_up
+xdotool mousemove $((SCREEN_W - COLUMN / 2)) $FIRST_BUTTON_Y click 1 mousemove $AWAY_X $AWAY_Y
+two_starts() { [ "$(tr -d '\r' <"$STARTLOG" | grep -c '^pid=')" -ge 2 ]; }
+wait_for 10 "a click on the copied item starting the probe again" two_starts &&
+    pass "a click on the copied item starts the program: $(tr -d '\r' <"$STARTLOG" | tail -n 1)"
+wine "$ZV_BIN/zvclose.exe" 5 ZvProbeClass >/dev/null 2>&1 </dev/null
+wine "$ZV_BIN/zvclose.exe" 5 ZvProbeClass >/dev/null 2>&1 </dev/null
+
+close_bar
 log "time taken: $((SECONDS - T0)) s"
 finish
