@@ -522,6 +522,7 @@ TEST_F(Draw, DownwardTextRunsDownInLinesFromTheRight)
                      inkIn(rc.right, 80, 0, 300))
         << "nothing outside the rectangle";
     EXPECT_GT(inkIn(rc.left, rc.right, rc.top, rc.top + 60), 0) << "it starts at the top";
+    EXPECT_EQ(0, inkIn(rc.left, rc.right, rc.top, rc.top + 1)) << "the first letter cut at the top";
     int nRightHalf = inkIn(40, rc.right, rc.top, rc.bottom);
     EXPECT_EQ(nOne, nRightHalf) << "one line: against the right edge";
 

@@ -349,10 +349,13 @@ void DrawDownwardText(HDC hdc, const RECT* lprc, LPCWSTR lpText)
     int nOldMode = SetBkMode(hdc, TRANSPARENT);
     COLORREF crOld = SetTextColor(hdc, GetSysColor(COLOR_GRAYTEXT));
     int x = lprc->right;
+    // A first letter's stroke may start at the very origin: a small lead keeps it whole
+    // inside the clip.
+    int y = lprc->top + 2;
     for (LPCWSTR p = lpText; *p != L'\0' && x - tm.tmHeight >= lprc->left;) {
         LPCWSTR pEnd = wcschr(p, L'\n');
         int cch = pEnd != NULL ? (int)(pEnd - p) : lstrlenW(p);
-        ExtTextOutW(hdc, x, lprc->top, ETO_CLIPPED, lprc, p, (UINT)cch, NULL);
+        ExtTextOutW(hdc, x, y, ETO_CLIPPED, lprc, p, (UINT)cch, NULL);
         x -= tm.tmHeight;
         p += cch + (pEnd != NULL ? 1 : 0);
     }
