@@ -203,6 +203,19 @@ static void OnTimerTick(HWND hwnd)
     ShowSaveNotice();
 }
 
+// A drag took the bar to the other side of its monitor or onto another one, or the monitors
+// changed: it is docked as the window settings would dock it, and the place is kept.
+static void RedockBar(void)
+{
+    HideStatusBar();
+    PlaceBar();
+    PlaceTabs();
+    LayoutItems();
+    RepaintBar();
+    NotifyAdjustMinMax(Settings.fAdjustMinMax ? 1 : 0);
+    WriteSettingsSoon();
+}
+
 static void OnSetCursor(HWND hwnd, HWND hwndUnder, WORD wHitTest)
 {
     if (hwndUnder == hwnd && (wHitTest == HTCLIENT || wHitTest == HTNOWHERE) &&
@@ -324,13 +337,21 @@ LRESULT CALLBACK MainWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
     case WM_DDE_REQUEST:
         ShellPropertiesServer(hwnd, msg, wParam, lParam);
         return 0;
+    case WM_DISPLAYCHANGE:
+        // A monitor added, gone or of another size: the bar docks again on its own (or, that
+        // gone, on the primary one).
+        RedockBar();
+        break;
     case WM_MOUSEMOVE:
-        StepBarDrag();
+        if (StepBarDrag())
+            RedockBar();
         return 0;
     case WM_LBUTTONDOWN:
         OnLeftButtonDown(hwnd);
         break;
     case WM_LBUTTONUP:
+        if (Geometry.fDragging)
+            WriteSettingsSoon();
         EndBarDrag();
         return 0;
     default: {

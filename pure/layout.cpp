@@ -49,6 +49,68 @@ int DraggedTop(int yCursor, int yGrab, int nBarHeight)
     return t - 1;
 }
 
+int ChooseDockMonitor(const DOCKMONITOR* aMonitors, int nMonitors, LPCSTR lpRemembered)
+{
+    if (nMonitors <= 0)
+        return -1;
+    if (lpRemembered != 0 && lpRemembered[0] != '\0') {
+        for (int i = 0; i < nMonitors; i++) {
+            const char* a = aMonitors[i].szName;
+            const char* b = lpRemembered;
+            int n = 0;
+            while (n < ZV_MONITOR_NAME && a[n] != '\0' && a[n] == b[n])
+                n++;
+            if (n < ZV_MONITOR_NAME && a[n] == '\0' && b[n] == '\0')
+                return i;
+        }
+    }
+    for (int i = 0; i < nMonitors; i++)
+        if (aMonitors[i].fPrimary)
+            return i;
+    return 0;
+}
+
+int MonitorAtPoint(const DOCKMONITOR* aMonitors, int nMonitors, int x, int y)
+{
+    int iBest = -1;
+    long long nBest = 0;
+    for (int i = 0; i < nMonitors; i++) {
+        const RECT& rc = aMonitors[i].rcMonitor;
+        // How far the point lies outside the rectangle, squared: 0 inside.
+        long long dx = x < rc.left ? rc.left - x : x >= rc.right ? x - rc.right + 1 : 0;
+        long long dy = y < rc.top ? rc.top - y : y >= rc.bottom ? y - rc.bottom + 1 : 0;
+        long long d = dx * dx + dy * dy;
+        if (iBest < 0 || d < nBest) {
+            iBest = i;
+            nBest = d;
+        }
+    }
+    return iBest;
+}
+
+BOOL IsLeftHalf(const RECT* lprcMonitor, int x)
+{
+    return x < lprcMonitor->left + (lprcMonitor->right - lprcMonitor->left) / 2;
+}
+
+RECT DockedBarRect(const DOCKMONITOR* lpMonitor, BOOL fLeftSide, BOOL fKeepIMELine, int nWidth,
+                   int nTop)
+{
+    const RECT& rcMon = lpMonitor->rcMonitor;
+    int cyMonitor = (int)(rcMon.bottom - rcMon.top);
+    int nHeight = DockedHeight(cyMonitor, lpMonitor->cyFullScreen, fLeftSide, fKeepIMELine);
+    int nLeft = (int)rcMon.left + DockedLeft((int)(rcMon.right - rcMon.left), fLeftSide, nWidth);
+    // As a drag keeps it: from one row above the monitor down to where the logo stays on it.
+    int nLowest = (int)rcMon.top + nHeight - ZV_TOP_AREA - 1;
+    if (nTop > nLowest)
+        nTop = nLowest;
+    if (nTop < (int)rcMon.top - 1)
+        nTop = (int)rcMon.top - 1;
+    RECT rc;
+    SetRectTo(&rc, nLeft, nTop, nLeft + nWidth, nTop + nHeight);
+    return rc;
+}
+
 // The y runs in 16 bits, as it always has.
 int LayOutColumn(const LAYOUTITEM* aItems, int nItems, const LAYOUTPARAMS* lpParams,
                  RECT* arcWindows, RECT* arcButtons)

@@ -27,6 +27,31 @@ int ButtonOffset(BOOL fTabAreaShown, BOOL fLeftSide, int nTabWidth);
 // from -1 to the bar height - 36, so the logo stays on the screen.
 int DraggedTop(int yCursor, int yGrab, int nBarHeight);
 
+// ---- Monitors -------------------------------------------------------------------------
+// A monitor as docking sees it: its rectangle on the virtual screen (the primary one has its
+// top left at 0, 0; others may lie at negative coordinates), the height a full-screen
+// window's client area gets on it, whether it is the primary one and its device name.
+#define ZV_MONITOR_NAME 32
+struct DOCKMONITOR {
+    RECT rcMonitor;
+    int  cyFullScreen;
+    BOOL fPrimary;
+    char szName[ZV_MONITOR_NAME];
+};
+
+// The monitor the bar docks on: the one named lpRemembered while it is there, else the
+// primary one (else the first). -1 when there is none.
+int ChooseDockMonitor(const DOCKMONITOR* aMonitors, int nMonitors, LPCSTR lpRemembered);
+// The monitor holding the point, else the nearest one; -1 when there is none.
+int MonitorAtPoint(const DOCKMONITOR* aMonitors, int nMonitors, int x, int y);
+// The side of a monitor a point belongs to: the left one left of its middle.
+BOOL IsLeftHalf(const RECT* lprcMonitor, int x);
+// The bar's rectangle docked at a side of a monitor: nWidth wide at the edge, as high as
+// DockedHeight makes it for the monitor, its top nTop (the bar's own, on the virtual screen)
+// kept from 1 above the monitor down to where the logo stays on it.
+RECT DockedBarRect(const DOCKMONITOR* lpMonitor, BOOL fLeftSide, BOOL fKeepIMELine, int nWidth,
+                   int nTop);
+
 // One item of a section in list order, as the layout sees it.
 struct LAYOUTITEM {
     BOOL fSpacer;

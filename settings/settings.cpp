@@ -10,7 +10,7 @@ SETTINGS Settings;
 
 namespace {
 
-enum SettingKind { KIND_BOOL, KIND_WORD, KIND_INT, KIND_POS };
+enum SettingKind { KIND_BOOL, KIND_WORD, KIND_INT, KIND_POS, KIND_TEXT };
 
 struct SettingKey {
     LPCSTR      lpKey;
@@ -39,6 +39,7 @@ const SettingKey aKeys[] = {
     { "IconAlign",        KIND_WORD, &Settings.wIconAlign },
     { "AlwaysShowTab",    KIND_BOOL, &Settings.fAlwaysShowTab },
     { "PlaceLeftSide",    KIND_BOOL, &Settings.fPlaceLeftSide },
+    { "Monitor",          KIND_TEXT, Settings.szMonitor },
 };
 
 // The values the file was last given. The first save of a run writes every key (it also puts
@@ -47,10 +48,13 @@ const SettingKey aKeys[] = {
 SETTINGS SettingsWritten;
 BOOL fWrittenKnown;
 BOOL fWritePending;
+// The monitor is written only once the bar has left the primary one (or the file named
+// another): most files never get the key.
+BOOL fMonitorKeyInFile;
 
 size_t ValueSize(SettingKind kind)
 {
-    return kind == KIND_WORD ? sizeof(WORD) : sizeof(int);
+    return kind == KIND_WORD ? sizeof(WORD) : kind == KIND_TEXT ? ZV_MONITOR_NAME : sizeof(int);
 }
 
 const void* WrittenValue(const SettingKey& k)
@@ -70,6 +74,7 @@ void ResetSettings(void)
     ZeroMemory(&Settings, sizeof(Settings));
     fWrittenKnown = FALSE;
     fWritePending = FALSE;
+    fMonitorKeyInFile = FALSE;
     SetDefaultSettings();
 }
 
@@ -150,6 +155,17 @@ void ReadSettings(void)
             ApplyBoolSettingText(szValue, (BOOL*)k.pValue);
             continue;
         }
+        if (k.kind == KIND_TEXT) {
+            // A name longer than any device name is no monitor's: the primary one is used.
+            char szValue[ZV_MONITOR_NAME + 2];
+            reader.ReadKey(k.lpKey, "", szValue, sizeof(szValue));
+            char* lpText = (char*)k.pValue;
+            ZeroMemory(lpText, ZV_MONITOR_NAME);
+            if (strlen(szValue) < ZV_MONITOR_NAME)
+                memcpy(lpText, szValue, strlen(szValue));
+            fMonitorKeyInFile = fMonitorKeyInFile || szValue[0] != '\0';
+            continue;
+        }
         WORD w = (WORD)ReadNumber(reader, k.lpKey);
         switch (k.kind) {
         case KIND_WORD: ApplyWordSetting(w, (WORD*)k.pValue); break;
@@ -202,6 +218,12 @@ ZVSTATUS WriteSettings(void)
         case KIND_WORD: WriteIntSetting(lpFile, k.lpKey, *(WORD*)k.pValue); break;
         case KIND_INT:
         case KIND_POS:  WriteIntSetting(lpFile, k.lpKey, *(int*)k.pValue); break;
+        case KIND_TEXT:
+            if (*(LPCSTR)k.pValue == '\0' && !fMonitorKeyInFile)
+                break;
+            WriteIniString(lpFile, ZV_SETTINGS_SECT, k.lpKey, (LPCSTR)k.pValue);
+            fMonitorKeyInFile = TRUE;
+            break;
         }
     }
     if (!fWrittenKnown)

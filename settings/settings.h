@@ -5,6 +5,7 @@
 #define ZORUVU_SETTINGS_H
 
 #include <windows.h>
+#include "pure/layout.h"
 #include "pure/status.h"
 #include <string>
 #include <vector>
@@ -34,6 +35,8 @@ struct SETTINGS {
     WORD wIconAlign;
     BOOL fAlwaysShowTab;
     BOOL fPlaceLeftSide;
+    // The device name of the monitor the bar docks on; empty: the primary one.
+    char szMonitor[ZV_MONITOR_NAME];
 };
 extern SETTINGS Settings;
 

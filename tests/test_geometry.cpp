@@ -69,6 +69,7 @@ TEST_F(BarTest, PlaceBarDocksAtTheEdge)
         { TRUE, TRUE, -1, -1, { 0, -1, 41, 703 } },          // 704 high
         { TRUE, FALSE, 500, 120, { 983, 120, 1024, 120 + cyFull } },   // y is kept
         { TRUE, TRUE, 983, -1, { 0, -1, 41, 703 } },         // a stale right edge on the left side
+        { FALSE, FALSE, -1, 5000, { 983, 734, 1024, 1504 } }, // a top below the screen: back on it
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.keepIme << c.left << " x " << c.storedX);
@@ -84,6 +85,28 @@ TEST_F(BarTest, PlaceBarDocksAtTheEdge)
         EXPECT_EQ(c.expected.bottom, rc.bottom);
         EXPECT_EQ(c.expected.left, Settings.nWindowPosX);
         EXPECT_TRUE(IsWindowVisible(App.hwndBar));
+    }
+}
+
+// The monitor the settings name while it is there (under Wine here only the primary one),
+// else the primary one.
+TEST_F(BarTest, ARememberedMonitorThatIsGoneGivesThePrimaryOne)
+{
+    MONITORINFOEXA mi;
+    ZeroMemory(&mi, sizeof(mi));
+    mi.cbSize = sizeof(mi);
+    ASSERT_TRUE(GetMonitorInfoA(MonitorFromPoint({ 0, 0 }, MONITOR_DEFAULTTOPRIMARY), &mi));
+    const char* const aNames[] = { "", mi.szDevice, "\\\\.\\DISPLAY9" };
+    for (const char* lpName : aNames) {
+        SCOPED_TRACE(lpName);
+        lstrcpynA(Settings.szMonitor, lpName, sizeof(Settings.szMonitor));
+        Settings.fPlaceLeftSide = FALSE;
+        Settings.nWindowPosY = -1;
+        PlaceBar();
+        RECT rc = BarRect();
+        EXPECT_EQ(mi.rcMonitor.right, rc.right);
+        EXPECT_EQ(mi.rcMonitor.top - 1, rc.top);
+        EXPECT_STREQ(lpName, Settings.szMonitor) << "the name is kept for when it comes back";
     }
 }
 

@@ -61,6 +61,70 @@ TEST(Layout, ADragKeepsTheLogoOnTheScreen)
     }
 }
 
+// Monitors as a table: two side by side, stacked, of different heights, one left of the
+// primary one at negative x. The bar docks at its side of the monitor it is on, takes that
+// monitor's height and keeps its top on it.
+TEST(Layout, TheBarDocksOnItsMonitor)
+{
+    DOCKMONITOR wide[] = {
+        { { 0, 0, 1920, 1080 }, 1050, TRUE, "\\\\.\\DISPLAY1" },
+        { { 1920, 200, 3200, 1224 }, 990, FALSE, "\\\\.\\DISPLAY2" },   // lower and shorter
+        { { -1280, 0, 0, 1024 }, 990, FALSE, "\\\\.\\DISPLAY3" },      // left of the primary
+        { { 0, 1080, 1920, 2160 }, 1050, FALSE, "\\\\.\\DISPLAY4" },   // below it
+    };
+    struct Case {
+        const char* name; int iMonitor; BOOL fLeft, fKeep; int nWidth, nTop; RECT rc;
+    } cases[] = {
+        { "primary, right", 0, FALSE, FALSE, 41, -1, { 1879, -1, 1920, 1081 } },
+        { "primary, left, the input line kept", 0, TRUE, TRUE, 61, -1, { 0, -1, 61, 1015 } },
+        { "primary, right, the input line kept", 0, FALSE, TRUE, 41, 100, { 1879, 100, 1920, 1150 } },
+        { "second, right", 1, FALSE, FALSE, 41, 199, { 3159, 199, 3200, 1225 } },
+        { "second, left: its top brought onto it", 1, TRUE, FALSE, 41, -1, { 1920, 199, 1961, 1225 } },
+        { "second, a top below its logo's room", 1, FALSE, FALSE, 41, 5000, { 3159, 1190, 3200, 2216 } },
+        { "left of the primary, left", 2, TRUE, FALSE, 41, -1, { -1280, -1, -1239, 1025 } },
+        { "left of the primary, right", 2, FALSE, FALSE, 61, 40, { -61, 40, 0, 1066 } },
+        { "below the primary", 3, FALSE, FALSE, 41, -1, { 1879, 1079, 1920, 2161 } },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        RECT rc = DockedBarRect(&wide[c.iMonitor], c.fLeft, c.fKeep, c.nWidth, c.nTop);
+        EXPECT_EQ(c.rc.left, rc.left);
+        EXPECT_EQ(c.rc.top, rc.top);
+        EXPECT_EQ(c.rc.right, rc.right);
+        EXPECT_EQ(c.rc.bottom, rc.bottom);
+    }
+
+    // The remembered monitor while it is there, else the primary one.
+    struct Choice { const char* lpName; int nMonitors; int i; } choices[] = {
+        { "\\\\.\\DISPLAY2", 4, 1 }, { "\\\\.\\DISPLAY3", 4, 2 }, { "", 4, 0 },
+        { "\\\\.\\DISPLAY9", 4, 0 }, { "\\\\.\\DISPLAY", 4, 0 }, { "\\\\.\\DISPLAY2", 1, 0 },
+        { "\\\\.\\DISPLAY2", 0, -1 },
+    };
+    for (const Choice& c : choices) {
+        SCOPED_TRACE(testing::Message() << c.lpName << " of " << c.nMonitors);
+        EXPECT_EQ(c.i, ChooseDockMonitor(wide, c.nMonitors, c.lpName));
+    }
+    DOCKMONITOR noPrimary[] = { wide[1], wide[2] };
+    EXPECT_EQ(0, ChooseDockMonitor(noPrimary, 2, "")) << "no primary: the first";
+
+    // A point belongs to the monitor holding it, else the nearest; a side to its half.
+    struct Point { int x, y, i; BOOL fLeft; } points[] = {
+        { 100, 500, 0, TRUE }, { 1000, 500, 0, FALSE }, { 2000, 300, 1, TRUE }, { 3100, 300, 1, FALSE },
+        { 2500, 100, 1, TRUE },       // above the second monitor, beside the primary's top: the second
+        { -10, 10, 2, FALSE }, { -1270, 10, 2, TRUE }, { 500, 2000, 3, TRUE },
+        { 5000, 5000, 1, FALSE },      // far off: the nearest
+    };
+    for (const Point& p : points) {
+        SCOPED_TRACE(testing::Message() << p.x << "," << p.y);
+        int i = MonitorAtPoint(wide, 4, p.x, p.y);
+        EXPECT_EQ(p.i, i);
+        if (i >= 0) {
+            EXPECT_EQ(p.fLeft, IsLeftHalf(&wide[i].rcMonitor, p.x));
+        }
+    }
+    EXPECT_EQ(-1, MonitorAtPoint(wide, 0, 0, 0));
+}
+
 TEST(Layout, ButtonsGoDownTheColumn)
 {
     struct Case {

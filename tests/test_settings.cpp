@@ -245,11 +245,42 @@ TEST_F(SettingsTest, RoundTripKeepsEveryValue)
     Settings.nMaxHistory = 0;
     Settings.wIconAlign = 2;
     Settings.fPlaceLeftSide = TRUE;
+    lstrcpynA(Settings.szMonitor, "\\\\.\\DISPLAY2", sizeof(Settings.szMonitor));
     SETTINGS written = Settings;
     WriteSettings();
     ResetSettings();
     ReadSettings();
     EXPECT_EQ(0, memcmp(&written, &Settings, sizeof(Settings)));
+}
+
+// The monitor is written once the bar is on another than the primary one, and emptied (not
+// left behind) when it comes back; a file that never left the primary one has no such key.
+TEST_F(SettingsTest, TheMonitorIsWrittenOnlyOnceItIsNotThePrimaryOne)
+{
+    WriteIniText("");
+    ReadSettings();
+    WriteSettings();
+    EXPECT_EQ(std::string::npos, ReadIniText().find("Monitor=")) << ReadIniText();
+    lstrcpynA(Settings.szMonitor, "\\\\.\\DISPLAY2", sizeof(Settings.szMonitor));
+    WriteSettings();
+    EXPECT_EQ("\\\\.\\DISPLAY2", IniValue("Startup", "Monitor"));
+    ZeroMemory(Settings.szMonitor, sizeof(Settings.szMonitor));
+    WriteSettings();
+    EXPECT_NE(std::string::npos, ReadIniText().find("Monitor=\r\n")) << ReadIniText();
+
+    // Read from a file, then brought back to the primary one in the next run.
+    WriteIniText("[Startup]\r\nMonitor=\\\\.\\DISPLAY3\r\n");
+    ResetSettings();
+    ReadSettings();
+    EXPECT_STREQ("\\\\.\\DISPLAY3", Settings.szMonitor);
+    ZeroMemory(Settings.szMonitor, sizeof(Settings.szMonitor));
+    WriteSettings();
+    EXPECT_EQ("", IniValue("Startup", "Monitor"));
+    // A name longer than any device name is nobody's: the primary one.
+    WriteIniText("[Startup]\r\nMonitor=" + std::string(40, 'x') + "\r\n");
+    ResetSettings();
+    ReadSettings();
+    EXPECT_STREQ("", Settings.szMonitor);
 }
 
 // After the first save of a run, a save writes only the keys whose values changed: a section

@@ -21,15 +21,75 @@ void KeepBarPlace(int x, int y)
     Settings.nWindowPosY = y;
 }
 
+namespace {
+
+#define ZV_MONITORS_MAX 16
+
+struct MONITORLIST {
+    int         nMonitors;
+    DOCKMONITOR aMonitors[ZV_MONITORS_MAX];
+};
+
+BOOL CALLBACK NoteMonitor(HMONITOR hMonitor, HDC hdc, LPRECT lprc, LPARAM lParam)
+{
+    (void)hdc;
+    (void)lprc;
+    MONITORLIST* lpList = (MONITORLIST*)lParam;
+    if (lpList->nMonitors >= ZV_MONITORS_MAX)
+        return FALSE;
+    MONITORINFOEXA mi;
+    ZeroMemory(&mi, sizeof(mi));
+    mi.cbSize = sizeof(mi);
+    if (!GetMonitorInfoA(hMonitor, &mi))
+        return TRUE;
+    DOCKMONITOR& m = lpList->aMonitors[lpList->nMonitors++];
+    ZeroMemory(&m, sizeof(m));
+    m.rcMonitor = mi.rcMonitor;
+    m.fPrimary = (mi.dwFlags & MONITORINFOF_PRIMARY) != 0;
+    // What a full-screen window's client area gets: the work area less a caption, as the
+    // platform reckons it for the primary monitor.
+    m.cyFullScreen = m.fPrimary ? GetSystemMetrics(SM_CYFULLSCREEN)
+                                : (int)(mi.rcWork.bottom - mi.rcWork.top) - GetSystemMetrics(SM_CYCAPTION);
+    lstrcpynA(m.szName, mi.szDevice, sizeof(m.szName));
+    return TRUE;
+}
+
+void ListMonitors(MONITORLIST* lpList)
+{
+    lpList->nMonitors = 0;
+    EnumDisplayMonitors(NULL, NULL, NoteMonitor, (LPARAM)lpList);
+    if (lpList->nMonitors > 0)
+        return;
+    // No monitor reported: the screen as a device context tells it.
+    DOCKMONITOR& m = lpList->aMonitors[0];
+    ZeroMemory(&m, sizeof(m));
+    HDC hdc = GetDC(NULL);
+    SetRect(&m.rcMonitor, 0, 0, GetDeviceCaps(hdc, HORZRES), GetDeviceCaps(hdc, VERTRES));
+    ReleaseDC(NULL, hdc);
+    m.cyFullScreen = GetSystemMetrics(SM_CYFULLSCREEN);
+    m.fPrimary = TRUE;
+    lpList->nMonitors = 1;
+}
+
+// The monitor the bar docks on: the one the settings remember while it is there, else the
+// primary one.
+DOCKMONITOR BarMonitor(void)
+{
+    MONITORLIST list;
+    ListMonitors(&list);
+    return list.aMonitors[ChooseDockMonitor(list.aMonitors, list.nMonitors, Settings.szMonitor)];
+}
+
+} // namespace
+
 void DockBar(int nWidth, int nTop, int nHeight, HWND hwndAfter, UINT uFlags)
 {
-    HDC hdc = GetDC(App.hwndBar);
-    int cxScreen = GetDeviceCaps(hdc, HORZRES);
-    ReleaseDC(App.hwndBar, hdc);
-    // The bar always docks at its side's edge. A stored left edge that names the right edge
-    // while the bar belongs on the left (a hand-edited or stale file) docks it at the left
-    // too, where its tab area and status bar are laid out.
-    KeepBarPlace(DockedLeft(cxScreen, Settings.fPlaceLeftSide, nWidth), nTop);
+    // The bar always docks at its side's edge of its monitor. A stored left edge that names
+    // the right edge while the bar belongs on the left (a hand-edited or stale file) docks it
+    // at the left too, where its tab area and status bar are laid out.
+    DOCKMONITOR monitor = BarMonitor();
+    RECT rc = DockedBarRect(&monitor, Settings.fPlaceLeftSide, Settings.fKeepIMELine, nWidth, nTop);
+    KeepBarPlace(rc.left, nTop);
     Geometry.nWidth = nWidth;
     Geometry.nHeight = nHeight;
     // Marked as the program's own move: the position filter lets it through.
@@ -40,13 +100,14 @@ void DockBar(int nWidth, int nTop, int nHeight, HWND hwndAfter, UINT uFlags)
 
 void PlaceBar(void)
 {
-    HDC hdc = GetDC(App.hwndBar);
-    int cyScreen = GetDeviceCaps(hdc, VERTRES);
-    ReleaseDC(App.hwndBar, hdc);
-    int nHeight = DockedHeight(cyScreen, GetSystemMetrics(SM_CYFULLSCREEN), Settings.fPlaceLeftSide,
-                               Settings.fKeepIMELine);
+    DOCKMONITOR monitor = BarMonitor();
+    int nWidth = BarWidth(IsTabAreaShown(), GetTabWidth());
+    RECT rc = DockedBarRect(&monitor, Settings.fPlaceLeftSide, Settings.fKeepIMELine, nWidth,
+                            Settings.nWindowPosY);
+    int nHeight = (int)(rc.bottom - rc.top);
     Geometry.nBarHeight = nHeight;
-    DockBar(BarWidth(IsTabAreaShown(), GetTabWidth()), Settings.nWindowPosY, nHeight,
+    Geometry.nMonitorTop = (int)monitor.rcMonitor.top;
+    DockBar(nWidth, (int)rc.top, nHeight,
             Settings.fAlwaysOnTop ? HWND_TOPMOST : HWND_NOTOPMOST, SWP_SHOWWINDOW | SWP_FRAMECHANGED);
 }
 
@@ -86,27 +147,50 @@ void BeginBarDrag(void)
     SetCursor(LoadCursorA(NULL, (LPCSTR)IDC_SIZENS));
 }
 
-// The bar moves only up and down: its top between -1 and the bar height - 36.
-void StepBarDrag(void)
+// The bar moves up and down its edge, its top from one row above its monitor down to where
+// the logo stays on it. Past the middle of its monitor, or onto another monitor, it docks at
+// the edge the cursor is nearer: TRUE then, and the caller lays the bar out anew.
+BOOL StepBarDrag(void)
 {
     if (!Geometry.fDragging)
-        return;
+        return FALSE;
     POINT pt;
     GetCursorPos(&pt);
     if (pt.x == Geometry.ptLast.x && pt.y == Geometry.ptLast.y)
-        return;
-    RECT rc;
-    GetWindowRect(App.hwndBar, &rc);
+        return FALSE;
     Geometry.ptLast = pt;
 
+    MONITORLIST list;
+    ListMonitors(&list);
+    int iAt = MonitorAtPoint(list.aMonitors, list.nMonitors, pt.x, pt.y);
+    int iNow = ChooseDockMonitor(list.aMonitors, list.nMonitors, Settings.szMonitor);
+    if (iAt >= 0 && iNow >= 0) {
+        const DOCKMONITOR& at = list.aMonitors[iAt];
+        BOOL fLeft = IsLeftHalf(&at.rcMonitor, pt.x);
+        if (iAt != iNow || !fLeft != !Settings.fPlaceLeftSide) {
+            Settings.fPlaceLeftSide = fLeft;
+            // The primary monitor is remembered as none: the bar follows it.
+            ZeroMemory(Settings.szMonitor, sizeof(Settings.szMonitor));
+            if (!at.fPrimary)
+                lstrcpynA(Settings.szMonitor, at.szName, sizeof(Settings.szMonitor));
+            KeepBarPlace(Settings.nWindowPosX, pt.y - Geometry.ptGrab.y);
+            return TRUE;
+        }
+    }
+
+    RECT rc;
+    GetWindowRect(App.hwndBar, &rc);
+    int nTop = Geometry.nMonitorTop +
+               DraggedTop(pt.y - Geometry.nMonitorTop, Geometry.ptGrab.y, Geometry.nBarHeight);
     // Without the changing notice the position filter leaves this move alone.
-    SetWindowPos(App.hwndBar, NULL, rc.left, DraggedTop(pt.y, Geometry.ptGrab.y, Geometry.nBarHeight),
-                 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_FRAMECHANGED | SWP_NOSENDCHANGING);
+    SetWindowPos(App.hwndBar, NULL, rc.left, nTop, 0, 0,
+                 SWP_NOSIZE | SWP_NOZORDER | SWP_FRAMECHANGED | SWP_NOSENDCHANGING);
     GetWindowRect(App.hwndBar, &rc);
     KeepBarPlace(rc.left, rc.top);
     Geometry.nWidth = rc.right - rc.left;
     Geometry.nHeight = rc.bottom - rc.top;
     UpdateWindow(App.hwndBar);
+    return FALSE;
 }
 
 void EndBarDrag(void)

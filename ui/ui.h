@@ -18,6 +18,7 @@ struct BARGEOMETRY {
     int   nWidth;            // width and height as last applied
     int   nHeight;
     int   nBarHeight;        // the height PlaceBar gives the bar
+    int   nMonitorTop;       // the top of the monitor PlaceBar docked it on
     BOOL  fPlacing;          // set only while PlaceBar moves the bar
     BOOL  fDragging;
     POINT ptGrab;            // cursor minus the bar's top-left when the drag began
@@ -40,7 +41,9 @@ void RepaintBar(void);
 void NotifyAdjustMinMax(WORD wFlag);
 void FilterBarPosition(WINDOWPOS* lpwp);
 void BeginBarDrag(void);
-void StepBarDrag(void);
+// TRUE when the drag has taken the bar to the other side or another monitor: the settings
+// say where, and the bar is to be placed and laid out anew.
+BOOL StepBarDrag(void);
 void EndBarDrag(void);
 
 

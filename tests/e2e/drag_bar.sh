@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # End to end: the real ZORUVU.EXE on the X screen, dragged up and down with the real
-# (X) mouse through xdotool; what it shows is read back from screenshots of the root
-# window and what it stores from ZORUVU.INI after it was closed.
+# (X) mouse through xdotool, then across the middle of the screen to the left edge; what it
+# shows is read back from screenshots of the root window and what it stores from ZORUVU.INI
+# after it was closed.
 #
 # Needs DISPLAY (a 1024x768 screen without a window manager), WINEPREFIX and ZV_BIN
 # (tools/test and tests/CMakeLists.txt provide them). Exit status 0 when every check
@@ -269,7 +270,7 @@ fi
 printf '%s\r\n' \
     '[Startup]' 'AlwaysShowTab=FALSE' \
     '[Section1]' 'ITEM0=!' \
-    '[Section2]' 'ITEM0=!' \
+    '[Section2]' 'ITEM0=,,,,,-1,0,0,0,-1,0' 'ITEM1=!' \
     '[Section3]' 'ITEM0=!' \
     '[Section4]' 'ITEM0=!' >"$INI"
 
@@ -377,6 +378,26 @@ drag $((BAR_TOP + GRAB_DY)) 220
 FINAL_TOP=$((220 - GRAB_DY))
 check_place "final" "$FINAL_TOP"
 
+# ---- 7. across the middle of the screen: the bar docks at the left edge ----------------------
+
+xdotool mousemove "$MID_X" $((FINAL_TOP + GRAB_DY))
+wait_for 3 "the tab area shown with the pointer on the bar" tabs_shown
+xdotool mousedown 1
+capture on "the press began a drag"
+at_left() { xgeom && [ "$X" = 0 ] && [ "$Y" = "$FINAL_TOP" ]; }
+for x in 900 700 520 480 300 20; do
+    xdotool mousemove "$x" $((FINAL_TOP + GRAB_DY))
+done
+wait_for 3 "the bar at the left edge, its top kept, once the pointer passed the middle" at_left &&
+    pass "dragged past the middle, the bar docks at the left edge: X window at ($X,$Y) ${WIDTH}x${HEIGHT}"
+xdotool mouseup 1
+capture off "the release ended the drag"
+xdotool mousemove 500 700
+shot left
+expect_pix "$SHOT" 0 400 "$WHITE" "left: raised frame, left column"
+expect_not_pix "$SHOT" $((SCREEN_W - 10)) 400 "$FACE" "left: nothing left at the right edge"
+BAR_X=0
+
 if wine "$ZV_BIN/zvclose.exe" 10 >>"$OUT/bar.log" 2>&1 </dev/null; then
     pass "zvclose closed the bar"
 else
@@ -395,7 +416,7 @@ cp -f "$INI" "$OUT/ZORUVU.INI.after" 2>/dev/null
 if ! grep -q $'\r$' "$INI" || grep -qv $'\r$' "$INI"; then
     fail "ZORUVU.INI has lines that do not end in CR LF"
 fi
-for kv in "WindowPos_Y=$FINAL_TOP" "WindowPos_X=$BAR_X" "AlwaysShowTab=FALSE"; do
+for kv in "WindowPos_Y=$FINAL_TOP" "WindowPos_X=$BAR_X" "AlwaysShowTab=FALSE" "PlaceLeftSide=TRUE"; do
     got=$(ini_value Startup "${kv%%=*}")
     if [ "$got" = "${kv#*=}" ]; then
         pass "ZORUVU.INI [Startup] $kv"
