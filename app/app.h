@@ -25,6 +25,8 @@ extern BARIDLEPROC g_lpfnBarIdle;
 BOOL RegisterBarClass(void);
 HWND CreateBarWindow(void);
 int  RunBar(HINSTANCE hInstance, int argc, char** argv);
+// What a crash of the bar's process does before the process goes: the edge is given back.
+LONG WINAPI OnBarCrash(EXCEPTION_POINTERS* lpInfo);
 BOOL ArgsDisable3D(int argc, char** argv);
 // Saves that did not reach ZORUVU.INI: the notice waiting to be shown (ZV_WM_SAVENOTICE, the
 // bar's tick); the periodic retry (the bar's tick); a save as the bar closes, repeated while

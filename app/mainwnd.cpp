@@ -26,6 +26,7 @@ BARMESSAGEPROC g_lpfnBarMessage;
 
 static void OnClose(HWND hwnd)
 {
+    RemoveAppBar();
     SaveBeforeExit(SaveItems);
     KillTimer(hwnd, ZV_BAR_TIMER);
     KillTimer(hwnd, ZV_TASK_TIMER);
@@ -196,6 +197,10 @@ static void OnTimerTick(HWND hwnd)
             HideTabArea();
     }
     AddInTimerTick();
+    // The edge is reserved from the first tick on (not at start: the shell's DLL is big),
+    // and no longer once the setting is off.
+    if (!Settings.fAdjustMinMax != !IsAppBarRegistered())
+        KeepAppBar();
     // Starts whose programs are idle or ended give back their process handles.
     CheckStarts();
     WritePendingSettings();
@@ -267,7 +272,14 @@ LRESULT CALLBACK MainWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
     NoteBarMessage();
     switch (msg) {
     case WM_DESTROY:
+        RemoveAppBar();
         PostQuitMessage(0);
+        return 0;
+    case WM_ACTIVATE:
+        TellAppBarShell(ABM_ACTIVATE);
+        break;
+    case ZV_WM_APPBAR:
+        OnAppBarNotice(wParam, lParam);
         return 0;
     case WM_MOVE:
     case WM_SIZE:
@@ -286,8 +298,10 @@ LRESULT CALLBACK MainWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
         WriteSettings();
         break;
     case WM_ENDSESSION:
-        if (wParam)
+        if (wParam) {
+            RemoveAppBar();
             SaveAndClearSection();
+        }
         break;
     case WM_DRAWITEM:
         DrawItemButton((const DRAWITEMSTRUCT*)lParam);
@@ -295,6 +309,8 @@ LRESULT CALLBACK MainWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
     case WM_WINDOWPOSCHANGING:
     case WM_WINDOWPOSCHANGED:
         FilterBarPosition((WINDOWPOS*)lParam);
+        if (msg == WM_WINDOWPOSCHANGED)
+            TellAppBarShell(ABM_WINDOWPOSCHANGED);
         break;
     case WM_COMMAND:
         OnCommand(hwnd, LOWORD(wParam));

@@ -232,8 +232,20 @@ static void ReportNoBuffers(void)
 
 // The whole life of the bar. Every early stop returns 0 and leaves what was acquired so far
 // to the end of the process.
+static LPTOP_LEVEL_EXCEPTION_FILTER lpfnCrashBefore;
+
+LONG WINAPI OnBarCrash(EXCEPTION_POINTERS* lpInfo)
+{
+    // The shell would keep the edge reserved for a bar that is gone.
+    RemoveAppBar();
+    return lpfnCrashBefore != NULL ? lpfnCrashBefore(lpInfo) : EXCEPTION_CONTINUE_SEARCH;
+}
+
 int RunBar(HINSTANCE hInstance, int argc, char** argv)
 {
+    LPTOP_LEVEL_EXCEPTION_FILTER lpfnBefore = SetUnhandledExceptionFilter(OnBarCrash);
+    if (lpfnBefore != OnBarCrash)
+        lpfnCrashBefore = lpfnBefore;
     ResetAppState();
     ResetIniFile();
     ResetSaveNotice();

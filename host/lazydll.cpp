@@ -50,6 +50,7 @@ typedef UINT (WINAPI *DRAGQUERYFILEWPROC)(HDROP, UINT, LPWSTR, UINT);
 typedef BOOL (WINAPI *DRAGQUERYPOINTPROC)(HDROP, POINT*);
 typedef void (WINAPI *DRAGFINISHPROC)(HDROP);
 typedef BOOL (WINAPI *GETOPENFILENAMEPROC)(OPENFILENAMEA*);
+typedef UINT_PTR (WINAPI *APPBARMESSAGEPROC)(DWORD, APPBARDATA*);
 
 EXTRACTICONPROC lpfnExtractIcon;
 FINDEXECUTABLEPROC lpfnFindExecutable;
@@ -60,6 +61,7 @@ DRAGQUERYFILEWPROC lpfnDragQueryFileW;
 DRAGQUERYPOINTPROC lpfnDragQueryPoint;
 DRAGFINISHPROC lpfnDragFinish;
 GETOPENFILENAMEPROC lpfnGetOpenFileName;
+APPBARMESSAGEPROC lpfnAppBarMessage;
 
 } // namespace
 
@@ -143,4 +145,10 @@ BOOL DialogGetOpenFileNameA(OPENFILENAMEA* lpofn)
     BOOL fResult = lpfn(lpofn);
     fOpen = FALSE;
     return fResult;
+}
+
+UINT_PTR ShellAppBarMessage(DWORD dwMessage, APPBARDATA* lpData)
+{
+    APPBARMESSAGEPROC lpfn = ShellFunction(&lpfnAppBarMessage, "SHAppBarMessage");
+    return lpfn != NULL ? lpfn(dwMessage, lpData) : 0;
 }

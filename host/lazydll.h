@@ -20,5 +20,6 @@ UINT      ShellDragQueryFileW(HDROP hDrop, UINT iFile, LPWSTR lpszFile, UINT cch
 BOOL      ShellDragQueryPoint(HDROP hDrop, POINT* lppt);
 void      ShellDragFinish(HDROP hDrop);
 BOOL      DialogGetOpenFileNameA(OPENFILENAMEA* lpofn);
+UINT_PTR  ShellAppBarMessage(DWORD dwMessage, APPBARDATA* lpData);
 
 #endif

@@ -110,6 +110,129 @@ TEST_F(BarTest, ARememberedMonitorThatIsGoneGivesThePrimaryOne)
     }
 }
 
+// Another program's app bar: a hidden window of this process registered with the shell,
+// asking where a strip at an edge would go.
+class OtherAppBar {
+public:
+    OtherAppBar()
+    {
+        m_hwnd = CreateWindowExA(WS_EX_TOOLWINDOW, "Static", "zv other app bar", WS_POPUP, 0, 0, 10,
+                                 10, NULL, NULL, GetModuleHandleA(NULL), NULL);
+        APPBARDATA data = Data();
+        m_fRegistered = m_hwnd != NULL && SHAppBarMessage(ABM_NEW, &data) != 0;
+    }
+    ~OtherAppBar()
+    {
+        APPBARDATA data = Data();
+        if (m_fRegistered)
+            SHAppBarMessage(ABM_REMOVE, &data);
+        DestroyWindow(m_hwnd);
+    }
+    OtherAppBar(const OtherAppBar&) = delete;
+    OtherAppBar& operator=(const OtherAppBar&) = delete;
+    bool Ok() const { return m_fRegistered; }
+    // Where the shell would put a 30-pixel strip at the edge of the 1024x768 screen.
+    RECT Query(UINT uEdge)
+    {
+        APPBARDATA data = Data();
+        data.uEdge = uEdge;
+        SetRect(&data.rc, uEdge == ABE_LEFT ? 0 : 994, 0, uEdge == ABE_LEFT ? 30 : 1024, 768);
+        SHAppBarMessage(ABM_QUERYPOS, &data);
+        return data.rc;
+    }
+
+private:
+    APPBARDATA Data() const
+    {
+        APPBARDATA data;
+        ZeroMemory(&data, sizeof(data));
+        data.cbSize = sizeof(data);
+        data.hWnd = m_hwnd;
+        return data;
+    }
+    HWND m_hwnd = NULL;
+    bool m_fRegistered = false;
+};
+
+// With "adjust maximized windows" on, the bar is the shell's app bar for its edge: another
+// app bar asking for that edge is put beside the strip the bar stays in (its column; the tab
+// area too while pinned), the other edge stays free, and the setting switched off gives the
+// edge back.
+TEST_F(BarTest, ReservesItsEdgeAsTheShellsAppBar)
+{
+    Settings.fAdjustMinMax = TRUE;
+    Settings.fAlwaysShowTab = FALSE;
+    PlaceBar();
+    KeepAppBar();
+    ASSERT_TRUE(IsAppBarRegistered());
+    OtherAppBar other;
+    ASSERT_TRUE(other.Ok());
+    EXPECT_EQ(1024 - ZV_COLUMN_WIDTH, other.Query(ABE_RIGHT).right) << "not beside the column";
+    EXPECT_EQ(0, other.Query(ABE_LEFT).left);
+
+    Settings.fAlwaysShowTab = TRUE;     // pinned: the tab area stays, so it is reserved too
+    DockBar(61, -1, 770, NULL, SWP_NOZORDER);
+    EXPECT_EQ(1024 - 61, other.Query(ABE_RIGHT).right);
+
+    Settings.fAlwaysShowTab = FALSE;
+    Settings.fPlaceLeftSide = TRUE;
+    PlaceBar();
+    EXPECT_EQ(1024, other.Query(ABE_RIGHT).right) << "the old edge still held";
+    EXPECT_EQ(ZV_COLUMN_WIDTH, other.Query(ABE_LEFT).left);
+
+    Settings.fAdjustMinMax = FALSE;
+    PlaceBar();
+    EXPECT_FALSE(IsAppBarRegistered());
+    EXPECT_EQ(0, other.Query(ABE_LEFT).left);
+    // The bar's timer takes the setting back on by itself. (The shell puts an app bar beside
+    // those registered before it: a new one asks.)
+    Settings.fAdjustMinMax = TRUE;
+    SendMessageA(App.hwndBar, WM_TIMER, 1, 0);
+    EXPECT_TRUE(IsAppBarRegistered());
+    OtherAppBar later;
+    ASSERT_TRUE(later.Ok());
+    EXPECT_EQ(ZV_COLUMN_WIDTH, later.Query(ABE_LEFT).left);
+}
+
+// The edge is given back on every way out: the session ending, the process crashing, the
+// bar closed.
+TEST_F(BarTest, EveryWayOutGivesTheEdgeBack)
+{
+    struct Way { const char* name; void (*lpfnOut)(); } ways[] = {
+        { "end of session", [] { SendMessageA(App.hwndBar, WM_ENDSESSION, TRUE, 0); } },
+        { "crash", [] { EXPECT_EQ(EXCEPTION_CONTINUE_SEARCH, OnBarCrash(NULL)); } },
+        { "closed", [] { SendMessageA(App.hwndBar, WM_CLOSE, 0, 0); } },     // the last: it goes
+    };
+    for (const Way& way : ways) {
+        SCOPED_TRACE(way.name);
+        Settings.fAdjustMinMax = TRUE;
+        Settings.fPlaceLeftSide = FALSE;
+        PlaceBar();
+        KeepAppBar();
+        OtherAppBar other;
+        ASSERT_TRUE(other.Ok());
+        ASSERT_EQ(1024 - ZV_COLUMN_WIDTH, other.Query(ABE_RIGHT).right);
+        way.lpfnOut();
+        EXPECT_FALSE(IsAppBarRegistered());
+        EXPECT_EQ(1024, other.Query(ABE_RIGHT).right) << "the edge is still reserved";
+    }
+}
+
+// A full-screen program in front: the topmost bar steps back behind it, and comes forward
+// again when it is gone.
+TEST_F(BarTest, StepsBackBehindAFullScreenProgram)
+{
+    Settings.fAdjustMinMax = TRUE;
+    PlaceBar();
+    KeepAppBar();
+    ASSERT_TRUE(IsAppBarRegistered());
+    ASSERT_TRUE(GetWindowLongA(App.hwndBar, GWL_EXSTYLE) & WS_EX_TOPMOST);
+    SendMessageA(App.hwndBar, ZV_WM_APPBAR, ABN_FULLSCREENAPP, TRUE);
+    EXPECT_FALSE(GetWindowLongA(App.hwndBar, GWL_EXSTYLE) & WS_EX_TOPMOST);
+    SendMessageA(App.hwndBar, ZV_WM_APPBAR, ABN_FULLSCREENAPP, FALSE);
+    EXPECT_TRUE(GetWindowLongA(App.hwndBar, GWL_EXSTYLE) & WS_EX_TOPMOST);
+}
+
 TEST_F(BarTest, TopmostFollowsTheSetting)
 {
     PlaceBar();

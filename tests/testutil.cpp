@@ -379,6 +379,7 @@ void CloseBarForTests()
     DeleteTabObjects();
     ResetTabs();
     ResetGeometry();
+    ResetAppBar();
     ParkCursor();
 }
 

@@ -96,6 +96,10 @@ void DockBar(int nWidth, int nTop, int nHeight, HWND hwndAfter, UINT uFlags)
     Geometry.fPlacing = TRUE;
     SetWindowPos(App.hwndBar, hwndAfter, Settings.nWindowPosX, nTop, nWidth, nHeight, uFlags);
     Geometry.fPlacing = FALSE;
+    // Once registered, the shell hears of every docking (another side, the tab area pinned,
+    // the setting switched off).
+    if (IsAppBarRegistered())
+        KeepAppBar();
 }
 
 void PlaceBar(void)

@@ -11,6 +11,7 @@
 // Sent to the bar: files were dropped on the tab area; wParam the drop, lParam the section of
 // the tab they were dropped on (ZV_SECTIONS for the clip: the section shown).
 #define ZV_WM_TABDROP  (WM_APP + 2)
+#define ZV_WM_APPBAR   (WM_APP + 3)    // the shell's notices to its app bar
 
 // Bar geometry kept between placements. The bar's left and top are the settings
 // WindowPos_X and WindowPos_Y (-1: not set).
@@ -25,6 +26,20 @@ struct BARGEOMETRY {
     POINT ptLast;            // last cursor position seen during a drag
 };
 extern BARGEOMETRY Geometry;
+
+// appbar.cpp: the bar as the shell's app bar for its edge while AdjustMinMax is on.
+// KeepAppBar registers it (the shell's DLL is loaded then: start-up leaves it to the bar's
+// first timer tick) and tells the shell its strip, or removes it when the setting is off;
+// PlaceAppBar tells the strip again after the bar was docked; RemoveAppBar ends it (every
+// way out). OnAppBarNotice takes ZV_WM_APPBAR; TellAppBarShell passes ABM_ACTIVATE and
+// ABM_WINDOWPOSCHANGED on while registered.
+BOOL IsAppBarRegistered(void);
+void KeepAppBar(void);
+void PlaceAppBar(void);
+void RemoveAppBar(void);
+void OnAppBarNotice(WPARAM wNotice, LPARAM lParam);
+void TellAppBarShell(DWORD dwMessage);
+void ResetAppBar(void);
 
 // bar.cpp: where the bar sits (docking, the position filter, dragging along its edge)
 void ResetGeometry(void);
