@@ -39,10 +39,12 @@ std::vector<LINE> ItemLines(int s, const std::string& exe)
     return lines;
 }
 
-// The settings as a hand may have written them; the bar writes each of them otherwise.
+// The settings as a hand may have written them; the bar writes each of them otherwise. A bar
+// killed while it holds its screen edge would leave the shell holding it for the session: the
+// edge is not asked for.
 const char* const kHandSettings[][2] = {
     { "DxpSpace", "+16" }, { "DxpIcon", "+32" }, { "CurrentSection", "+0" },
-    { "AlwaysOnTop", "true" }, { "AdjustMinMax", "true" }, { "WindowPos_X", "+983" },
+    { "AlwaysOnTop", "true" }, { "AdjustMinMax", "false" }, { "WindowPos_X", "+983" },
     { "WindowPos_Y", "+-1" }, { "DxpBlank", "+0" }, { "DoubleClickStart", "false" },
     { "ButtonDesign", "+0" }, { "SpacerDesign", "+0" }, { "KeepIMELine", "true" },
     { "Use3DControl", "false" }, { "FloatStatus", "true" }, { "DisplayAutoStart", "true" },

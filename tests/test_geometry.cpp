@@ -141,6 +141,15 @@ public:
         return data.rc;
     }
 
+    // Where the shell would put a strip at each edge now, asked by an app bar of its own:
+    // the screen's edges, unless app bars of programs killed earlier in the session hold them.
+    static void FreeEdges(int* pnLeft, int* pnRight)
+    {
+        OtherAppBar probe;
+        *pnLeft = probe.Query(ABE_LEFT).left;
+        *pnRight = probe.Query(ABE_RIGHT).right;
+    }
+
 private:
     APPBARDATA Data() const
     {
@@ -160,6 +169,8 @@ private:
 // edge back.
 TEST_F(BarTest, ReservesItsEdgeAsTheShellsAppBar)
 {
+    int nLeft, nRight;
+    OtherAppBar::FreeEdges(&nLeft, &nRight);
     Settings.fAdjustMinMax = TRUE;
     Settings.fAlwaysShowTab = FALSE;
     PlaceBar();
@@ -167,23 +178,23 @@ TEST_F(BarTest, ReservesItsEdgeAsTheShellsAppBar)
     ASSERT_TRUE(IsAppBarRegistered());
     OtherAppBar other;
     ASSERT_TRUE(other.Ok());
-    EXPECT_EQ(1024 - ZV_COLUMN_WIDTH, other.Query(ABE_RIGHT).right) << "not beside the column";
-    EXPECT_EQ(0, other.Query(ABE_LEFT).left);
+    EXPECT_EQ(nRight - ZV_COLUMN_WIDTH, other.Query(ABE_RIGHT).right) << "not beside the column";
+    EXPECT_EQ(nLeft, other.Query(ABE_LEFT).left);
 
     Settings.fAlwaysShowTab = TRUE;     // pinned: the tab area stays, so it is reserved too
     DockBar(61, -1, 770, NULL, SWP_NOZORDER);
-    EXPECT_EQ(1024 - 61, other.Query(ABE_RIGHT).right);
+    EXPECT_EQ(nRight - 61, other.Query(ABE_RIGHT).right);
 
     Settings.fAlwaysShowTab = FALSE;
     Settings.fPlaceLeftSide = TRUE;
     PlaceBar();
-    EXPECT_EQ(1024, other.Query(ABE_RIGHT).right) << "the old edge still held";
-    EXPECT_EQ(ZV_COLUMN_WIDTH, other.Query(ABE_LEFT).left);
+    EXPECT_EQ(nRight, other.Query(ABE_RIGHT).right) << "the old edge still held";
+    EXPECT_EQ(nLeft + ZV_COLUMN_WIDTH, other.Query(ABE_LEFT).left);
 
     Settings.fAdjustMinMax = FALSE;
     PlaceBar();
     EXPECT_FALSE(IsAppBarRegistered());
-    EXPECT_EQ(0, other.Query(ABE_LEFT).left);
+    EXPECT_EQ(nLeft, other.Query(ABE_LEFT).left);
     // The bar's timer takes the setting back on by itself. (The shell puts an app bar beside
     // those registered before it: a new one asks.)
     Settings.fAdjustMinMax = TRUE;
@@ -191,13 +202,15 @@ TEST_F(BarTest, ReservesItsEdgeAsTheShellsAppBar)
     EXPECT_TRUE(IsAppBarRegistered());
     OtherAppBar later;
     ASSERT_TRUE(later.Ok());
-    EXPECT_EQ(ZV_COLUMN_WIDTH, later.Query(ABE_LEFT).left);
+    EXPECT_EQ(nLeft + ZV_COLUMN_WIDTH, later.Query(ABE_LEFT).left);
 }
 
 // The edge is given back on every way out: the session ending, the process crashing, the
 // bar closed.
 TEST_F(BarTest, EveryWayOutGivesTheEdgeBack)
 {
+    int nLeft, nRight;
+    OtherAppBar::FreeEdges(&nLeft, &nRight);
     struct Way { const char* name; void (*lpfnOut)(); } ways[] = {
         { "end of session", [] { SendMessageA(App.hwndBar, WM_ENDSESSION, TRUE, 0); } },
         { "crash", [] { EXPECT_EQ(EXCEPTION_CONTINUE_SEARCH, OnBarCrash(NULL)); } },
@@ -211,10 +224,10 @@ TEST_F(BarTest, EveryWayOutGivesTheEdgeBack)
         KeepAppBar();
         OtherAppBar other;
         ASSERT_TRUE(other.Ok());
-        ASSERT_EQ(1024 - ZV_COLUMN_WIDTH, other.Query(ABE_RIGHT).right);
+        ASSERT_EQ(nRight - ZV_COLUMN_WIDTH, other.Query(ABE_RIGHT).right);
         way.lpfnOut();
         EXPECT_FALSE(IsAppBarRegistered());
-        EXPECT_EQ(1024, other.Query(ABE_RIGHT).right) << "the edge is still reserved";
+        EXPECT_EQ(nRight, other.Query(ABE_RIGHT).right) << "the edge is still reserved";
     }
 }
 

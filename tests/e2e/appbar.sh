@@ -30,17 +30,24 @@ edge_at() {
 right_edge_is() { edge_at right && [ "$EDGE" = "$1" ]; }
 
 no_bar_yet
+# The edges as the shell gives them before the bar runs (app bars of programs killed earlier
+# in the session may hold some of them).
+edge_at right || { fail "zvappbar.exe: $(cat "$OUT/zvappbar.err")"; give_up; }
+FREE_RIGHT=$EDGE
+edge_at left || give_up
+FREE_LEFT=$EDGE
 printf '%s\r\n' '[Startup]' 'AlwaysShowTab=FALSE' 'AdjustMinMax=TRUE' \
     '[Section1]' 'ITEM0=,,,,,-1,0,0,0,-1,0' 'ITEM1=!' >"$INI"
 xdotool mousemove 500 700
 start_bar ""
 wait_for 20 "the bar on the screen" bar_up || give_up
-wait_for 5 "another app bar at the right edge put beside the bar's column (x 983)" right_edge_is 983 &&
+wait_for 5 "another app bar at the right edge put beside the bar's column (x $((FREE_RIGHT - 41)))" \
+    right_edge_is $((FREE_RIGHT - 41)) &&
     pass "the bar holds the right edge: another app bar's strip ends at x $EDGE"
-edge_at left && [ "$EDGE" = 0 ] && pass "the left edge is free" ||
+edge_at left && [ "$EDGE" = "$FREE_LEFT" ] && pass "the left edge is free (x $EDGE)" ||
     fail "another app bar's strip at the left edge starts at x ${EDGE:-?}: $(cat "$OUT/zvappbar.err")"
 close_bar
-wait_for 5 "the right edge free after the bar closed" right_edge_is 1024 &&
-    pass "closed, the bar gave its edge back"
+wait_for 5 "the right edge free after the bar closed" right_edge_is "$FREE_RIGHT" &&
+    pass "closed, the bar gave its edge back (x $EDGE)"
 
 finish
