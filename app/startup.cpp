@@ -230,8 +230,6 @@ static void ReportNoBuffers(void)
     App.hModule = NULL;
 }
 
-// The whole life of the bar. Every early stop returns 0 and leaves what was acquired so far
-// to the end of the process.
 static LPTOP_LEVEL_EXCEPTION_FILTER lpfnCrashBefore;
 
 LONG WINAPI OnBarCrash(EXCEPTION_POINTERS* lpInfo)
@@ -241,6 +239,8 @@ LONG WINAPI OnBarCrash(EXCEPTION_POINTERS* lpInfo)
     return lpfnCrashBefore != NULL ? lpfnCrashBefore(lpInfo) : EXCEPTION_CONTINUE_SEARCH;
 }
 
+// The whole life of the bar. Every early stop returns 0 and leaves what was acquired so far
+// to the end of the process.
 int RunBar(HINSTANCE hInstance, int argc, char** argv)
 {
     LPTOP_LEVEL_EXCEPTION_FILTER lpfnBefore = SetUnhandledExceptionFilter(OnBarCrash);
