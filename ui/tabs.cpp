@@ -85,7 +85,7 @@ void SetTabLayoutProc(TABLAYOUTPROC lpfn)
     lpfnLayout = lpfn;
 }
 
-BOOL CreateTabs(void)
+void LoadTabObjects(void)
 {
     TEXTMETRICA tm;
     GetScreenFontMetrics(&tm);
@@ -102,6 +102,11 @@ BOOL CreateTabs(void)
     Tabs.hbmClippedLeft = LoadBitmapA(App.hModule, "CLIPPEDLBMP");
     Tabs.hbmFill = LoadBitmapA(App.hModule, "FILLBMP");
     Tabs.hbmDot = LoadBitmapA(App.hModule, "DOTBMP");
+}
+
+BOOL CreateTabs(void)
+{
+    LoadTabObjects();
 
     // The six tabs share one device context: they are painted one after the other and leave
     // it as they found it, and under Wine each window's first paint would otherwise take a
