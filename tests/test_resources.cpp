@@ -17,6 +17,7 @@
 #include "settings/settings.h"
 #include "ui/ui.h"
 #include "resource.h"
+#include "canvas.h"
 
 namespace {
 
@@ -1167,6 +1168,66 @@ TEST_P(ModuleResources, EveryTextHasItsGlyphs)
     DeleteObject(hfontCaption);
     DeleteObject(hfontMenu);
     DeleteObject(hfontMessage);
+}
+
+// Each tab's name, plain and bold, keeps at least 2 pixels clear of the tab's sides, with
+// the bar at either edge of the screen. The name's ink is what drawing it adds to its tab
+// drawn without it; a side is the outline's line, or the window's edge where the tab is
+// open towards the buttons.
+TEST_P(ModuleResources, TabNamesKeepClearOfTheTabsSides)
+{
+    TabObjectsOf tabs(hModule);
+    const int cx = GetTabWidth() + 1, cy = 200;    // as wide as PlaceTabs makes a tab
+    const DWORD kBack = 0xC0C0C0;                   // the tab window's background
+    for (BOOL fLeftSide : {FALSE, TRUE}) {
+        for (WORD w = 0; w < ZV_TABS; w++) {
+            for (bool fSelected : {false, true}) {
+                SCOPED_TRACE(::testing::Message() << (fLeftSide ? "left" : "right")
+                             << " side, tab " << w << (fSelected ? ", selected" : ""));
+                Settings.fPlaceLeftSide = fLeftSide;
+                Settings.wCurrentSection = fSelected ? w : (WORD)((w + 1) % ZV_TABS);
+                RECT rc = {0, 0, cx, cy};
+                Canvas named(cx, cy, kBack), bare(cx, cy, kBack);
+                ASSERT_TRUE(named.Ok() && bare.Ok());
+                DrawTab(named.hdc, w, &rc);
+                char szName[ZV_TAB_NAME_SIZE];
+                lstrcpynA(szName, Tabs.aszNames[w], sizeof(szName));
+                Tabs.aszNames[w][0] = '\0';
+                DrawTab(bare.hdc, w, &rc);
+                lstrcpynA(Tabs.aszNames[w], szName, ZV_TAB_NAME_SIZE);
+
+                int xInkLeft = cx, xInkRight = -1, yInkTop = cy, yInkBottom = -1;
+                for (int y = 0; y < cy; y++)
+                    for (int x = 0; x < cx; x++)
+                        if (named.Pixel(x, y) != bare.Pixel(x, y)) {
+                            xInkLeft = std::min(xInkLeft, x);
+                            xInkRight = std::max(xInkRight, x);
+                            yInkTop = std::min(yInkTop, y);
+                            yInkBottom = std::max(yInkBottom, y);
+                        }
+                ASSERT_LE(xInkLeft, xInkRight) << "the name is drawn";
+                // A side: a column the bare tab draws on in every row the name takes.
+                auto isSide = [&](int x) {
+                    for (int y = yInkTop; y <= yInkBottom; y++)
+                        if (bare.Pixel(x, y) == kBack)
+                            return false;
+                    return true;
+                };
+                int xLeft = -1, xRight = cx;
+                for (int x = 0; x < xInkLeft; x++)
+                    if (isSide(x))
+                        xLeft = x;
+                for (int x = cx - 1; x > xInkRight; x--)
+                    if (isSide(x))
+                        xRight = x;
+                std::string name = Utf8Of(WideOfAnsi(szName));
+                EXPECT_GE(xInkLeft - xLeft - 1, 2) << GetParam().lpFile << " \"" << name
+                    << "\": ink from x " << xInkLeft << ", left side at " << xLeft;
+                EXPECT_GE(xRight - xInkRight - 1, 2) << GetParam().lpFile << " \"" << name
+                    << "\": ink to x " << xInkRight << ", right side at " << xRight;
+            }
+        }
+    }
 }
 
 }  // namespace
