@@ -35,6 +35,13 @@ int ButtonOffset(BOOL fTabAreaShown, BOOL fLeftSide, int nTabWidth)
     return fTabAreaShown && !fLeftSide ? nTabWidth : 0;
 }
 
+int TabNameX(int xInner, int xInnerEnd, int cyCell, int cyInternalLeading)
+{
+    int cyEm = cyCell - cyInternalLeading;
+    int xEm = xInner + (xInnerEnd - xInner - cyEm) / 2;
+    return xEm + cyCell;
+}
+
 // t - 1 is the new top: the point grabbed stays under the cursor (without the + 1 every drag
 // would start by lifting the bar one pixel). The limit is worked out in unsigned 16 bits, as
 // the bar's other vertical limits are.

@@ -23,6 +23,13 @@ int BarWidth(BOOL fTabAreaShown, int nTabWidth);
 // The button column's left edge inside the bar: the tab area's width when the area is shown
 // on the left of the column (the bar at the right edge), else 0.
 int ButtonOffset(BOOL fTabAreaShown, BOOL fLeftSide, int nTabWidth);
+// Across a tab, the x of its name's reference point. The name runs downwards, the tops of its
+// character cells to the right, and the reference point is at those tops. The cells' em
+// square (a cell less its internal leading) is centred between the tab's inner edges, xInner
+// the first column inside the outline and xInnerEnd the column of the far side's line. An odd
+// pixel of room goes above the square: bold Japanese glyphs fill it to its top, while below
+// they keep a pixel of it clear.
+int TabNameX(int xInner, int xInnerEnd, int cyCell, int cyInternalLeading);
 // The top a drag gives the bar for the cursor at yCursor, grabbed yGrab below the bar's top:
 // from -1 to the bar height - 36, so the logo stays on the screen.
 int DraggedTop(int yCursor, int yGrab, int nBarHeight);

@@ -1,19 +1,23 @@
 // Resources of both language modules: every string, menu, bitmap, icon and dialog the
-// program loads by name or id is there, with the right ids, sizes and texts.
+// program loads by name or id is there, with the right ids, sizes and texts, and every text
+// shows whole, with real glyphs, in the font it is drawn in.
 #include <windows.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstring>
 #include <cwctype>
+#include <iterator>
 #include <ostream>
 #include <string>
 #include <vector>
 
 #include "dialogs/dialogs.h"
 #include "host/host.h"
+#include "settings/settings.h"
 #include "ui/ui.h"
 #include "resource.h"
+#include "canvas.h"
 
 namespace {
 
@@ -464,38 +468,6 @@ std::string ClassOf(HWND hwnd)
     return sz;
 }
 
-// The width of a control's text in its font, without the mnemonic's '&'.
-int TextWidth(HWND h, const std::wstring& text)
-{
-    std::wstring shown;
-    for (size_t i = 0; i < text.size(); i++) {
-        if (text[i] == L'&' && i + 1 < text.size())
-            i++;
-        shown += text[i];
-    }
-    HDC hdc = GetDC(h);
-    HGDIOBJ hOld = SelectObject(hdc, (HFONT)SendMessageW(h, WM_GETFONT, 0, 0));
-    SIZE size = { 0, 0 };
-    GetTextExtentPoint32W(hdc, shown.c_str(), (int)shown.size(), &size);
-    SelectObject(hdc, hOld);
-    ReleaseDC(h, hdc);
-    return size.cx;
-}
-
-// Room a button takes besides its text: the check box or radio circle and its gap, or a
-// push button's frame.
-int BoxWidth(HWND h)
-{
-    if (ClassOf(h) != "Button")
-        return 0;
-    LONG type = GetWindowLongA(h, GWL_STYLE) & BS_TYPEMASK;
-    if (type == BS_GROUPBOX)
-        return 12;
-    if (type == BS_PUSHBUTTON || type == BS_DEFPUSHBUTTON)
-        return 6;
-    return GetSystemMetrics(SM_CXMENUCHECK) + 4;
-}
-
 // The letter after a single '&', lower case; 0 when there is none.
 wchar_t MnemonicOf(const std::wstring& text)
 {
@@ -618,8 +590,6 @@ TEST_P(ModuleResources, ItemPropertiesTemplatesHoldEveryControl)
             }
             if (!text.empty() && id != IDOK && !fField) {
                 ExpectTextFitsModule(text, GetParam().fJapanese, false);
-                EXPECT_LE(TextWidth(h, text) + BoxWidth(h), rc.right - rc.left)
-                    << "the whole text shows";
             }
             hPrev = h;
         }
@@ -899,6 +869,364 @@ TEST_P(ModuleResources, RunDialogMessagesLoadInTheModulesLanguage)
         ASSERT_FALSE(text.empty());
         ExpectTextFitsModule(text, GetParam().fJapanese, false);
         EXPECT_NE(text.find(L"255"), std::wstring::npos) << "says how long a part may be";
+    }
+}
+
+// ---- Texts in their fonts ---------------------------------------------------------------
+// Measured in the fonts the controls really get. The test prefix resolves the Japanese
+// module's "MS UI Gothic" and "ＭＳ Ｐゴシック" to IPA Gothic (tools/common.sh, zv_prefix).
+
+std::string Utf8Of(const std::wstring& text)
+{
+    char sz[1024] = "";
+    int cb = WideCharToMultiByte(CP_UTF8, 0, text.c_str(), (int)text.size(), sz, sizeof(sz) - 1,
+                                 NULL, NULL);
+    return std::string(sz, cb > 0 ? cb : 0);
+}
+
+// The text as it is shown: a single '&' marks the access key and is not drawn, "&&" is one.
+std::wstring ShownText(const std::wstring& text)
+{
+    std::wstring shown;
+    for (size_t i = 0; i < text.size(); i++) {
+        if (text[i] == L'&' && i + 1 < text.size())
+            i++;
+        shown += text[i];
+    }
+    return shown;
+}
+
+// A text the program holds in its ANSI code page, as it draws it.
+std::wstring WideOfAnsi(const char* lpText)
+{
+    WCHAR wsz[256] = L"";
+    int cch = MultiByteToWideChar(CP_ACP, 0, lpText, -1, wsz, ARRAYSIZE(wsz));
+    return std::wstring(wsz, cch > 0 ? cch - 1 : 0);
+}
+
+HFONT FontOf(HWND hwnd)
+{
+    HFONT hfont = (HFONT)SendMessageW(hwnd, WM_GETFONT, 0, 0);
+    return hfont != NULL ? hfont : (HFONT)GetStockObject(SYSTEM_FONT);
+}
+
+// The characters of the text the font has no glyph for; line breaks and tabs are laid out,
+// not drawn.
+std::wstring MissingGlyphs(HFONT hfont, const std::wstring& textWithBreaks)
+{
+    std::wstring missing, text;
+    std::copy_if(textWithBreaks.begin(), textWithBreaks.end(), std::back_inserter(text),
+                 [](wchar_t ch) { return ch >= L' '; });
+    if (text.empty())
+        return missing;
+    HDC hdc = CreateCompatibleDC(NULL);
+    HGDIOBJ hfontOld = SelectObject(hdc, hfont);
+    std::vector<WORD> glyphs(text.size(), 0);
+    if (GetGlyphIndicesW(hdc, text.c_str(), (int)text.size(), glyphs.data(),
+                         GGI_MARK_NONEXISTING_GLYPHS) == GDI_ERROR) {
+        missing = text;
+    } else {
+        for (size_t i = 0; i < text.size(); i++)
+            if (glyphs[i] == 0xFFFF)
+                missing += text[i];
+    }
+    SelectObject(hdc, hfontOld);
+    DeleteDC(hdc);
+    return missing;
+}
+
+// How a control lays out its text: what its frame, check box or circle takes from the client
+// width, and DrawText's prefix flag. fText false: no label of its own (fields, lists, pictures).
+struct LabelLayout {
+    bool fText;
+    int cxTaken;
+    UINT uPrefix;
+};
+
+LabelLayout LayoutOf(HWND hwnd)
+{
+    LONG lStyle = GetWindowLongA(hwnd, GWL_STYLE);
+    std::string cls = ClassOf(hwnd);
+    if (cls == "Static") {
+        switch (lStyle & SS_TYPEMASK) {
+        case SS_LEFT: case SS_CENTER: case SS_RIGHT: case SS_LEFTNOWORDWRAP: case SS_SIMPLE:
+            return {true, 0, (lStyle & SS_NOPREFIX) ? (UINT)DT_NOPREFIX : 0u};
+        }
+    } else if (cls == "Button") {
+        switch (lStyle & BS_TYPEMASK) {
+        case BS_PUSHBUTTON: case BS_DEFPUSHBUTTON:
+            return {true, 6, 0};    // the default button's border and the raised frame
+        case BS_CHECKBOX: case BS_AUTOCHECKBOX: case BS_3STATE: case BS_AUTO3STATE:
+        case BS_RADIOBUTTON: case BS_AUTORADIOBUTTON:
+            // The box or circle, the gap after it and a pixel each side for the focus frame.
+            return {true, GetSystemMetrics(SM_CXMENUCHECK) + 4 + 2, 0};
+        case BS_GROUPBOX:
+            return {true, 2 * 8, 0};    // 7 pixels of frame each side, a pixel of gap
+        }
+    }
+    return {false, 0, 0};
+}
+
+struct Shown {
+    int nNeeded, nRoom;     // pixels
+    const char* lpUnit;
+};
+
+// What a label needs in its own font, against what its control gives: the width of one line
+// when the control is one line high, else the height of the lines the text breaks into at
+// the control's width (and the width of its longest unbreakable run).
+std::vector<Shown> MeasureLabel(HWND hwnd, const LabelLayout& layout, const std::wstring& text)
+{
+    RECT rcClient;
+    GetClientRect(hwnd, &rcClient);
+    HDC hdc = GetDC(hwnd);
+    HGDIOBJ hfontOld = SelectObject(hdc, FontOf(hwnd));
+    TEXTMETRICW tm;
+    GetTextMetricsW(hdc, &tm);
+    int cxRoom = rcClient.right - layout.cxTaken;
+    bool fLines = ClassOf(hwnd) == "Static" && rcClient.bottom >= 2 * tm.tmHeight;
+    RECT rc = {0, 0, fLines ? cxRoom : 0, 0};
+    UINT uFormat = DT_CALCRECT | DT_EXPANDTABS | layout.uPrefix |
+                   (fLines ? DT_WORDBREAK : DT_SINGLELINE);
+    DrawTextW(hdc, text.c_str(), (int)text.size(), &rc, uFormat);
+    SelectObject(hdc, hfontOld);
+    ReleaseDC(hwnd, hdc);
+    std::vector<Shown> shown = {{rc.right, cxRoom, "wide"}};
+    if (fLines)
+        shown.push_back({rc.bottom, rcClient.bottom, "high"});
+    return shown;
+}
+
+std::vector<std::wstring> DialogNames(HMODULE hModule)
+{
+    std::vector<std::wstring> names;
+    EnumResourceNamesW(hModule, (LPCWSTR)RT_DIALOG, CollectDialogName, (LONG_PTR)&names);
+    return names;
+}
+
+bool IsShown(HWND hwnd)
+{
+    return (GetWindowLongA(hwnd, GWL_STYLE) & WS_VISIBLE) != 0;
+}
+
+// Every static text and every button's text of every dialog shows whole in the font its
+// control gets.
+TEST_P(ModuleResources, EveryLabelShowsWholeInItsFont)
+{
+    std::vector<std::wstring> names = DialogNames(hModule);
+    ASSERT_FALSE(names.empty());
+    int nLabels = 0;
+    for (const std::wstring& name : names) {
+        HWND hDlg = CreateDialogParamW(hModule, name.c_str(), NULL, PlainDlgProc, 0);
+        ASSERT_NE(hDlg, nullptr) << Utf8Of(name) << ": error " << GetLastError();
+        for (HWND h = GetWindow(hDlg, GW_CHILD); h != NULL; h = GetWindow(h, GW_HWNDNEXT)) {
+            LabelLayout layout = LayoutOf(h);
+            std::wstring text = WindowTextW(h);
+            if (!layout.fText || text.empty() || !IsShown(h))
+                continue;
+            nLabels++;
+            for (const Shown& s : MeasureLabel(h, layout, text)) {
+                EXPECT_LE(s.nNeeded, s.nRoom)
+                    << GetParam().lpFile << ", " << Utf8Of(name) << ", control "
+                    << GetDlgCtrlID(h) << " \"" << Utf8Of(text) << "\": needs " << s.nNeeded
+                    << " pixels " << s.lpUnit << ", has " << s.nRoom;
+            }
+        }
+        DestroyWindow(hDlg);
+    }
+    EXPECT_GE(nLabels, 60) << "labels measured";
+}
+
+// No two shown controls of a dialog overlap, but a group box holds the controls inside it.
+TEST_P(ModuleResources, NoControlsOverlap)
+{
+    for (const std::wstring& name : DialogNames(hModule)) {
+        HWND hDlg = CreateDialogParamW(hModule, name.c_str(), NULL, PlainDlgProc, 0);
+        ASSERT_NE(hDlg, nullptr) << Utf8Of(name) << ": error " << GetLastError();
+        struct Placed { HWND hwnd; RECT rc; bool fGroup; };
+        std::vector<Placed> placed;
+        for (HWND h = GetWindow(hDlg, GW_CHILD); h != NULL; h = GetWindow(h, GW_HWNDNEXT)) {
+            if (!IsShown(h))
+                continue;
+            bool fGroup = ClassOf(h) == "Button" &&
+                          (GetWindowLongA(h, GWL_STYLE) & BS_TYPEMASK) == BS_GROUPBOX;
+            placed.push_back({h, ClientRectOf(hDlg, h), fGroup});
+        }
+        for (size_t i = 0; i < placed.size(); i++) {
+            for (size_t j = i + 1; j < placed.size(); j++) {
+                const Placed& a = placed[i];
+                const Placed& b = placed[j];
+                RECT rcBoth, rcUnion;
+                if (!IntersectRect(&rcBoth, &a.rc, &b.rc))
+                    continue;
+                UnionRect(&rcUnion, &a.rc, &b.rc);
+                bool fHeld = (a.fGroup && EqualRect(&rcUnion, &a.rc)) ||
+                             (b.fGroup && EqualRect(&rcUnion, &b.rc));
+                EXPECT_TRUE(fHeld) << GetParam().lpFile << ", " << Utf8Of(name) << ": control "
+                    << GetDlgCtrlID(a.hwnd) << " \"" << Utf8Of(WindowTextW(a.hwnd))
+                    << "\" overlaps control " << GetDlgCtrlID(b.hwnd) << " \""
+                    << Utf8Of(WindowTextW(b.hwnd)) << "\"";
+            }
+        }
+        DestroyWindow(hDlg);
+    }
+}
+
+// The module's tab names, fonts and pictures, loaded as the bar loads them; undone after.
+class TabObjectsOf {
+public:
+    explicit TabObjectsOf(HMODULE hModule)
+    {
+        ResetAppState();
+        ResetSettings();
+        ResetTabs();
+        App.hModule = hModule;
+        LoadTabObjects();
+    }
+    ~TabObjectsOf()
+    {
+        DeleteTabObjects();
+        ResetTabs();
+        ResetSettings();
+        ResetAppState();
+    }
+};
+
+BOOL CALLBACK CollectStringBlock(HMODULE, LPCWSTR, LPWSTR lpName, LONG_PTR lParam)
+{
+    if (IS_INTRESOURCE(lpName))
+        ((std::vector<UINT>*)lParam)->push_back((UINT)(UINT_PTR)lpName);
+    return TRUE;
+}
+
+// Every text of the module has a glyph for each character in the font it is drawn in: the
+// controls in their own, the captions, menus and messages in the system's, the tab names in
+// the tab fonts.
+TEST_P(ModuleResources, EveryTextHasItsGlyphs)
+{
+    NONCLIENTMETRICSW ncm = {};
+    ncm.cbSize = sizeof(ncm);
+    ASSERT_TRUE(SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof(ncm), &ncm, 0));
+    HFONT hfontCaption = CreateFontIndirectW(&ncm.lfCaptionFont);
+    HFONT hfontMenu = CreateFontIndirectW(&ncm.lfMenuFont);
+    HFONT hfontMessage = CreateFontIndirectW(&ncm.lfMessageFont);
+    int nTexts = 0;
+    auto expectGlyphs = [&](HFONT hfont, const std::wstring& text, const std::string& lpWhere) {
+        nTexts++;
+        std::wstring missing = MissingGlyphs(hfont, ShownText(text));
+        EXPECT_TRUE(missing.empty()) << GetParam().lpFile << ", " << lpWhere << " \""
+            << Utf8Of(text) << "\": no glyph for \"" << Utf8Of(missing) << "\"";
+    };
+
+    for (const std::wstring& name : DialogNames(hModule)) {
+        HWND hDlg = CreateDialogParamW(hModule, name.c_str(), NULL, PlainDlgProc, 0);
+        ASSERT_NE(hDlg, nullptr) << Utf8Of(name);
+        expectGlyphs(hfontCaption, WindowTextW(hDlg), Utf8Of(name) + " caption");
+        for (HWND h = GetWindow(hDlg, GW_CHILD); h != NULL; h = GetWindow(h, GW_HWNDNEXT)) {
+            if (LayoutOf(h).fText && !WindowTextW(h).empty())
+                expectGlyphs(FontOf(h), WindowTextW(h),
+                             Utf8Of(name) + " control " + std::to_string(GetDlgCtrlID(h)));
+        }
+        DestroyWindow(hDlg);
+    }
+
+    for (const MenuCase& mc : kMenus) {
+        HMENU hMenu = LoadMenuA(hModule, mc.lpName);
+        ASSERT_NE(hMenu, nullptr) << mc.lpName;
+        std::vector<HMENU> pending = {hMenu};
+        while (!pending.empty()) {
+            HMENU h = pending.back();
+            pending.pop_back();
+            for (int i = 0; i < GetMenuItemCount(h); i++) {
+                WCHAR sz[256] = L"";
+                GetMenuStringW(h, i, sz, ARRAYSIZE(sz), MF_BYPOSITION);
+                if (sz[0] != L'\0')
+                    expectGlyphs(hfontMenu, sz, std::string(mc.lpName) + " menu");
+                if (GetSubMenu(h, i) != NULL)
+                    pending.push_back(GetSubMenu(h, i));
+            }
+        }
+        DestroyMenu(hMenu);
+    }
+
+    // The string table in 16-string blocks: each string as a message shows it.
+    std::vector<UINT> blocks;
+    EnumResourceNamesW(hModule, (LPCWSTR)RT_STRING, CollectStringBlock, (LONG_PTR)&blocks);
+    ASSERT_FALSE(blocks.empty());
+    for (UINT block : blocks)
+        for (UINT id = (block - 1) * 16; id < block * 16; id++)
+            if (!LoadText(id).empty())
+                expectGlyphs(hfontMessage, LoadText(id), "string " + std::to_string(id));
+
+    {
+        TabObjectsOf tabs(hModule);
+        for (WORD w = 0; w < ZV_TABS; w++)
+            for (HFONT hfont : {Tabs.hfontNormal, Tabs.hfontBold})
+                expectGlyphs(hfont, WideOfAnsi(Tabs.aszNames[w]), "tab " + std::to_string(w));
+    }
+    EXPECT_GE(nTexts, 150) << "texts checked";
+    DeleteObject(hfontCaption);
+    DeleteObject(hfontMenu);
+    DeleteObject(hfontMessage);
+}
+
+// Each tab's name, plain and bold, keeps at least 2 pixels clear of the tab's sides, with
+// the bar at either edge of the screen. The name's ink is what drawing it adds to its tab
+// drawn without it; a side is the outline's line, or the window's edge where the tab is
+// open towards the buttons.
+TEST_P(ModuleResources, TabNamesKeepClearOfTheTabsSides)
+{
+    TabObjectsOf tabs(hModule);
+    const int cx = GetTabWidth() + 1, cy = 200;    // as wide as PlaceTabs makes a tab
+    const DWORD kBack = 0xC0C0C0;                   // the tab window's background
+    for (BOOL fLeftSide : {FALSE, TRUE}) {
+        for (WORD w = 0; w < ZV_TABS; w++) {
+            for (bool fSelected : {false, true}) {
+                SCOPED_TRACE(::testing::Message() << (fLeftSide ? "left" : "right")
+                             << " side, tab " << w << (fSelected ? ", selected" : ""));
+                Settings.fPlaceLeftSide = fLeftSide;
+                Settings.wCurrentSection = fSelected ? w : (WORD)((w + 1) % ZV_TABS);
+                RECT rc = {0, 0, cx, cy};
+                Canvas named(cx, cy, kBack), bare(cx, cy, kBack);
+                ASSERT_TRUE(named.Ok() && bare.Ok());
+                DrawTab(named.hdc, w, &rc);
+                char szName[ZV_TAB_NAME_SIZE];
+                lstrcpynA(szName, Tabs.aszNames[w], sizeof(szName));
+                Tabs.aszNames[w][0] = '\0';
+                DrawTab(bare.hdc, w, &rc);
+                lstrcpynA(Tabs.aszNames[w], szName, ZV_TAB_NAME_SIZE);
+
+                int xInkLeft = cx, xInkRight = -1, yInkTop = cy, yInkBottom = -1;
+                for (int y = 0; y < cy; y++)
+                    for (int x = 0; x < cx; x++)
+                        if (named.Pixel(x, y) != bare.Pixel(x, y)) {
+                            xInkLeft = std::min(xInkLeft, x);
+                            xInkRight = std::max(xInkRight, x);
+                            yInkTop = std::min(yInkTop, y);
+                            yInkBottom = std::max(yInkBottom, y);
+                        }
+                ASSERT_LE(xInkLeft, xInkRight) << "the name is drawn";
+                // A side: a column the bare tab draws on in every row the name takes.
+                auto isSide = [&](int x) {
+                    for (int y = yInkTop; y <= yInkBottom; y++)
+                        if (bare.Pixel(x, y) == kBack)
+                            return false;
+                    return true;
+                };
+                int xLeft = -1, xRight = cx;
+                for (int x = 0; x < xInkLeft; x++)
+                    if (isSide(x))
+                        xLeft = x;
+                for (int x = cx - 1; x > xInkRight; x--)
+                    if (isSide(x))
+                        xRight = x;
+                std::string name = Utf8Of(WideOfAnsi(szName));
+                EXPECT_GE(xInkLeft - xLeft - 1, 2) << GetParam().lpFile << " \"" << name
+                    << "\": ink from x " << xInkLeft << ", left side at " << xLeft;
+                EXPECT_GE(xRight - xInkRight - 1, 2) << GetParam().lpFile << " \"" << name
+                    << "\": ink to x " << xInkRight << ", right side at " << xRight;
+            }
+        }
     }
 }
 

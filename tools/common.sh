@@ -65,6 +65,41 @@ zv_prefix() {
         wineserver -w
     fi
     rm -f "$WINEPREFIX/drive_c/windows/system32/ctl3d32.dll"
+    zv_japanese_fonts
+}
+
+# The Japanese module's dialogs ask for "MS UI Gothic" and its tabs for "ＭＳ Ｐゴシック", fonts
+# every Japanese Windows has and Wine has not. Wine would draw them in Liberation Sans, which
+# has no Japanese glyph: the texts would show as boxes and be measured wrong. Wine's font
+# replacements make those names (and "MS Gothic") installed fonts with the faces of IPA Gothic
+# (tools/setup installs it): the monospaced face, the wider of the two IPA faces and the one
+# Wine picks by itself under a Japanese locale, so a label that fits here fits in the
+# proportional fonts too. A font substitute would not do: under a Japanese locale Wine
+# substitutes "MS Shell Dlg" (message boxes, menus, captions) with "MS UI Gothic", and one
+# substitute never leads to another.
+# Wine has no Tahoma either and takes the first font linked to it that exists, now "MS UI
+# Gothic": "MS Shell Dlg" and the system font become IPA Gothic in every locale, as on
+# Japanese Windows, where they are Japanese fonts too.
+# The names are not ASCII, so they go in as a UTF-16 .reg file (`wine reg add` would read them
+# through the Unix locale's character set). The registry is the wineserver's: it is changed
+# through Wine, and the server is let go so that user.reg holds the change before anyone
+# reads it again.
+zv_japanese_fonts() {
+    grep -q '^"MS UI Gothic"="IPAGothic"' "$WINEPREFIX/user.reg" 2>/dev/null && return 0
+    local reg="$WINEPREFIX/drive_c/zvfonts.reg" face
+    {
+        printf '\xff\xfe'
+        {
+            printf '%s\r\n' 'Windows Registry Editor Version 5.00' '' \
+                '[HKEY_CURRENT_USER\Software\Wine\Fonts\Replacements]'
+            for face in "MS UI Gothic" "ＭＳ Ｐゴシック" "MS PGothic" "ＭＳ ゴシック" "MS Gothic"; do
+                printf '"%s"="IPAGothic"\r\n' "$face"
+            done
+        } | iconv -f UTF-8 -t UTF-16LE
+    } >"$reg"
+    wine reg import 'C:\zvfonts.reg' >/dev/null 2>&1 </dev/null
+    wineserver -w
+    rm -f "$reg"
 }
 
 # Without a window manager (a bare Xvfb) Wine waits two seconds for one whenever a managed

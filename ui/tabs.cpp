@@ -85,7 +85,7 @@ void SetTabLayoutProc(TABLAYOUTPROC lpfn)
     lpfnLayout = lpfn;
 }
 
-BOOL CreateTabs(void)
+void LoadTabObjects(void)
 {
     TEXTMETRICA tm;
     GetScreenFontMetrics(&tm);
@@ -102,6 +102,11 @@ BOOL CreateTabs(void)
     Tabs.hbmClippedLeft = LoadBitmapA(App.hModule, "CLIPPEDLBMP");
     Tabs.hbmFill = LoadBitmapA(App.hModule, "FILLBMP");
     Tabs.hbmDot = LoadBitmapA(App.hModule, "DOTBMP");
+}
+
+BOOL CreateTabs(void)
+{
+    LoadTabObjects();
 
     // The six tabs share one device context: they are painted one after the other and leave
     // it as they found it, and under Wine each window's first paint would otherwise take a
@@ -224,10 +229,17 @@ void DrawTab(HDC hdc, WORD wTab, const RECT* lprc)
 
     HFONT hfont = fSelected ? Tabs.hfontBold : Tabs.hfontNormal;
     if (lprc->bottom - lprc->top >= ZV_TAB_NAME_MIN && hfont != NULL) {
-        // With the text turned, the reference point is the top right of its run.
+        // The name's cells are only 4 pixels less high than the tab is wide (TabWidthFor),
+        // and Japanese glyphs fill them to the bottom: the name is centred between the
+        // outline's sides (DrawTabOutline draws the far one a pixel further in when the bar
+        // is on the left).
         HGDIOBJ hfontOld = SelectObject(hdc, hfont);
+        TEXTMETRICA tm;
+        GetTextMetricsA(hdc, &tm);
+        int x = TabNameX(lprc->left + 1, lprc->right - (Settings.fPlaceLeftSide ? 2 : 1),
+                         tm.tmHeight, tm.tmInternalLeading);
         LPCSTR lpName = Tabs.aszNames[wTab];
-        DrawAnsiText(hdc, rc.right - 2, 20, ETO_CLIPPED, &rc, lpName, (int)strlen(lpName));
+        DrawAnsiText(hdc, x, 20, ETO_CLIPPED, &rc, lpName, (int)strlen(lpName));
         SelectObject(hdc, hfontOld);
     }
     SetBkColor(hdc, crOldBack);

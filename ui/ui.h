@@ -140,6 +140,9 @@ struct TABAREA {
 extern TABAREA Tabs;
 
 BOOL CreateTabs(void);
+// What the tabs are drawn with, from the module: the names, their fonts and the pictures, and
+// the tab width the screen font gives. CreateTabs starts with it; DeleteTabObjects frees them.
+void LoadTabObjects(void);
 // Start-up makes the buttons before the tab area exists. When the pinned tab area will be
 // shown beside the column (the bar at the right edge), this sets the column's offset it will
 // then have, so the buttons are made where they will stand and showing the area moves none.
