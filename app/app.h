@@ -14,6 +14,7 @@
 
 // Posted to the bar: a save did not reach ZORUVU.INI and the user is to be told.
 #define ZV_WM_SAVENOTICE   (WM_APP + 1)
+#define ZV_WM_DPICHANGED   0x02E0     // WM_DPICHANGED: not in every SDK's headers
 
 // startup.cpp
 // Hooks for a program built around the bar's code (the benchmark's ZVBENCH.EXE sets them

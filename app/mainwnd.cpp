@@ -75,7 +75,7 @@ static void DrawFirstStartHint(HDC hdc, int xColumn, const RECT* lprcClient)
     WCHAR szHint[512];
     if (LoadStringW(App.hModule, IDS_FIRST_HINT, szHint, ARRAYSIZE(szHint)) <= 0)
         return;
-    RECT rc = { xColumn + 2, ZV_TOP_AREA + 6, xColumn + ZV_COLUMN_WIDTH - 4,
+    RECT rc = { xColumn + 2, Dpx(ZV_TOP_AREA) + 6, xColumn + Dpx(ZV_COLUMN_WIDTH) - 4,
                 lprcClient->bottom - 6 };
     DrawDownwardText(hdc, &rc, szHint);
 }
@@ -352,6 +352,11 @@ LRESULT CALLBACK MainWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
     case WM_DDE_DATA:
     case WM_DDE_REQUEST:
         ShellPropertiesServer(hwnd, msg, wParam, lParam);
+        return 0;
+    case ZV_WM_DPICHANGED:
+        // Moved to a monitor of another scale (or the scale changed): every measure follows.
+        SetBarDpi(HIWORD(wParam));
+        RedockBar();
         return 0;
     case WM_DISPLAYCHANGE:
         // A monitor added, gone or of another size: the bar docks again on its own (or, that

@@ -73,7 +73,7 @@ void ComputeLayout(void)
         awIndex[nItems] = GetItemIndex(p);
     }
     LAYOUTPARAMS params = { GetButtonOffset(), Settings.nDxpSpace, Settings.wDxpBlank,
-                            Settings.wIconAlign };
+                            Settings.wIconAlign, BarDpi() };
     RECT arcW[ZV_SECTION_ITEMS], arcB[ZV_SECTION_ITEMS];
     LayOutColumn(aItems, nItems, &params, arcW, arcB);
     for (int n = 0; n < nItems; n++) {

@@ -25,7 +25,7 @@ namespace {
 // button.
 ITEM* DroppedOnButton(HWND hwnd, POINT pt)
 {
-    if (pt.y <= ZV_TOP_AREA)
+    if (pt.y <= Dpx(ZV_TOP_AREA))
         return NULL;
     // Hidden windows count for ChildWindowFromPoint: a hidden tab over the column would
     // take the drop from the button under it.

@@ -2,6 +2,7 @@
 // warning sound, the module's message boxes, one dialog of the bar at a time, and the logo
 // window's status line.
 #include "host/host.h"
+#include "pure/layout.h"
 #include "resource.h"
 #include <string>
 
@@ -17,6 +18,52 @@ void WarningBeep(void)
 void ResetAppState(void)
 {
     ZeroMemory(&App, sizeof(App));
+}
+
+typedef UINT (WINAPI *GETDPIFORWINDOWPROC)(HWND);
+typedef HANDLE (WINAPI *GETTHREADDPIAWARENESSCONTEXTPROC)(void);
+typedef int (WINAPI *GETAWARENESSFROMDPIAWARENESSCONTEXTPROC)(HANDLE);
+
+#define ZV_PER_MONITOR_AWARE 2     // DPI_AWARENESS_PER_MONITOR_AWARE
+
+// Whether this thread draws for each monitor's own DPI (Windows 10 1607 on, when declared).
+static BOOL IsPerMonitorAware(void)
+{
+    HMODULE hUser = GetModuleHandleA("user32.dll");
+    GETTHREADDPIAWARENESSCONTEXTPROC lpfnContext = (GETTHREADDPIAWARENESSCONTEXTPROC)(void*)
+        GetProcAddress(hUser, "GetThreadDpiAwarenessContext");
+    GETAWARENESSFROMDPIAWARENESSCONTEXTPROC lpfnAwareness = (GETAWARENESSFROMDPIAWARENESSCONTEXTPROC)(void*)
+        GetProcAddress(hUser, "GetAwarenessFromDpiAwarenessContext");
+    return lpfnContext != NULL && lpfnAwareness != NULL &&
+           lpfnAwareness(lpfnContext()) == ZV_PER_MONITOR_AWARE;
+}
+
+int BarDpi(void)
+{
+    if (App.nDpi > 0)
+        return App.nDpi;
+    UINT uDpi = 0;
+    GETDPIFORWINDOWPROC lpfnForWindow = (GETDPIFORWINDOWPROC)(void*)GetProcAddress(
+        GetModuleHandleA("user32.dll"), "GetDpiForWindow");
+    if (App.hwndBar != NULL && lpfnForWindow != NULL && IsPerMonitorAware())
+        uDpi = lpfnForWindow(App.hwndBar);
+    if (uDpi == 0) {
+        HDC hdc = GetDC(NULL);
+        uDpi = (UINT)GetDeviceCaps(hdc, LOGPIXELSY);
+        ReleaseDC(NULL, hdc);
+    }
+    App.nDpi = uDpi > 0 ? (int)uDpi : ZV_BASE_DPI;
+    return App.nDpi;
+}
+
+void SetBarDpi(int nDpi)
+{
+    App.nDpi = nDpi;
+}
+
+int Dpx(int n96)
+{
+    return ScaleToDpi(n96, BarDpi());
 }
 
 // A zero-filled block locked for the whole run; NULL (and no block) when it cannot be had.

@@ -32,10 +32,18 @@ struct APPSTATE {
     LPSTR     lpRunDir;
     HBITMAP   hbmIconFace;   // "ICONFACE": the blank face icons are drawn on
     HBITMAP   hbmLogoSmall;  // "LOGOSMLBMP": painted at the top of the bar
+    int       nDpi;          // the DPI the bar is drawn at; 0 until BarDpi has asked
 };
 extern APPSTATE App;
 
 // appstate.cpp
+// The DPI the bar is drawn at: its monitor's where the program is aware of each monitor's
+// DPI, else the system's (96 where the system scales the program as a picture). Asked once,
+// then kept until SetBarDpi (the bar moved to a monitor of another scale).
+int  BarDpi(void);
+void SetBarDpi(int nDpi);
+// n pixels at 96 DPI at the bar's DPI.
+int  Dpx(int n96);
 // The allocation of the locked buffers (the two shared ones, the status bar's text);
 // GlobalAlloc unless a test puts a failing one here.
 typedef HGLOBAL (WINAPI *GLOBALALLOCPROC)(UINT uFlags, SIZE_T cb);

@@ -13,6 +13,14 @@ void SetRectTo(RECT* lprc, int left, int top, int right, int bottom)
 
 } // namespace
 
+int ScaleToDpi(int n96, int nDpi)
+{
+    if (nDpi <= 0)
+        nDpi = ZV_BASE_DPI;
+    long long n = (long long)n96 * nDpi;
+    return (int)(n >= 0 ? (n + ZV_BASE_DPI / 2) / ZV_BASE_DPI : -((-n + ZV_BASE_DPI / 2) / ZV_BASE_DPI));
+}
+
 int DockedLeft(int cxScreen, BOOL fLeftSide, int nWidth)
 {
     return fLeftSide ? 0 : cxScreen - nWidth;
@@ -25,9 +33,10 @@ int DockedHeight(int cyScreen, int cyFullScreen, BOOL fLeftSide, BOOL fKeepIMELi
     return fLeftSide ? cyScreen - 64 : cyFullScreen;
 }
 
-int BarWidth(BOOL fTabAreaShown, int nTabWidth)
+int BarWidth(BOOL fTabAreaShown, int nTabWidth, int nDpi)
 {
-    return fTabAreaShown ? (WORD)(nTabWidth + ZV_COLUMN_WIDTH) : ZV_COLUMN_WIDTH;
+    int nColumn = ScaleToDpi(ZV_COLUMN_WIDTH, nDpi);
+    return fTabAreaShown ? (WORD)(nTabWidth + nColumn) : nColumn;
 }
 
 int ButtonOffset(BOOL fTabAreaShown, BOOL fLeftSide, int nTabWidth)
@@ -45,12 +54,12 @@ int TabNameX(int xInner, int xInnerEnd, int cyCell, int cyInternalLeading)
 // t - 1 is the new top: the point grabbed stays under the cursor (without the + 1 every drag
 // would start by lifting the bar one pixel). The limit is worked out in unsigned 16 bits, as
 // the bar's other vertical limits are.
-int DraggedTop(int yCursor, int yGrab, int nBarHeight)
+int DraggedTop(int yCursor, int yGrab, int nBarHeight, int nDpi)
 {
     int t = yCursor - yGrab + 1;
     if (t <= 0)
         t = 0;
-    WORD wLimit = (WORD)(nBarHeight - ZV_TOP_AREA);
+    WORD wLimit = (WORD)(nBarHeight - ScaleToDpi(ZV_TOP_AREA, nDpi));
     if ((WORD)t > wLimit)
         t = wLimit;
     return t - 1;
@@ -101,14 +110,14 @@ BOOL IsLeftHalf(const RECT* lprcMonitor, int x)
 }
 
 RECT DockedBarRect(const DOCKMONITOR* lpMonitor, BOOL fLeftSide, BOOL fKeepIMELine, int nWidth,
-                   int nTop)
+                   int nTop, int nDpi)
 {
     const RECT& rcMon = lpMonitor->rcMonitor;
     int cyMonitor = (int)(rcMon.bottom - rcMon.top);
     int nHeight = DockedHeight(cyMonitor, lpMonitor->cyFullScreen, fLeftSide, fKeepIMELine);
     int nLeft = (int)rcMon.left + DockedLeft((int)(rcMon.right - rcMon.left), fLeftSide, nWidth);
     // As a drag keeps it: from one row above the monitor down to where the logo stays on it.
-    int nLowest = (int)rcMon.top + nHeight - ZV_TOP_AREA - 1;
+    int nLowest = (int)rcMon.top + nHeight - ScaleToDpi(ZV_TOP_AREA, nDpi) - 1;
     if (nTop > nLowest)
         nTop = nLowest;
     if (nTop < (int)rcMon.top - 1)
@@ -122,29 +131,32 @@ RECT DockedBarRect(const DOCKMONITOR* lpMonitor, BOOL fLeftSide, BOOL fKeepIMELi
 int LayOutColumn(const LAYOUTITEM* aItems, int nItems, const LAYOUTPARAMS* lpParams,
                  RECT* arcWindows, RECT* arcButtons)
 {
-    WORD y = ZV_TOP_AREA;
+    int nDpi = lpParams->nDpi;
+    WORD y = (WORD)ScaleToDpi(ZV_TOP_AREA, nDpi);
     int x0 = lpParams->nColumnLeft;
+    int nSpan = ScaleToDpi(ZV_BUTTON_SPAN, nDpi);
+    int nSpacerWidth = ScaleToDpi(ZV_SPACER_WIDTH, nDpi);
+    int nSpacerHeight = ScaleToDpi(lpParams->nSpacerHeight, nDpi);
+    int nGap = ScaleToDpi(lpParams->nGap, nDpi);
     for (int n = 0; n < nItems; n++) {
         const LAYOUTITEM& item = aItems[n];
         if (item.fSpacer) {
-            SetRectTo(&arcWindows[n], x0 + 1, y + 1, x0 + 1 + ZV_SPACER_WIDTH,
-                      y + 1 + lpParams->nSpacerHeight);
-            SetRectTo(&arcButtons[n], x0 + 1, y + 1, x0 + 1 + ZV_SPACER_WIDTH,
-                      y + lpParams->nSpacerHeight);
-            y = (WORD)(y + lpParams->nSpacerHeight + 1);
+            SetRectTo(&arcWindows[n], x0 + 1, y + 1, x0 + 1 + nSpacerWidth, y + 1 + nSpacerHeight);
+            SetRectTo(&arcButtons[n], x0 + 1, y + 1, x0 + 1 + nSpacerWidth, y + nSpacerHeight);
+            y = (WORD)(y + nSpacerHeight + 1);
         } else {
-            int nSize = item.nIconSize + 5;
+            int nSize = ScaleToDpi(item.nIconSize, nDpi) + ScaleToDpi(ZV_BUTTON_EDGE, nDpi);
             int x;
             switch (lpParams->nAlign) {
             case 0:  x = x0 + 1; break;
-            case 2:  x = x0 + ZV_BUTTON_SPAN - nSize; break;
-            default: x = x0 + (ZV_BUTTON_SPAN - nSize) / 2; break;   // centre, also for odd values
+            case 2:  x = x0 + nSpan - nSize; break;
+            default: x = x0 + (nSpan - nSize) / 2; break;   // centre, also for odd values
             }
             SetRectTo(&arcButtons[n], x, y, x + nSize, y + nSize);
             arcWindows[n] = arcButtons[n];
             y = (WORD)(y + nSize - 1);
         }
-        y = (WORD)(y + lpParams->nGap);
+        y = (WORD)(y + nGap);
     }
     return y;
 }

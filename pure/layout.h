@@ -7,10 +7,17 @@
 
 #include "pure/puretypes.h"
 
+// Every measure of the bar is set for 96 DPI and drawn at the DPI of the bar's monitor.
+#define ZV_BASE_DPI      96
 #define ZV_COLUMN_WIDTH  41    // the button column
 #define ZV_TOP_AREA      35    // logo and tab clip above the first button
 #define ZV_BUTTON_SPAN   39    // buttons are aligned within this span of the column
 #define ZV_SPACER_WIDTH  37
+#define ZV_BUTTON_EDGE   5     // a button is its icon and this much more each way
+
+// n pixels at 96 DPI as many at nDpi, to the nearest pixel (halves away from zero); a DPI
+// of 0 or less is 96.
+int ScaleToDpi(int n96, int nDpi);
 
 // The bar's left edge docked at its side of a screen cxScreen wide, nWidth wide.
 int DockedLeft(int cxScreen, BOOL fLeftSide, int nWidth);
@@ -18,8 +25,8 @@ int DockedLeft(int cxScreen, BOOL fLeftSide, int nWidth);
 // bottom of the screen free for the input method, the full-screen height the platform reports
 // on the right side and the screen less 64 pixels on the left.
 int DockedHeight(int cyScreen, int cyFullScreen, BOOL fLeftSide, BOOL fKeepIMELine);
-// The bar's width: the column, and the tab area beside it when that is shown.
-int BarWidth(BOOL fTabAreaShown, int nTabWidth);
+// The bar's width at nDpi: the column, and the tab area beside it when that is shown.
+int BarWidth(BOOL fTabAreaShown, int nTabWidth, int nDpi);
 // The button column's left edge inside the bar: the tab area's width when the area is shown
 // on the left of the column (the bar at the right edge), else 0.
 int ButtonOffset(BOOL fTabAreaShown, BOOL fLeftSide, int nTabWidth);
@@ -31,8 +38,9 @@ int ButtonOffset(BOOL fTabAreaShown, BOOL fLeftSide, int nTabWidth);
 // they keep a pixel of it clear.
 int TabNameX(int xInner, int xInnerEnd, int cyCell, int cyInternalLeading);
 // The top a drag gives the bar for the cursor at yCursor, grabbed yGrab below the bar's top:
-// from -1 to the bar height - 36, so the logo stays on the screen.
-int DraggedTop(int yCursor, int yGrab, int nBarHeight);
+// from -1 to the bar height less the top area and one (36 at 96 DPI), so the logo stays on
+// the screen.
+int DraggedTop(int yCursor, int yGrab, int nBarHeight, int nDpi);
 
 // ---- Monitors -------------------------------------------------------------------------
 // A monitor as docking sees it: its rectangle on the virtual screen (the primary one has its
@@ -57,7 +65,7 @@ BOOL IsLeftHalf(const RECT* lprcMonitor, int x);
 // DockedHeight makes it for the monitor, its top nTop (the bar's own, on the virtual screen)
 // kept from 1 above the monitor down to where the logo stays on it.
 RECT DockedBarRect(const DOCKMONITOR* lpMonitor, BOOL fLeftSide, BOOL fKeepIMELine, int nWidth,
-                   int nTop);
+                   int nTop, int nDpi);
 
 // One item of a section in list order, as the layout sees it.
 struct LAYOUTITEM {
@@ -71,10 +79,12 @@ struct LAYOUTPARAMS {
     int  nSpacerHeight;   // DxpSpace
     int  nGap;            // DxpBlank
     int  nAlign;          // IconAlign: 0 left, 2 right, anything else centre
+    int  nDpi;            // the sizes above and the items' are for 96 DPI; drawn at this
 };
 
 // Down the column from y 35: a spacer is a 37-pixel wide strip DxpSpace high, a button
 // nIconSize + 5 square; neighbouring buttons share one pixel row; DxpBlank between items.
+// Each measure is scaled to the DPI (the shared row and the one-pixel insets are not).
 // arcWindows[i] is where item i's window goes, arcButtons[i] the place a drop reads (a
 // spacer's is one row less than its window). Returns the y below the last item.
 int LayOutColumn(const LAYOUTITEM* aItems, int nItems, const LAYOUTPARAMS* lpParams,

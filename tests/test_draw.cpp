@@ -455,6 +455,30 @@ TEST_F(ItemButton, FaceSitsWhereTheDesignPutsIt)
     }
 }
 
+// At 144 DPI a 32-pixel item is a 56-pixel button with its face 48 pixels square, inset by
+// the scaled 2 (3 pixels) and moved one pixel by a press.
+TEST_F(ItemButton, TheFaceIsDrawnAtTheBarsDpi)
+{
+    int n = AddProgram();
+    ASSERT_GE(n, 0);
+    const FACE& face = GetItem(Settings.wCurrentSection, (WORD)n)->face;
+    ASSERT_NE(face.hBits, nullptr);
+    SetBarDpi(144);
+    for (bool fPressed : { false, true }) {
+        SCOPED_TRACE(fPressed ? "pressed" : "up");
+        int nOffset = fPressed ? 4 : 3;
+        Canvas want(56, 56, kFaceGrey);
+        DrawFace(want.hdc, (WORD)nOffset, (WORD)nOffset, 48, &face);
+        RECT rc = {0, 0, 56, 56};
+        DrawButtonFrame(want.hdc, &rc, fPressed, FALSE, Settings.wButtonDesign);
+        Canvas c(56, 56, kMarker);
+        DRAWITEMSTRUCT dis = Record(n, c.hdc, 56, 56, ODA_DRAWENTIRE, fPressed ? ODS_SELECTED : 0);
+        DrawItemButton(&dis);
+        EXPECT_EQ(want.Pixels(), c.Pixels());
+    }
+    SetBarDpi(0);
+}
+
 TEST_F(ItemButton, FocusOnlyAndUnknownIdsLeaveTheButtonAlone)
 {
     int n = AddProgram();

@@ -336,6 +336,39 @@ TEST_F(BarTest, LayoutPlacesButtonsDownTheColumn)
     }
 }
 
+// The system telling the bar of another scale (the bar moved to another monitor): the bar
+// docks again at once with its column, top area and buttons at that scale, and back.
+TEST_F(BarTest, ADpiChangeLaysTheBarOutAgain)
+{
+    Settings.fAlwaysShowTab = FALSE;
+    PlaceBar();
+    ASSERT_EQ(ZV_OK, AddProgram(0, 32));
+    ASSERT_EQ(ZV_OK, AddProgram(0, 32));
+    MakeButtonWindows();
+    LayoutItems();
+    struct Step { int dpi; int width; std::vector<RECT> buttons; } steps[] = {
+        { 144, 62, { { 1, 53, 57, 109 }, { 1, 108, 57, 164 } } },
+        { 192, 82, { { 2, 70, 76, 144 }, { 2, 143, 76, 217 } } },
+        { 96, 41, { { 1, 35, 38, 72 }, { 1, 71, 38, 108 } } },
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.dpi);
+        RECT rcSuggested = BarRect();
+        SendMessageA(App.hwndBar, ZV_WM_DPICHANGED, MAKEWPARAM(step.dpi, step.dpi), (LPARAM)&rcSuggested);
+        EXPECT_EQ(step.dpi, BarDpi());
+        RECT rc = BarRect();
+        EXPECT_EQ(step.width, rc.right - rc.left);
+        EXPECT_EQ(1024, rc.right) << "docked at the edge";
+        std::vector<RECT> got = ButtonRects();
+        ASSERT_EQ(step.buttons.size(), got.size());
+        for (size_t i = 0; i < got.size(); i++) {
+            SCOPED_TRACE(i);
+            EXPECT_TRUE(EqualRect(&step.buttons[i], &got[i]))
+                << got[i].left << "," << got[i].top << "," << got[i].right << "," << got[i].bottom;
+        }
+    }
+}
+
 TEST_F(BarTest, ButtonsAreOwnerDrawnChildrenWithTheirIndex)
 {
     ASSERT_EQ(ZV_OK, AddSpacer(0));

@@ -7,6 +7,18 @@
 
 namespace {
 
+TEST(Layout, MeasuresScaleWithTheDpi)
+{
+    struct Case { int n96, dpi, n; } cases[] = {
+        { 41, 96, 41 }, { 41, 120, 51 }, { 41, 144, 62 }, { 41, 192, 82 }, { 35, 144, 53 },
+        { 5, 144, 8 }, { 1, 144, 2 }, { 0, 144, 0 }, { -1, 144, -2 }, { 32, 0, 32 }, { 32, -5, 32 },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.n96 << " at " << c.dpi);
+        EXPECT_EQ(c.n, ScaleToDpi(c.n96, c.dpi));
+    }
+}
+
 TEST(Layout, TheBarDocksAtItsSide)
 {
     struct Case { int cxScreen; BOOL fLeft; int nWidth; int left; } cases[] = {
@@ -33,8 +45,11 @@ TEST(Layout, TheBarsHeightLeavesTheInputLineFreeWhenAsked)
 
 TEST(Layout, TheTabAreaWidensTheBarAndMovesTheColumnOnTheRight)
 {
-    EXPECT_EQ(41, BarWidth(FALSE, 20));
-    EXPECT_EQ(61, BarWidth(TRUE, 20));
+    EXPECT_EQ(41, BarWidth(FALSE, 20, 96));
+    EXPECT_EQ(61, BarWidth(TRUE, 20, 96));
+    EXPECT_EQ(62, BarWidth(FALSE, 30, 144));       // the column scales, the tab area is measured
+    EXPECT_EQ(92, BarWidth(TRUE, 30, 144));
+    EXPECT_EQ(82, BarWidth(FALSE, 40, 192));
     struct Case { BOOL fShown, fLeft; int offset; } cases[] = {
         { FALSE, FALSE, 0 }, { TRUE, FALSE, 20 }, { TRUE, TRUE, 0 }, { FALSE, TRUE, 0 },
     };
@@ -57,7 +72,7 @@ TEST(Layout, ADragKeepsTheLogoOnTheScreen)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.y << " " << c.grab);
-        EXPECT_EQ(c.top, DraggedTop(c.y, c.grab, c.barHeight));
+        EXPECT_EQ(c.top, DraggedTop(c.y, c.grab, c.barHeight, 96));
     }
 }
 
@@ -87,7 +102,7 @@ TEST(Layout, TheBarDocksOnItsMonitor)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        RECT rc = DockedBarRect(&wide[c.iMonitor], c.fLeft, c.fKeep, c.nWidth, c.nTop);
+        RECT rc = DockedBarRect(&wide[c.iMonitor], c.fLeft, c.fKeep, c.nWidth, c.nTop, 96);
         EXPECT_EQ(c.rc.left, rc.left);
         EXPECT_EQ(c.rc.top, rc.top);
         EXPECT_EQ(c.rc.right, rc.right);
@@ -131,6 +146,7 @@ TEST(Layout, ButtonsGoDownTheColumn)
         const char* name; int align; int gap; int left; int spacer; std::vector<int> sizes;  // -1 spacer
         std::vector<RECT> windows;
         std::vector<RECT> buttons;   // where they differ: spacers
+        int dpi = 96;
     } cases[] = {
         { "three 32", 1, 0, 0, 16, { 32, 32, 32 }, { { 1, 35, 38, 72 }, { 1, 71, 38, 108 }, { 1, 107, 38, 144 } }, {} },
         { "spacer first", 1, 0, 0, 16, { -1, 32 }, { { 1, 36, 38, 52 }, { 1, 52, 38, 89 } },
@@ -144,13 +160,18 @@ TEST(Layout, ButtonsGoDownTheColumn)
           { { 29, 35, 50, 56 }, { 21, 56, 58, 71 } } },
         { "tall spacer, size 0", 1, 0, 0, 40, { -1, 0 }, { { 1, 36, 38, 76 }, { 17, 76, 22, 81 } },
           { { 1, 36, 38, 75 }, { 17, 76, 22, 81 } } },
+        // Scaled: the top area, the icon and its edge, the span, spacers and gaps; the shared
+        // row and the one-pixel insets stay.
+        { "three 32 at 144 DPI", 1, 4, 0, 16, { 32, 32 }, { { 1, 53, 57, 109 }, { 1, 114, 57, 170 } }, {}, 144 },
+        { "a spacer and a 32 at 192 DPI", 1, 0, 0, 16, { -1, 32 }, { { 1, 71, 75, 103 }, { 2, 103, 76, 177 } },
+          { { 1, 71, 75, 102 }, { 2, 103, 76, 177 } }, 192 },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         std::vector<LAYOUTITEM> items;
         for (int size : c.sizes)
             items.push_back({ size < 0, size < 0 ? -1 : size });
-        LAYOUTPARAMS params = { c.left, c.spacer, c.gap, c.align };
+        LAYOUTPARAMS params = { c.left, c.spacer, c.gap, c.align, c.dpi };
         std::vector<RECT> windows(items.size()), buttons(items.size());
         LayOutColumn(items.data(), (int)items.size(), &params, windows.data(), buttons.data());
         const std::vector<RECT>& wantButtons = c.buttons.empty() ? c.windows : c.buttons;

@@ -36,7 +36,7 @@ void ReservedStrip(APPBARDATA* lpData)
     ZeroMemory(&mi, sizeof(mi));
     mi.cbSize = sizeof(mi);
     GetMonitorInfoA(MonitorFromWindow(App.hwndBar, MONITOR_DEFAULTTOPRIMARY), &mi);
-    int nWidth = Settings.fAlwaysShowTab ? (int)(rcBar.right - rcBar.left) : ZV_COLUMN_WIDTH;
+    int nWidth = Settings.fAlwaysShowTab ? (int)(rcBar.right - rcBar.left) : Dpx(ZV_COLUMN_WIDTH);
     lpData->uEdge = Settings.fPlaceLeftSide ? ABE_LEFT : ABE_RIGHT;
     lpData->rc = mi.rcMonitor;
     if (Settings.fPlaceLeftSide)

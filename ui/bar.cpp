@@ -88,7 +88,8 @@ void DockBar(int nWidth, int nTop, int nHeight, HWND hwndAfter, UINT uFlags)
     // the right edge while the bar belongs on the left (a hand-edited or stale file) docks it
     // at the left too, where its tab area and status bar are laid out.
     DOCKMONITOR monitor = BarMonitor();
-    RECT rc = DockedBarRect(&monitor, Settings.fPlaceLeftSide, Settings.fKeepIMELine, nWidth, nTop);
+    RECT rc = DockedBarRect(&monitor, Settings.fPlaceLeftSide, Settings.fKeepIMELine, nWidth, nTop,
+                            BarDpi());
     KeepBarPlace(rc.left, nTop);
     Geometry.nWidth = nWidth;
     Geometry.nHeight = nHeight;
@@ -105,9 +106,9 @@ void DockBar(int nWidth, int nTop, int nHeight, HWND hwndAfter, UINT uFlags)
 void PlaceBar(void)
 {
     DOCKMONITOR monitor = BarMonitor();
-    int nWidth = BarWidth(IsTabAreaShown(), GetTabWidth());
+    int nWidth = BarWidth(IsTabAreaShown(), GetTabWidth(), BarDpi());
     RECT rc = DockedBarRect(&monitor, Settings.fPlaceLeftSide, Settings.fKeepIMELine, nWidth,
-                            Settings.nWindowPosY);
+                            Settings.nWindowPosY, BarDpi());
     int nHeight = (int)(rc.bottom - rc.top);
     Geometry.nBarHeight = nHeight;
     Geometry.nMonitorTop = (int)monitor.rcMonitor.top;
@@ -185,7 +186,8 @@ BOOL StepBarDrag(void)
     RECT rc;
     GetWindowRect(App.hwndBar, &rc);
     int nTop = Geometry.nMonitorTop +
-               DraggedTop(pt.y - Geometry.nMonitorTop, Geometry.ptGrab.y, Geometry.nBarHeight);
+               DraggedTop(pt.y - Geometry.nMonitorTop, Geometry.ptGrab.y, Geometry.nBarHeight,
+                          BarDpi());
     // Without the changing notice the position filter leaves this move alone.
     SetWindowPos(App.hwndBar, NULL, rc.left, nTop, 0, 0,
                  SWP_NOSIZE | SWP_NOZORDER | SWP_FRAMECHANGED | SWP_NOSENDCHANGING);

@@ -316,17 +316,20 @@ void DrawItemButton(const DRAWITEMSTRUCT* lpdis)
     if (lpdis->CtlType != ODT_BUTTON || !(lpdis->itemAction & (ODA_DRAWENTIRE | ODA_SELECT)))
         return;
 
+    // The icon and its inset at the bar's DPI; the press still moves it by one pixel, as the
+    // frames' lines stay one pixel wide.
     BOOL fPressed = (lpdis->itemState & ODS_SELECTED) != 0;
     ICONOFFSET off = IconOffset(Settings.wButtonDesign);
-    int nShift = off.nBase + (fPressed ? off.nPressed : 0);
+    int nShift = Dpx(off.nBase) + (fPressed ? off.nPressed : 0);
     int x = lprc->left + nShift, y = lprc->top + nShift;
+    int nSize = Dpx(lpItem->nIconSize);
 
     FillRect(hdc, lprc, (HBRUSH)GetStockObject(LTGRAY_BRUSH));
     if (IsAddInItem(lpItem)) {
-        RECT rcIcon = {x, y, x + lpItem->nIconSize, y + lpItem->nIconSize};
+        RECT rcIcon = {x, y, x + nSize, y + nSize};
         PaintAddIn(lpItem, hdc, &rcIcon, fPressed);
-    } else if (lpItem->nIconSize > 0) {
-        DrawFace(hdc, (WORD)x, (WORD)y, (WORD)lpItem->nIconSize, &lpItem->face);
+    } else if (nSize > 0) {
+        DrawFace(hdc, (WORD)x, (WORD)y, (WORD)nSize, &lpItem->face);
     }
     DrawButtonFrame(hdc, lprc, fPressed, (lpItem->dwFlags & IF_AUTOSTART) != 0,
                     Settings.wButtonDesign);

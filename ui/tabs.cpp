@@ -9,7 +9,7 @@
 #include <stdio.h>
 #include <string.h>
 
-#define ZV_CLIP_HEIGHT ZV_TOP_AREA   // the clip fills the top of the bar beside the logo
+#define ZV_CLIP_HEIGHT Dpx(ZV_TOP_AREA)   // the clip fills the top of the bar beside the logo
 #define ZV_TAB_BACK    RGB(192, 192, 192)
 
 TABAREA Tabs;
@@ -177,7 +177,7 @@ void ShowTabArea(void)
         return;
     Tabs.fShown = TRUE;
     Tabs.fComing = FALSE;
-    ResizeBar((WORD)BarWidth(TRUE, Tabs.wTabWidth), SWP_NOZORDER | SWP_NOREDRAW | SWP_NOACTIVATE);
+    ResizeBar((WORD)BarWidth(TRUE, Tabs.wTabWidth, BarDpi()), SWP_NOZORDER | SWP_NOREDRAW | SWP_NOACTIVATE);
     ShowTabWindows(SW_SHOW);
     // The move drew nothing, and the buttons moved without drawing: the column and the logo
     // are drawn at their new places.
@@ -189,7 +189,7 @@ void HideTabArea(void)
     if (!Tabs.fShown || App.hwndBar == NULL)
         return;
     Tabs.fShown = FALSE;
-    ResizeBar((WORD)BarWidth(FALSE, Tabs.wTabWidth),
+    ResizeBar((WORD)BarWidth(FALSE, Tabs.wTabWidth, BarDpi()),
               SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED | SWP_SHOWWINDOW);
     ShowTabWindows(SW_HIDE);
 }
@@ -203,7 +203,7 @@ void PlaceTabs(void)
     RECT rc;
     GetWindowRect(App.hwndBar, &rc);
     WORD h = (WORD)((WORD)(Geometry.nBarHeight - rc.top - ZV_CLIP_HEIGHT) / ZV_TABS);
-    int x = Settings.fPlaceLeftSide ? ZV_COLUMN_WIDTH : 0;
+    int x = Settings.fPlaceLeftSide ? Dpx(ZV_COLUMN_WIDTH) : 0;
     const UINT uFlags = SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED;
     for (WORD w = 0; w < ZV_TABS; w++)
         if (Tabs.ahwndTab[w] != NULL)
