@@ -88,7 +88,7 @@ static void OnPaint(HWND hwnd)
     GetClientRect(hwnd, &rc);
     DrawRaisedFrame(hdc, &rc);
     int x = (IsTabAreaShown() && !Settings.fPlaceLeftSide) ? GetTabWidth() + 1 : 1;
-    BlitBitmap(hdc, x, 1, App.hbmLogoSmall);
+    BlitBitmapAtDpi(hdc, x, 1, App.hbmLogoSmall, BarDpi());
     if (IsFirstStartHintDue())
         DrawFirstStartHint(hdc, x, &rc);
     EndPaint(hwnd, &ps);

@@ -6,6 +6,7 @@
 #include "host/lazydll.h"
 #include "items/items.h"
 #include "pure/itemdef.h"
+#include "pure/layout.h"
 #include "resource.h"
 #include <shellapi.h>
 
@@ -315,6 +316,11 @@ void DrawFace(HDC hdc, WORD x, WORD y, WORD wSize, const FACE* lpFace)
 
 BOOL BlitBitmap(HDC hdc, int x, int y, HBITMAP hbm)
 {
+    return BlitBitmapAtDpi(hdc, x, y, hbm, ZV_BASE_DPI);
+}
+
+BOOL BlitBitmapAtDpi(HDC hdc, int x, int y, HBITMAP hbm, int nDpi)
+{
     BITMAP bm;
     if (hbm == NULL || GetObjectA(hbm, sizeof(bm), &bm) != (int)sizeof(bm))
         return FALSE;
@@ -326,7 +332,19 @@ BOOL BlitBitmap(HDC hdc, int x, int y, HBITMAP hbm)
     HGDIOBJ hbmPrev = SelectObject(p.hdc, hbm);
     if (hbmPrev == NULL || hbmPrev == HGDI_ERROR)
         return FALSE;
-    BOOL fOk = BitBlt(hdc, x, y, bm.bmWidth, bm.bmHeight, p.hdc, 0, 0, SRCCOPY);
+    int cx = ScaleToDpi(bm.bmWidth, nDpi), cy = ScaleToDpi(bm.bmHeight, nDpi);
+    BOOL fOk;
+    if (cx == bm.bmWidth && cy == bm.bmHeight) {
+        fOk = BitBlt(hdc, x, y, cx, cy, p.hdc, 0, 0, SRCCOPY);
+    } else {
+        int nOldMode = SetStretchBltMode(hdc, HALFTONE);
+        POINT ptOld;
+        SetBrushOrgEx(hdc, 0, 0, &ptOld);
+        fOk = StretchBlt(hdc, x, y, cx, cy, p.hdc, 0, 0, bm.bmWidth, bm.bmHeight, SRCCOPY);
+        SetBrushOrgEx(hdc, ptOld.x, ptOld.y, NULL);
+        if (nOldMode != 0)
+            SetStretchBltMode(hdc, nOldMode);
+    }
     SelectObject(p.hdc, hbmPrev);
     return fOk;
 }

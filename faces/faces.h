@@ -23,6 +23,8 @@ void  DrawFace(HDC hdc, WORD x, WORD y, WORD wSize, const FACE* lpFace);
 // Copies the whole bitmap to (x, y) through DrawFace's kept memory DC: under Wine a DC made
 // for every copy costs round trips to the window system. FALSE when nothing was copied.
 BOOL  BlitBitmap(HDC hdc, int x, int y, HBITMAP hbm);
+// The same at nDpi: the bitmap's 96-DPI size scaled (stretched smoothly when it differs).
+BOOL  BlitBitmapAtDpi(HDC hdc, int x, int y, HBITMAP hbm, int nDpi);
 // Frees the memory DC and bitmap DrawFace keeps between calls.
 void  ReleaseFacePainter(void);
 ZVSTATUS DrawIconSized(HDC hdc, int x, int y, int nSize, HICON hIcon);

@@ -238,8 +238,10 @@ void DrawTab(HDC hdc, WORD wTab, const RECT* lprc)
         GetTextMetricsA(hdc, &tm);
         int x = TabNameX(lprc->left + 1, lprc->right - (Settings.fPlaceLeftSide ? 2 : 1),
                          tm.tmHeight, tm.tmInternalLeading);
+        // Below the colour chip (which ends 3 pixels above the tab's width), 3 pixels clear.
+        int y = wWidth > 20 ? (int)wWidth : 20;
         LPCSTR lpName = Tabs.aszNames[wTab];
-        DrawAnsiText(hdc, x, 20, ETO_CLIPPED, &rc, lpName, (int)strlen(lpName));
+        DrawAnsiText(hdc, x, y, ETO_CLIPPED, &rc, lpName, (int)strlen(lpName));
         SelectObject(hdc, hfontOld);
     }
     SetBkColor(hdc, crOldBack);
@@ -250,7 +252,7 @@ void DrawTabClip(HDC hdc, const RECT* lprc)
     DrawRaisedFrame(hdc, lprc);
     HBITMAP hbm = !Settings.fAlwaysShowTab ? Tabs.hbmClip
                   : Settings.fPlaceLeftSide ? Tabs.hbmClippedLeft : Tabs.hbmClipped;
-    BlitBitmap(hdc, Settings.fPlaceLeftSide ? 0 : 1, 1, hbm);
+    BlitBitmapAtDpi(hdc, Settings.fPlaceLeftSide ? 0 : 1, 1, hbm, BarDpi());
 }
 
 // The bar's section menu, at the click point of one of the tab area's windows: the bar gets
