@@ -356,7 +356,9 @@ LRESULT CALLBACK MainWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
     case ZV_WM_DPICHANGED:
         // Moved to a monitor of another scale (or the scale changed): every measure follows.
         SetBarDpi(HIWORD(wParam));
+        RenewFacesForDpi();
         RedockBar();
+        RebuildButtons();
         return 0;
     case WM_DISPLAYCHANGE:
         // A monitor added, gone or of another size: the bar docks again on its own (or, that

@@ -285,7 +285,7 @@ int RunBar(HINSTANCE hInstance, int argc, char** argv)
         WarningBeep();
         return 0;
     }
-    App.hbmIconFace = LoadBitmapA(App.hModule, "ICONFACE");
+    App.hbmIconFace = LoadIconFace();
     App.hbmLogoSmall = LoadBitmapA(App.hModule, "LOGOSMLBMP");
 
     App.hwndBar = CreateBarWindow();

@@ -76,6 +76,79 @@ static HICON LoadFolderIcon(LPCSTR lpFolder)
 // Real Windows answers 1 from ExtractIconA for an MS-DOS program. Wine answers 0 for a .COM file
 // and leaves it to FindExecutableA, which names the .COM itself; GetBinaryTypeA then tells it is
 // an MS-DOS program. The caller destroys the icon.
+int FaceSize(void)
+{
+    return Dpx(ZV_FACE_SIZE);
+}
+
+HBITMAP LoadIconFace(void)
+{
+    HBITMAP hbm = LoadBitmapA(App.hModule, "ICONFACE");
+    int nSize = FaceSize();
+    BITMAP bm;
+    if (hbm == NULL || GetObjectA(hbm, sizeof(bm), &bm) != (int)sizeof(bm) ||
+        (bm.bmWidth == nSize && bm.bmHeight == nSize))
+        return hbm;
+    // The blank face at the DPI's size, in the screen's format as the loaded one is.
+    HDC hdcScreen = GetDC(NULL);
+    HBITMAP hbmSized = CreateCompatibleBitmap(hdcScreen, nSize, nSize);
+    HDC hdcFrom = CreateCompatibleDC(hdcScreen);
+    HDC hdcTo = CreateCompatibleDC(hdcScreen);
+    ReleaseDC(NULL, hdcScreen);
+    if (hbmSized != NULL && hdcFrom != NULL && hdcTo != NULL) {
+        HGDIOBJ hbmFromOld = SelectObject(hdcFrom, hbm);
+        HGDIOBJ hbmToOld = SelectObject(hdcTo, hbmSized);
+        SetStretchBltMode(hdcTo, COLORONCOLOR);
+        StretchBlt(hdcTo, 0, 0, nSize, nSize, hdcFrom, 0, 0, bm.bmWidth, bm.bmHeight, SRCCOPY);
+        SelectObject(hdcFrom, hbmFromOld);
+        SelectObject(hdcTo, hbmToOld);
+    }
+    if (hdcFrom != NULL)
+        DeleteDC(hdcFrom);
+    if (hdcTo != NULL)
+        DeleteDC(hdcTo);
+    if (hbmSized == NULL)
+        return hbm;
+    DeleteObject(hbm);
+    return hbmSized;
+}
+
+void RenewFacesForDpi(void)
+{
+    HBITMAP hbm = LoadIconFace();
+    if (hbm == NULL)
+        return;
+    if (App.hbmIconFace != NULL)
+        DeleteObject(App.hbmIconFace);
+    App.hbmIconFace = hbm;
+    for (WORD s = 0; s < ZV_SECTIONS; s++) {
+        WORD wCount = CountItems(s);
+        ITEM* p = GetFirstItem(s);
+        for (WORD n = 0; p != NULL && n < wCount; n++, p = p->lpNext)
+            if (!IsSpacerItem(p) && !IsAddInItem(p))
+                p->dwFlags |= IF_FACESTALE;
+    }
+}
+
+namespace {
+
+// An icon of the file at the faces' size: the file's own image nearest that size where the
+// size is not the system's icon size (which ExtractIcon gives).
+HICON ExtractSizedIcon(LPCSTR lpFile, WORD wIndex)
+{
+    int nSize = FaceSize();
+    if (nSize != GetSystemMetrics(SM_CXICON)) {
+        HICON hIcon = NULL;
+        UINT uId = 0;
+        if (PrivateExtractIconsA(lpFile, wIndex, nSize, nSize, &hIcon, &uId, 1, 0) == 1 &&
+            hIcon != NULL)
+            return hIcon;
+    }
+    return ShellExtractIconA(App.hInstance, lpFile, wIndex);
+}
+
+} // namespace
+
 HICON LoadItemIcon(LPCSTR lpFile, LPCSTR lpDir, WORD wIndex)
 {
     if (lpFile == NULL || *lpFile == '\0')
@@ -84,7 +157,7 @@ HICON LoadItemIcon(LPCSTR lpFile, LPCSTR lpDir, WORD wIndex)
     char szFolder[ZV_PATH_BYTES];
     if (FindFolder(lpFile, lpDir, szFolder))
         return wIndex == 0 ? LoadFolderIcon(szFolder) : NULL;
-    HICON hIcon = ShellExtractIconA(App.hInstance, lpFile, wIndex);
+    HICON hIcon = ExtractSizedIcon(lpFile, wIndex);
     if (IsRealIcon(hIcon))
         return hIcon;
 
@@ -92,7 +165,7 @@ HICON LoadItemIcon(LPCSTR lpFile, LPCSTR lpDir, WORD wIndex)
     if (!FindAssociatedProgram(lpFile, lpDir, szProgram))
         return NULL;
 
-    hIcon = ShellExtractIconA(App.hInstance, szProgram, wIndex);
+    hIcon = ExtractSizedIcon(szProgram, wIndex);
     if (IsRealIcon(hIcon))
         return hIcon;
     if (LOWORD((UINT_PTR)hIcon) == 1 || IsDosProgram(szProgram))
@@ -222,9 +295,9 @@ ZVSTATUS CaptureFace(HICON hIcon, FACE* lpFace)
     HDC hdcMem = hdcScreen != NULL ? CreateCompatibleDC(hdcScreen) : NULL;
     HGDIOBJ hbmOld = hdcMem != NULL ? SelectObject(hdcMem, App.hbmIconFace) : NULL;
     if (hbmOld != NULL && hbmOld != HGDI_ERROR) {
-        RECT rc = {0, 0, ZV_FACE_SIZE, ZV_FACE_SIZE};
+        RECT rc = {0, 0, bm.bmWidth, bm.bmHeight};
         FillRect(hdcMem, &rc, (HBRUSH)GetStockObject(LTGRAY_BRUSH));
-        DrawIcon(hdcMem, 0, 0, hIcon);
+        DrawIconEx(hdcMem, 0, 0, hIcon, bm.bmWidth, bm.bmHeight, 0, NULL, DI_NORMAL);
         SelectObject(hdcMem, hbmOld);
         if (!AllocFaceBits(&captured, cbBits)) {
             status = ZV_NO_MEMORY;

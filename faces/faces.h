@@ -8,9 +8,17 @@
 #include "host/host.h"
 #include "items/items.h"
 
-#define ZV_FACE_SIZE    32          // the face bitmap and DrawIcon's size
+#define ZV_FACE_SIZE    32          // the face bitmap and DrawIcon's size at 96 DPI
 
 // ---- faces.cpp --------------------------------------------------------------------------
+// The faces' size at the bar's DPI.
+int   FaceSize(void);
+// "ICONFACE" at FaceSize (stretched when the DPI is not 96): the bitmap faces are captured in
+// (App.hbmIconFace). NULL when the module has none.
+HBITMAP LoadIconFace(void);
+// The DPI changed: the face bitmap is made anew at the new size and every item's face is to
+// be captured again (the view does that as it shows them).
+void  RenewFacesForDpi(void);
 HICON LoadItemIcon(LPCSTR lpFile, LPCSTR lpDir, WORD wIndex);
 WORD  CountFileIcons(LPCSTR lpFile, LPCSTR lpDir);
 ZVSTATUS LoadItemFace(LPCSTR lpIconFile, LPCSTR lpFile, LPCSTR lpDir, int nIndex,

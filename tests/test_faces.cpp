@@ -180,6 +180,73 @@ TEST_F(FaceTest, ProgramWithIconsGivesItsIconAndFace)
     DestroyIcon(hIcon);
 }
 
+// An icon file with one solid image per size given: 32-bit pixels, all opaque.
+std::string SolidIconFile(const std::vector<std::pair<int, DWORD>>& images)
+{
+    std::string out;
+    auto put16 = [&](WORD w) { out.append((const char*)&w, 2); };
+    auto put32 = [&](DWORD d) { out.append((const char*)&d, 4); };
+    std::vector<std::string> datas;
+    for (const auto& im : images) {
+        int n = im.first;
+        std::string d;
+        BITMAPINFOHEADER bih = {};
+        bih.biSize = sizeof(bih);
+        bih.biWidth = n;
+        bih.biHeight = 2 * n;
+        bih.biPlanes = 1;
+        bih.biBitCount = 32;
+        d.append((const char*)&bih, sizeof(bih));
+        DWORD px = im.second | 0xFF000000;     // 0xAARRGGBB is BGRA in memory
+        for (int i = 0; i < n * n; i++)
+            d.append((const char*)&px, 4);
+        d.append((size_t)((n + 31) / 32 * 4 * n), '\0');
+        datas.push_back(d);
+    }
+    put16(0);
+    put16(1);
+    put16((WORD)images.size());
+    DWORD dwOffset = 6 + 16 * (DWORD)images.size();
+    for (size_t i = 0; i < images.size(); i++) {
+        out.push_back((char)images[i].first);
+        out.push_back((char)images[i].first);
+        out.push_back(0);
+        out.push_back(0);
+        put16(1);
+        put16(32);
+        put32((DWORD)datas[i].size());
+        put32(dwOffset);
+        dwOffset += (DWORD)datas[i].size();
+    }
+    for (const std::string& d : datas)
+        out += d;
+    return out;
+}
+
+// A face is captured at the bar's DPI from the icon's own image nearest that size: at 144
+// DPI the 48-pixel image (blue) of a file that also has a 32-pixel one (red), at 96 the 32.
+TEST_F(FaceTest, FacesAreCapturedFromTheImageOfTheirSize)
+{
+    TempFolder tmp;
+    std::string data = SolidIconFile({ { 32, 0xFF0000 }, { 48, 0x0000FF }, { 16, 0xFF0000 } });
+    std::string ico = tmp.Write("sizes.ico", data.data(), (DWORD)data.size());
+    struct Case { int dpi; int size; DWORD rgb; } cases[] = { { 96, 32, 0xFF0000 }, { 144, 48, 0x0000FF } };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.dpi);
+        SetBarDpi(c.dpi);
+        RenewFacesForDpi();
+        OwnedFace f;
+        ASSERT_EQ(ZV_OK, LoadItemFace(ico.c_str(), ico.c_str(), "", 0, &f.face, NULL));
+        EXPECT_EQ(c.size, f.face.nWidth);
+        EXPECT_EQ(c.size, f.face.nHeight);
+        std::vector<DWORD> px = FacePixels(f.face, c.size);
+        size_t nMatch = (size_t)std::count(px.begin(), px.end(), c.rgb);
+        EXPECT_EQ(px.size(), nMatch) << "not the " << c.size << "-pixel image throughout";
+    }
+    SetBarDpi(0);
+    RenewFacesForDpi();
+}
+
 // Which name is used and when there is no face; the face starts empty and a failure leaves it so.
 struct FaceSourceCase {
     const char* lpName;

@@ -272,7 +272,7 @@ bool OpenAppForItems()
     App.hModule = LoadLibraryA("ZORUVUSB.001");
     if (App.hModule == NULL)
         return false;
-    App.hbmIconFace = LoadBitmapA(App.hModule, "ICONFACE");
+    App.hbmIconFace = LoadIconFace();
     ResetSettings();
     // New items get their faces from the face service, as in the running bar.
     SetItemFaceProc(MakeItemFace);
