@@ -357,6 +357,8 @@ LRESULT CALLBACK MainWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
         // Moved to a monitor of another scale (or the scale changed): every measure follows.
         SetBarDpi(HIWORD(wParam));
         RenewFacesForDpi();
+        DeleteTabObjects();
+        LoadTabObjects();
         RedockBar();
         RebuildButtons();
         return 0;

@@ -5,6 +5,7 @@
 #include "items/items.h"
 #include "resource.h"
 #include "testutil.h"
+#include <map>
 #include <vector>
 
 namespace {
@@ -351,6 +352,7 @@ TEST_F(BarTest, ADpiChangeLaysTheBarOutAgain)
         { 192, 82, { { 2, 70, 76, 144 }, { 2, 143, 76, 217 } } },
         { 96, 41, { { 1, 35, 38, 72 }, { 1, 71, 38, 108 } } },
     };
+    std::map<int, int> tabWidths;
     for (const Step& step : steps) {
         SCOPED_TRACE(step.dpi);
         RECT rcSuggested = BarRect();
@@ -359,6 +361,7 @@ TEST_F(BarTest, ADpiChangeLaysTheBarOutAgain)
         RECT rc = BarRect();
         EXPECT_EQ(step.width, rc.right - rc.left);
         EXPECT_EQ(1024, rc.right) << "docked at the edge";
+        tabWidths[step.dpi] = GetTabWidth();
         std::vector<RECT> got = ButtonRects();
         ASSERT_EQ(step.buttons.size(), got.size());
         for (size_t i = 0; i < got.size(); i++) {
@@ -367,6 +370,9 @@ TEST_F(BarTest, ADpiChangeLaysTheBarOutAgain)
                 << got[i].left << "," << got[i].top << "," << got[i].right << "," << got[i].bottom;
         }
     }
+    // The tab area's font, and with it the tabs' width, follow the DPI too.
+    EXPECT_LT(tabWidths[96], tabWidths[144]);
+    EXPECT_LT(tabWidths[144], tabWidths[192]);
 }
 
 TEST_F(BarTest, ButtonsAreOwnerDrawnChildrenWithTheirIndex)

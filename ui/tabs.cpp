@@ -60,6 +60,22 @@ static void RegisterTabClass(LPCSTR lpClass, WNDPROC lpfnProc, UINT uExtraStyle)
     RegisterClassA(&wc);    // already registered (a second bar in tests) is no failure
 }
 
+// The screen font's metrics at the bar's DPI: the screen font is made for the system's DPI,
+// and a monitor may have another.
+static void TabFontMetrics(TEXTMETRICA* lptm)
+{
+    GetScreenFontMetrics(lptm);
+    HDC hdc = GetDC(NULL);
+    int nSystemDpi = GetDeviceCaps(hdc, LOGPIXELSY);
+    ReleaseDC(NULL, hdc);
+    int nDpi = BarDpi();
+    if (nSystemDpi <= 0 || nDpi == nSystemDpi)
+        return;
+    lptm->tmHeight = MulDiv(lptm->tmHeight, nDpi, nSystemDpi);
+    lptm->tmAveCharWidth = MulDiv(lptm->tmAveCharWidth, nDpi, nSystemDpi);
+    lptm->tmInternalLeading = MulDiv(lptm->tmInternalLeading, nDpi, nSystemDpi);
+}
+
 static WORD TabWidthFor(const TEXTMETRICA* lptm)
 {
     return (WORD)(lptm->tmHeight + 4);
@@ -70,7 +86,7 @@ void PrepareTabOffset(void)
     if (!Settings.fAlwaysShowTab || Settings.fPlaceLeftSide)
         return;
     TEXTMETRICA tm;
-    GetScreenFontMetrics(&tm);
+    TabFontMetrics(&tm);
     Tabs.wTabWidth = TabWidthFor(&tm);
     Tabs.fComing = TRUE;
 }
@@ -88,7 +104,7 @@ void SetTabLayoutProc(TABLAYOUTPROC lpfn)
 void LoadTabObjects(void)
 {
     TEXTMETRICA tm;
-    GetScreenFontMetrics(&tm);
+    TabFontMetrics(&tm);
 
     CreateTabFonts(&tm);
     for (WORD w = 0; w < ZV_TABS; w++) {
