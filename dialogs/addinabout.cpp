@@ -28,7 +28,7 @@ BOOL IsSizable(const ITEM* p)
 void OnInitDialog(HWND hDlg)
 {
     HWND hList = GetDlgItem(hDlg, IDC_SIZE_PICKER);
-    ResizePickerList(hList, ZV_FACE_SIZE);
+    ResizePickerList(hList, Dpx(ZV_FACE_SIZE));
     ITEM* p = AboutItem();
     if (p != NULL && App.lpScratch != NULL) {
         GetItemExplanation(p, App.lpScratch);
@@ -48,8 +48,8 @@ void OnDrawEntry(HWND hDlg, const DRAWITEMSTRUCT* lpdis)
     int nSize = IsSizable(p) ? (int)lpdis->itemData : ZV_FACE_SIZE;
     FillRect(lpdis->hDC, &lpdis->rcItem, GetSysColorBrush(COLOR_WINDOW));
     if (p != NULL && nSize > 0) {
-        RECT rc = { lpdis->rcItem.left, lpdis->rcItem.top, lpdis->rcItem.left + nSize,
-                    lpdis->rcItem.top + nSize };
+        RECT rc = { lpdis->rcItem.left, lpdis->rcItem.top, lpdis->rcItem.left + Dpx(nSize),
+                    lpdis->rcItem.top + Dpx(nSize) };
         PaintAddIn(p, lpdis->hDC, &rc, FALSE);
     }
     ShowSizeLabel(hDlg, nSize);
@@ -66,7 +66,8 @@ void OnPaint(HWND hDlg)
         RECT rc;
         GetWindowRect(hMarker, &rc);
         MapWindowPoints(HWND_DESKTOP, hDlg, (POINT*)&rc, 2);
-        RECT rcFace = { rc.left + 1, rc.top, rc.left + 1 + ZV_FACE_SIZE, rc.top + ZV_FACE_SIZE };
+        RECT rcFace = { rc.left + 1, rc.top, rc.left + 1 + Dpx(ZV_FACE_SIZE),
+                        rc.top + Dpx(ZV_FACE_SIZE) };
         PaintAddIn(p, hdc, &rcFace, FALSE);
     }
     EndPaint(hDlg, &ps);
@@ -91,7 +92,7 @@ INT_PTR CALLBACK AddInAboutDlgProc(HWND hDlg, UINT msg, WPARAM wParam, LPARAM lP
     case WM_MEASUREITEM:
         if (wParam != IDC_SIZE_PICKER)
             return FALSE;
-        MeasurePickerEntry(lParam, ZV_FACE_SIZE, ZV_FACE_SIZE);
+        MeasurePickerEntry(lParam, Dpx(ZV_FACE_SIZE), Dpx(ZV_FACE_SIZE));
         return TRUE;
     case WM_DRAWITEM:
         if (wParam != IDC_SIZE_PICKER)

@@ -23,7 +23,8 @@ ZV_EXPORT INT_PTR CALLBACK ParamDlgProc(HWND hDlg, UINT msg, WPARAM wParam, LPAR
         PAINTSTRUCT ps;
         HDC hdc = BeginPaint(hDlg, &ps);
         if (hdc != NULL) {
-            DrawFace(hdc, ZV_PARAM_FACE_X, ZV_PARAM_FACE_Y, ZV_PARAM_FACE_SIZE, &g_ParamFace);
+            DrawFace(hdc, ZV_PARAM_FACE_X, ZV_PARAM_FACE_Y, (WORD)Dpx(ZV_PARAM_FACE_SIZE),
+                     &g_ParamFace);
             EndPaint(hDlg, &ps);
         }
         return TRUE;

@@ -24,7 +24,7 @@ void ResizePickerList(HWND hList, int cyEntry)
     int nFrame = ((rc.bottom - rc.top) - (rcClient.bottom - rcClient.top)) / 2;
     if (nFrame < 0)
         nFrame = 0;
-    int cx = GetSystemMetrics(SM_CXVSCROLL) + 2 * nFrame + 32;
+    int cx = GetSystemMetrics(SM_CXVSCROLL) + 2 * nFrame + Dpx(32);
     int cy = cyEntry + 2 * nFrame;
     SetWindowPos(hList, NULL, rc.left, rc.top, cx, cy, SWP_NOZORDER | SWP_NOACTIVATE);
 }
@@ -94,7 +94,7 @@ void DrawSizeEntry(HWND hDlg, const DRAWITEMSTRUCT* lpdis, HICON hIcon)
     int nSize = (int)lpdis->itemData;
     FillRect(lpdis->hDC, &lpdis->rcItem, GetSysColorBrush(COLOR_WINDOW));
     if (hIcon != NULL && nSize > 0)
-        DrawIconSized(lpdis->hDC, lpdis->rcItem.left, lpdis->rcItem.top, nSize, hIcon);
+        DrawIconSized(lpdis->hDC, lpdis->rcItem.left, lpdis->rcItem.top, Dpx(nSize), hIcon);
     if (lpdis->itemState & ODS_FOCUS)
         DrawFocusRect(lpdis->hDC, &lpdis->rcItem);
     ShowSizeLabel(hDlg, nSize);
@@ -126,7 +126,9 @@ void DrawIconPreview(HWND hDlg, LPCSTR lpFile, LPCSTR lpDir, LPCSTR lpIconFile,
             return;
         HICON hIcon = LoadItemIcon(lpName, lpDir, (WORD)lpdis->itemData);
         if (hIcon != NULL) {
-            DrawIcon(lpdis->hDC, rc.left + (rc.right - rc.left - ZV_FACE_SIZE) / 2, rc.top, hIcon);
+            int nIcon = Dpx(ZV_FACE_SIZE);
+            DrawIconEx(lpdis->hDC, rc.left + (rc.right - rc.left - nIcon) / 2, rc.top, hIcon, nIcon,
+                       nIcon, 0, NULL, DI_NORMAL);
             DestroyIcon(hIcon);
         }
         return;

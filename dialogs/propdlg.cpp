@@ -221,13 +221,13 @@ void OnBrowseIconFile(HWND hDlg)
 void OnInitDialog(HWND hDlg)
 {
     HWND hPicker = GetDlgItem(hDlg, IDC_SIZE_PICKER);
-    ResizePickerList(hPicker, 32);
+    ResizePickerList(hPicker, Dpx(32));
     // The selection field shows the chosen icon whole, like the entries (not every system
     // asks the owner for the field's height).
     HWND hIconList = GetDlgItem(hDlg, IDC_PROP_ICONLIST);
     if (hIconList != NULL) {
-        SendMessageA(hIconList, CB_SETITEMHEIGHT, (WPARAM)-1, 32);
-        SendMessageA(hIconList, CB_SETITEMHEIGHT, 0, 32);
+        SendMessageA(hIconList, CB_SETITEMHEIGHT, (WPARAM)-1, Dpx(32));
+        SendMessageA(hIconList, CB_SETITEMHEIGHT, 0, Dpx(32));
     }
     ITEM* lpItem = PropContext.fNewItem ? NULL
                                         : GetUsedItem(Settings.wCurrentSection, PropContext.wIndex);
@@ -474,7 +474,7 @@ INT_PTR CALLBACK PropDlgProc(HWND hDlg, UINT msg, WPARAM wParam, LPARAM lParam)
     case WM_MEASUREITEM:
         if (wParam != IDC_PROP_ICONLIST && wParam != IDC_SIZE_PICKER)
             return FALSE;
-        MeasurePickerEntry(lParam, 32, 32);
+        MeasurePickerEntry(lParam, Dpx(32), Dpx(32));
         return TRUE;
     case WM_DRAWITEM: {
         const DRAWITEMSTRUCT* lpdis = (const DRAWITEMSTRUCT*)lParam;

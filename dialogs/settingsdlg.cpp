@@ -169,8 +169,8 @@ static void InitIconPage(HWND hDlg)
 
     HWND hSizes = GetDlgItem(hDlg, IDC_SIZE_PICKER);
     HWND hDesigns = GetDlgItem(hDlg, IDC_DEF_DESIGN);
-    ResizePickerList(hSizes, ZV_ICON_ENTRY);
-    ResizePickerList(hDesigns, ZV_ICON_ENTRY);
+    ResizePickerList(hSizes, Dpx(ZV_ICON_ENTRY));
+    ResizePickerList(hDesigns, Dpx(ZV_ICON_ENTRY));
     CheckButton(hDlg, IDC_DEF_FLOATSTATUS, Settings.fFloatStatus);
     CheckButton(hDlg, IDC_DEF_AUTOSTART, Settings.fDisplayAutoStart);
     FillPickerList(hSizes, ZV_ICON_SIZES, Settings.nDxpIcon);
@@ -219,7 +219,7 @@ INT_PTR CALLBACK DefineIconDlgProc(HWND hDlg, UINT msg, WPARAM wParam, LPARAM lP
 {
     switch (msg) {
     case WM_MEASUREITEM:
-        MeasurePickerEntry(lParam, ZV_ICON_ENTRY, ZV_ICON_ENTRY);
+        MeasurePickerEntry(lParam, Dpx(ZV_ICON_ENTRY), Dpx(ZV_ICON_ENTRY));
         return TRUE;
     case WM_INITDIALOG:
         InitIconPage(hDlg);
