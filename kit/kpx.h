@@ -89,7 +89,9 @@ typedef struct KPXINITBLOCK {
    KPXCommand       a click, a drop, the timer or a menu entry (KPX_CMD_*); returns
                     KPX_RESULT_* bits (the drop's result is not used).
    KPXPaint         draw the face into lprcIcon on hdc (pressed: the button is held down).
-                    Leave the DC's objects as found; draw nothing outside the rectangle.
+                    Leave the DC's objects as found; draw nothing outside the rectangle. The
+                    rectangle is the face's size at the bar's DPI (48 pixels for a 32-pixel
+                    face at 144 DPI): draw to its size, not to the size the user chose.
    KPXGetTitle      the text the floating status bar shows for the button into lpBuffer
                     (KPX_TEXT_BUFFER bytes).
    KPXGetExplainMsg the add-in's description into lpBuffer (KPX_TEXT_BUFFER bytes). Also
