@@ -1,4 +1,5 @@
-"""Writes an icon file of one opaque colour (32 and 16 pixels): solidicon.py FILE RRGGBB."""
+"""Writes an icon file of one opaque colour (32 and 16 pixels): solidicon.py FILE RRGGBB [RRGGBB]
+With a second colour, a 48-pixel image of that colour comes too."""
 import struct
 import sys
 
@@ -15,6 +16,9 @@ def main(argv):
     value = int(argv[2], 16)
     rgb = ((value >> 16) & 0xFF, (value >> 8) & 0xFF, value & 0xFF)
     images = [(size, image(size, rgb)) for size in (32, 16)]
+    if len(argv) > 3:
+        big = int(argv[3], 16)
+        images.append((48, image(48, ((big >> 16) & 0xFF, (big >> 8) & 0xFF, big & 0xFF))))
     out = struct.pack('<HHH', 0, 1, len(images))
     offset = 6 + 16 * len(images)
     for size, data in images:
