@@ -1075,12 +1075,13 @@ TEST_P(ModuleResources, NoControlsOverlap)
 // The module's tab names, fonts and pictures, loaded as the bar loads them; undone after.
 class TabObjectsOf {
 public:
-    explicit TabObjectsOf(HMODULE hModule)
+    explicit TabObjectsOf(HMODULE hModule, int nDpi = 0)
     {
         ResetAppState();
         ResetSettings();
         ResetTabs();
         App.hModule = hModule;
+        SetBarDpi(nDpi);
         LoadTabObjects();
     }
     ~TabObjectsOf()
@@ -1171,18 +1172,21 @@ TEST_P(ModuleResources, EveryTextHasItsGlyphs)
 }
 
 // Each tab's name, plain and bold, keeps at least 2 pixels clear of the tab's sides, with
-// the bar at either edge of the screen. The name's ink is what drawing it adds to its tab
-// drawn without it; a side is the outline's line, or the window's edge where the tab is
-// open towards the buttons.
+// the bar at either edge of the screen, at 96, 144 and 192 DPI. The name's ink is what
+// drawing it adds to its tab drawn without it; a side is the outline's line, or the window's
+// edge where the tab is open towards the buttons. The ink never lies on anything the bare
+// tab draws (the colour chip, the outline), and ends inside the tab.
 TEST_P(ModuleResources, TabNamesKeepClearOfTheTabsSides)
 {
-    TabObjectsOf tabs(hModule);
-    const int cx = GetTabWidth() + 1, cy = 200;    // as wide as PlaceTabs makes a tab
+  for (int nDpi : {96, 144, 192}) {
+    TabObjectsOf tabs(hModule, nDpi);
+    const int cx = GetTabWidth() + 1;                // as wide as PlaceTabs makes a tab
+    const int cy = 200 * nDpi / 96;
     const DWORD kBack = 0xC0C0C0;                   // the tab window's background
     for (BOOL fLeftSide : {FALSE, TRUE}) {
         for (WORD w = 0; w < ZV_TABS; w++) {
             for (bool fSelected : {false, true}) {
-                SCOPED_TRACE(::testing::Message() << (fLeftSide ? "left" : "right")
+                SCOPED_TRACE(::testing::Message() << nDpi << " DPI, " << (fLeftSide ? "left" : "right")
                              << " side, tab " << w << (fSelected ? ", selected" : ""));
                 Settings.fPlaceLeftSide = fLeftSide;
                 Settings.wCurrentSection = fSelected ? w : (WORD)((w + 1) % ZV_TABS);
@@ -1196,7 +1200,7 @@ TEST_P(ModuleResources, TabNamesKeepClearOfTheTabsSides)
                 DrawTab(bare.hdc, w, &rc);
                 lstrcpynA(Tabs.aszNames[w], szName, ZV_TAB_NAME_SIZE);
 
-                int xInkLeft = cx, xInkRight = -1, yInkTop = cy, yInkBottom = -1;
+                int xInkLeft = cx, xInkRight = -1, yInkTop = cy, yInkBottom = -1, nOver = 0;
                 for (int y = 0; y < cy; y++)
                     for (int x = 0; x < cx; x++)
                         if (named.Pixel(x, y) != bare.Pixel(x, y)) {
@@ -1204,8 +1208,11 @@ TEST_P(ModuleResources, TabNamesKeepClearOfTheTabsSides)
                             xInkRight = std::max(xInkRight, x);
                             yInkTop = std::min(yInkTop, y);
                             yInkBottom = std::max(yInkBottom, y);
+                            nOver += bare.Pixel(x, y) != kBack;
                         }
                 ASSERT_LE(xInkLeft, xInkRight) << "the name is drawn";
+                EXPECT_EQ(0, nOver) << "the name drawn over the colour chip or the outline";
+                EXPECT_LT(yInkBottom, cy - 3) << "the name runs out of its tab";
                 // A side: a column the bare tab draws on in every row the name takes.
                 auto isSide = [&](int x) {
                     for (int y = yInkTop; y <= yInkBottom; y++)
@@ -1228,6 +1235,7 @@ TEST_P(ModuleResources, TabNamesKeepClearOfTheTabsSides)
             }
         }
     }
+  }
 }
 
 }  // namespace
