@@ -11,13 +11,7 @@ source "$(dirname "$0")/lib.sh"
 e2e_setup e2e_appbar
 
 BAR_PID=
-cleanup() {
-    local rc=$?
-    end_bar_and_restore
-    exit "$rc"
-}
-trap cleanup EXIT
-trap 'exit 2' INT TERM
+end_bar_on_exit
 
 bar_up() { [ -n "$(bar_xwindow)" ]; }
 # edge_at SIDE: the right (or left) edge the shell gives another app bar's strip, in EDGE.

@@ -17,13 +17,7 @@ AWAY_X=500; AWAY_Y=700      # over nothing
 IDM_ADDIN_FIRST=$(resource_id IDM_ADDIN_FIRST)
 BAR_PID=
 
-cleanup() {
-    local rc=$?
-    end_bar_and_restore
-    exit "$rc"
-}
-trap cleanup EXIT
-trap 'exit 2' INT TERM
+end_bar_on_exit
 
 bar_wide() { bar_geometry && [ "$WIDTH" -gt $COLUMN ] && [ $((X + WIDTH)) -eq $SCREEN_W ]; }
 section_is() { [ "$(ini_value Startup CurrentSection)" = "$1" ]; }

@@ -15,13 +15,7 @@ BELOW_BUTTON=80; BOTTOM=740
 BAR_PID=
 PROBE_W=$(wine winepath -w "$ZV_BIN/zvprobe.exe" 2>/dev/null </dev/null | tr -d '\r')
 
-cleanup() {
-    local rc=$?
-    end_bar_and_restore
-    exit "$rc"
-}
-trap cleanup EXIT
-trap 'exit 2' INT TERM
+end_bar_on_exit
 
 bar_up() { [ -n "$(bar_xwindow)" ]; }
 # ink SHOT: how many pixels of the column below the first button differ from its commonest

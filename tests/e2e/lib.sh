@@ -267,6 +267,13 @@ end_bar_and_restore() {
     fi
 }
 
+# end_bar_on_exit: when the script ends, in any way, the bar is ended and the settings file
+# put back (end_bar_and_restore), the script's status kept; an interrupt ends it with 2.
+end_bar_on_exit() {
+    trap 'zv_rc=$?; end_bar_and_restore; exit "$zv_rc"' EXIT
+    trap 'exit 2' INT TERM
+}
+
 # The verdict: with failures, the INI file and the bar's output follow, and the status is 1.
 finish() {
     if [ "$FAILS" -ne 0 ]; then
