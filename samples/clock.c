@@ -97,15 +97,16 @@ static HFONT MakeFont(int nHeight, BOOL fJapaneseFace)
 }
 
 /* One line centred in its rectangle, in a font nHeight pixels high or smaller where the line
-   would not fit with a pixel to spare on each side. Only a line with Japanese characters
-   needs a face that has them; digits look best in Arial. */
+   would not fit with two pixels to spare on each side (a bold glyph's ink may reach a pixel
+   past its advance, and the face's edge must stay clear). Only a line with Japanese
+   characters needs a face that has them; digits look best in Arial. */
 static void DrawLine(HDC hdc, const WCHAR* lpText, int cch, int nHeight, const RECT* lprc)
 {
     BOOL fJapaneseFace = FALSE;
     for (int i = 0; i < cch; i++)
         if (lpText[i] >= 0x3000)
             fJapaneseFace = TRUE;
-    int cxRoom = lprc->right - lprc->left > 2 ? lprc->right - lprc->left - 2 : 1;
+    int cxRoom = lprc->right - lprc->left > 4 ? lprc->right - lprc->left - 4 : 1;
     HFONT hfont = MakeFont(nHeight, fJapaneseFace);
     HGDIOBJ hfontOld = SelectObject(hdc, hfont);
     for (int nTries = 0; nTries < 8 && nHeight > 1; nTries++) {
