@@ -197,21 +197,30 @@ TEST_F(StatusBarTest, PlacementBesideTheCursor)
         { TRUE, 0, 0, "Notepad" },
     };
     ShowNow(500, 500, "Start");
-    for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.text << " at " << c.x << "," << c.y << " left " << c.left);
-        Settings.fPlaceLeftSide = c.left;
-        SIZE size = Measure(c.text);
-        ShowStatusText(c.x, c.y, c.text);
-        int cx = size.cx + 20;
-        int left = c.left ? c.x - 2 : c.x + 8 - cx;
-        RECT rc = WindowRect();
-        EXPECT_EQ(left, rc.left);
-        EXPECT_EQ(left + cx, rc.right);
-        EXPECT_EQ(c.y + 12, rc.top);
-        EXPECT_EQ(c.y + 12 + size.cy + 2, rc.bottom);
-        EXPECT_TRUE(IsWindowVisible(hwnd));
-        EXPECT_STREQ(c.text, StatusBar.lpText);
+    // Its margins and offsets at the bar's DPI: 20, 2, 8 and 12 pixels at 96.
+    struct Scale { int dpi, margin, two, right, below; } scales[] = {
+        { 96, 20, 2, 8, 12 }, { 144, 30, 3, 12, 18 },
+    };
+    for (const Scale& s : scales) {
+        SetBarDpi(s.dpi);
+        for (const Case& c : cases) {
+            SCOPED_TRACE(testing::Message() << c.text << " at " << c.x << "," << c.y << " left "
+                                            << c.left << ", " << s.dpi << " DPI");
+            Settings.fPlaceLeftSide = c.left;
+            SIZE size = Measure(c.text);
+            ShowStatusText(c.x, c.y, c.text);
+            int cx = size.cx + s.margin;
+            int left = c.left ? c.x - s.two : c.x + s.right - cx;
+            RECT rc = WindowRect();
+            EXPECT_EQ(left, rc.left);
+            EXPECT_EQ(left + cx, rc.right);
+            EXPECT_EQ(c.y + s.below, rc.top);
+            EXPECT_EQ(c.y + s.below + size.cy + s.two, rc.bottom);
+            EXPECT_TRUE(IsWindowVisible(hwnd));
+            EXPECT_STREQ(c.text, StatusBar.lpText);
+        }
     }
+    SetBarDpi(0);
 }
 
 // Steps, in order: b, g, o put the cursor on the button, the bar's background, off the bar;

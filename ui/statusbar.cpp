@@ -102,10 +102,11 @@ void ShowStatusText(int x, int y, LPCSTR lpText)
         MeasureAnsiText(hdc, lpText, nLength, &size);
         ReleaseDC(StatusBar.hwnd, hdc);
     }
-    StatusBar.cx = size.cx + 20;
-    StatusBar.cy = size.cy + 2;
-    StatusBar.x = Settings.fPlaceLeftSide ? x - 2 : x + 8 - StatusBar.cx;
-    StatusBar.y = y + 12;
+    // Its margins and its place beside the button at the bar's DPI.
+    StatusBar.cx = size.cx + Dpx(20);
+    StatusBar.cy = size.cy + Dpx(2);
+    StatusBar.x = Settings.fPlaceLeftSide ? x - Dpx(2) : x + Dpx(8) - StatusBar.cx;
+    StatusBar.y = y + Dpx(12);
 
     // A new text of another length resizes the window, which repaints it (CS_HREDRAW); one of
     // the same length may leave the size as it is, so it is painted here.
