@@ -355,12 +355,13 @@ LRESULT CALLBACK MainWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
         return 0;
     case ZV_WM_DPICHANGED:
         // Moved to a monitor of another scale (or the scale changed): every measure follows.
+        // The faces are captured again at the new size before the bar is laid out and painted.
         SetBarDpi(HIWORD(wParam));
         RenewFacesForDpi();
         DeleteTabObjects();
         LoadTabObjects();
+        MakeButtonWindows();
         RedockBar();
-        RebuildButtons();
         return 0;
     case WM_DISPLAYCHANGE:
         // A monitor added, gone or of another size: the bar docks again on its own (or, that

@@ -80,14 +80,15 @@ DOCKMONITOR BarMonitor(void)
     return list.aMonitors[ChooseDockMonitor(list.aMonitors, list.nMonitors, Settings.szMonitor)];
 }
 
-} // namespace
+// The monitors as a drag found them when it began: they do not change under the mouse.
+MONITORLIST DragMonitors;
 
-void DockBar(int nWidth, int nTop, int nHeight, HWND hwndAfter, UINT uFlags)
+// The bar always docks at its side's edge of its monitor. A stored left edge that names the
+// right edge while the bar belongs on the left (a hand-edited or stale file) docks it at the
+// left too, where its tab area and status bar are laid out.
+void DockBarOn(const DOCKMONITOR& monitor, int nWidth, int nTop, int nHeight, HWND hwndAfter,
+               UINT uFlags)
 {
-    // The bar always docks at its side's edge of its monitor. A stored left edge that names
-    // the right edge while the bar belongs on the left (a hand-edited or stale file) docks it
-    // at the left too, where its tab area and status bar are laid out.
-    DOCKMONITOR monitor = BarMonitor();
     RECT rc = DockedBarRect(&monitor, Settings.fPlaceLeftSide, Settings.fKeepIMELine, nWidth, nTop,
                             BarDpi());
     KeepBarPlace(rc.left, nTop);
@@ -103,6 +104,13 @@ void DockBar(int nWidth, int nTop, int nHeight, HWND hwndAfter, UINT uFlags)
         KeepAppBar();
 }
 
+} // namespace
+
+void DockBar(int nWidth, int nTop, int nHeight, HWND hwndAfter, UINT uFlags)
+{
+    DockBarOn(BarMonitor(), nWidth, nTop, nHeight, hwndAfter, uFlags);
+}
+
 void PlaceBar(void)
 {
     DOCKMONITOR monitor = BarMonitor();
@@ -112,8 +120,8 @@ void PlaceBar(void)
     int nHeight = (int)(rc.bottom - rc.top);
     Geometry.nBarHeight = nHeight;
     Geometry.nMonitorTop = (int)monitor.rcMonitor.top;
-    DockBar(nWidth, (int)rc.top, nHeight,
-            Settings.fAlwaysOnTop ? HWND_TOPMOST : HWND_NOTOPMOST, SWP_SHOWWINDOW | SWP_FRAMECHANGED);
+    DockBarOn(monitor, nWidth, (int)rc.top, nHeight,
+              Settings.fAlwaysOnTop ? HWND_TOPMOST : HWND_NOTOPMOST, SWP_SHOWWINDOW | SWP_FRAMECHANGED);
 }
 
 void RepaintBar(void)
@@ -147,6 +155,7 @@ void BeginBarDrag(void)
     GetCursorPos(&pt);
     Geometry.ptGrab.x = pt.x - rc.left;
     Geometry.ptGrab.y = pt.y - rc.top;
+    ListMonitors(&DragMonitors);
     SetCapture(App.hwndBar);
     Geometry.fDragging = TRUE;
     SetCursor(LoadCursorA(NULL, (LPCSTR)IDC_SIZENS));
@@ -165,8 +174,7 @@ BOOL StepBarDrag(void)
         return FALSE;
     Geometry.ptLast = pt;
 
-    MONITORLIST list;
-    ListMonitors(&list);
+    const MONITORLIST& list = DragMonitors;
     int iAt = MonitorAtPoint(list.aMonitors, list.nMonitors, pt.x, pt.y);
     int iNow = ChooseDockMonitor(list.aMonitors, list.nMonitors, Settings.szMonitor);
     if (iAt >= 0 && iNow >= 0) {

@@ -29,12 +29,15 @@ if ! "$ROOT/tools/dist" --no-build --out "$OUT/package" >"$OUT/dist.log" 2>&1; t
 fi
 ZIP="$OUT/package/KOV-Pellik.zip"
 files=$(unzip -Z1 "$ZIP" | grep -v '/$' | sed 's|^KOV-Pellik/||' | sort)
+# zip_holds NAME [WHAT]: the zip holds NAME (WHAT says what it is in the report).
+zip_holds() {
+    grep -qx "$1" <<<"$files" && pass "the zip holds ${2:-}$1" || fail "the zip lacks ${2:-}$1"
+}
 for f in ZORUVU.EXE ZORUVUSB.001 ZORUVUSB.081 README.TXT README-JA.TXT; do
-    grep -qx "$f" <<<"$files" && pass "the zip holds $f" || fail "the zip lacks $f"
+    zip_holds "$f"
 done
 for src in "$ROOT"/samples/*.c; do
-    f="$(basename "$src" .c).kpx"
-    grep -qx "$f" <<<"$files" && pass "the zip holds the add-in $f" || fail "the zip lacks the add-in $f"
+    zip_holds "$(basename "$src" .c).kpx" "the add-in "
 done
 unwanted=$(grep -iE '\.(exe|dll)$' <<<"$files" | grep -vx ZORUVU.EXE || true)
 unwanted+=$(grep -iE '\.kpx$' <<<"$files" | while read -r f; do
@@ -43,11 +46,10 @@ unwanted+=$(grep -iE '\.kpx$' <<<"$files" | while read -r f; do
     fail "test programs in the zip: $(tr '\n' ' ' <<<"$unwanted")"
 if [ -d "$ROOT/kit" ]; then
     for f in kit/kpx.h kit/kpx.def kit/README.TXT; do
-        grep -qx "$f" <<<"$files" && pass "the zip holds $f" || fail "the zip lacks $f"
+        zip_holds "$f"
     done
     for src in "$ROOT"/samples/*.c; do
-        f="kit/samples/$(basename "$src")"
-        grep -qx "$f" <<<"$files" && pass "the zip holds the source $f" || fail "the zip lacks $f"
+        zip_holds "kit/samples/$(basename "$src")" "the source "
     done
 fi
 
