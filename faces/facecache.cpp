@@ -5,18 +5,20 @@
 // the icon index, and the file's size and time stamp: a file that changed gets its icon
 // extracted again. Only faces in the format of the "ICONFACE" of the moment are handed out.
 //
-// The file is a header, an index of every entry and then the faces' bits, one after another
-// in the index's order. Start-up reads the header and the index only (checked whole: its own
-// checksum, every length within bounds, the faces filling the rest of the file exactly) and
-// keeps the file open; a face is read when it is first asked for and checked against the
-// checksum its index entry holds. A file that does not read back exactly is ignored and made
-// again at the next save; a face that does not is dropped and extracted again.
+// The file is a header, an index of every entry and then the faces' bits, packed as items
+// keep them, one after another in the index's order. Start-up reads the header and the index
+// only (checked whole: its own checksum, every length within bounds, the faces filling the
+// rest of the file exactly) and keeps the file open; a face is read when it is first asked
+// for and checked against the checksum its index entry holds and by unpacking it. A file
+// that does not read back exactly is ignored and made again at the next save; a face that
+// does not is dropped and extracted again.
 // Saving writes a working copy, forces it to disk and renames it over the file, as the INI
 // file is saved. The file holds at most ZV_FACECACHE_MAX entries, the most recently used
 // first.
 #include "faces/faces.h"
 #include "host/host.h"
 #include "items/items.h"
+#include "pure/facepack.h"
 #include "pure/itemdef.h"
 #include "settings/settings.h"
 #include <string.h>
@@ -32,7 +34,7 @@
 
 namespace {
 
-const char kMagic[8] = { 'Z', 'V', 'F', 'A', 'C', 'E', '2', 0 };
+const char kMagic[8] = { 'Z', 'V', 'F', 'A', 'C', 'E', '3', 0 };
 // magic, entry count, index size, index checksum
 const DWORD kHeaderSize = sizeof(kMagic) + 3 * sizeof(DWORD);
 // An index entry at its longest: two strings of at most MAX_PATH - 1 characters, each with
@@ -67,13 +69,29 @@ DWORD Checksum(const BYTE* lp, size_t cb)
     return h;
 }
 
-// The size of a face's bits, for a format a face can have: a damaged file's numbers can be
-// anything.
+// The size of a face's bits unpacked, for a format a face can have: a damaged file's numbers
+// can be anything.
 DWORD FaceBits(int nWidth, int nHeight, int nPlanes, int nBitsPixel)
 {
     if (nWidth > 256 || nHeight > 256 || nPlanes > 8 || nBitsPixel > 32)
         return 0;
-    return FaceBitsSize(nWidth, nHeight, nPlanes, nBitsPixel);
+    DWORD cb = FaceBitsSize(nWidth, nHeight, nPlanes, nBitsPixel);
+    return cb <= ZV_FACE_MAX_BITS ? cb : 0;
+}
+
+// Whether cbPacked bytes can be the packed bits of a face of this format.
+BOOL PackedSizeFits(DWORD cbPacked, int nWidth, int nHeight, int nPlanes, int nBitsPixel)
+{
+    DWORD cbBits = FaceBits(nWidth, nHeight, nPlanes, nBitsPixel);
+    return cbBits != 0 && cbPacked != 0 && cbPacked <= MostPackedFaceSize(cbBits);
+}
+
+// Whether the bytes unpack to exactly a face of the entry's format.
+BOOL UnpacksWhole(const BYTE* lpPacked, DWORD cbPacked, int nWidth, int nHeight, int nPlanes,
+                  int nBitsPixel)
+{
+    DWORD cbBits = FaceBits(nWidth, nHeight, nPlanes, nBitsPixel);
+    return cbBits != 0 && UnpackFaceBits(lpPacked, cbPacked, NULL, cbBits);
 }
 
 // A reader that refuses to go past the end.
@@ -115,8 +133,7 @@ BOOL ParseIndex(const std::vector<BYTE>& index, DWORD dwCount, DWORD cbFile,
             !r.Take(&e.nPlanes, sizeof(int)) || !r.Take(&e.nBitsPixel, sizeof(int)) ||
             !r.Take(&e.cbBits, sizeof(DWORD)) || !r.Take(&e.dwSum, sizeof(DWORD)))
             return FALSE;
-        if (e.cbBits == 0 || e.cbBits > ZV_FACE_MAX_BITS ||
-            e.cbBits != FaceBits(e.nWidth, e.nHeight, e.nPlanes, e.nBitsPixel) ||
+        if (!PackedSizeFits(e.cbBits, e.nWidth, e.nHeight, e.nPlanes, e.nBitsPixel) ||
             e.cbBits > cbFile - dwOffset)
             return FALSE;
         e.dwOffset = dwOffset;
@@ -277,7 +294,8 @@ BOOL FindCachedFace(LPCSTR lpPath, LPCSTR lpDir, int nIndex, FACE* lpFace)
         return FALSE;
     std::vector<BYTE> read;
     std::vector<BYTE>* lpBits = EntryBits(e, &read);
-    if (lpBits == NULL) {
+    if (lpBits == NULL || !UnpacksWhole(lpBits->data(), (DWORD)lpBits->size(), e->nWidth,
+                                        e->nHeight, e->nPlanes, e->nBitsPixel)) {
         DropEntry(e);
         return FALSE;
     }
@@ -299,9 +317,11 @@ BOOL FindCachedFace(LPCSTR lpPath, LPCSTR lpDir, int nIndex, FACE* lpFace)
 void StoreCachedFace(LPCSTR lpPath, LPCSTR lpDir, int nIndex, const FACE* lpFace)
 {
     WIN32_FILE_ATTRIBUTE_DATA data;
-    if (lpFace->lpBits == NULL || lpFace->cbBits == 0 || lpFace->cbBits > ZV_FACE_MAX_BITS ||
-        lpFace->cbBits != FaceBits(lpFace->nWidth, lpFace->nHeight, lpFace->nPlanes,
-                                   lpFace->nBitsPixel) ||
+    if (lpFace->lpBits == NULL ||
+        !PackedSizeFits(lpFace->cbBits, lpFace->nWidth, lpFace->nHeight, lpFace->nPlanes,
+                        lpFace->nBitsPixel) ||
+        !UnpacksWhole(lpFace->lpBits, lpFace->cbBits, lpFace->nWidth, lpFace->nHeight,
+                      lpFace->nPlanes, lpFace->nBitsPixel) ||
         !FileStamp(lpPath, &data))
         return;
     LoadCache();

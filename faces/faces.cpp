@@ -5,10 +5,12 @@
 #include "host/host.h"
 #include "host/lazydll.h"
 #include "items/items.h"
+#include "pure/facepack.h"
 #include "pure/itemdef.h"
 #include "pure/layout.h"
 #include "resource.h"
 #include <shellapi.h>
+#include <vector>
 
 #define ZV_DOSAPP_ICON  "DOSAPPICON"
 #define ZV_ICON_TIMEOUT 1000        // ms a task's window may take to hand over an icon
@@ -275,9 +277,9 @@ ZVSTATUS MakeItemFace(const ITEMDEF* lpDef, FACE* lpFace)
                         lpDef->nIconIndex, lpFace, lpDef->hwndTarget);
 }
 
-// Draws the icon on "ICONFACE" over light grey and keeps the bitmap's bits as the face. The
-// previous bits are replaced only once the new ones are had: a capture that fails leaves the
-// face as it was.
+// Draws the icon on "ICONFACE" over light grey and keeps the bitmap's bits, packed, as the
+// face. The previous bits are replaced only once the new ones are had: a capture that fails
+// leaves the face as it was.
 ZVSTATUS CaptureFace(HICON hIcon, FACE* lpFace)
 {
     BITMAP bm;
@@ -299,19 +301,21 @@ ZVSTATUS CaptureFace(HICON hIcon, FACE* lpFace)
         FillRect(hdcMem, &rc, (HBRUSH)GetStockObject(LTGRAY_BRUSH));
         DrawIconEx(hdcMem, 0, 0, hIcon, bm.bmWidth, bm.bmHeight, 0, NULL, DI_NORMAL);
         SelectObject(hdcMem, hbmOld);
-        if (!AllocFaceBits(&captured, cbBits)) {
-            status = ZV_NO_MEMORY;
-        } else {
-            captured.nWidth = bm.bmWidth;
-            captured.nHeight = bm.bmHeight;
-            captured.nPlanes = bm.bmPlanes;
-            captured.nBitsPixel = bm.bmBitsPixel;
-            if (GetBitmapBits(App.hbmIconFace, (LONG)cbBits, captured.lpBits) > 0) {
+        std::vector<BYTE> bits(cbBits), packed;
+        if (GetBitmapBits(App.hbmIconFace, (LONG)cbBits, bits.data()) > 0) {
+            unsigned cbPixel = bm.bmPlanes == 1 ? (unsigned)bm.bmBitsPixel / 8 : 1;
+            PackFaceBits(bits.data(), bits.size(), cbPixel, &packed);
+            if (!AllocFaceBits(&captured, (DWORD)packed.size())) {
+                status = ZV_NO_MEMORY;
+            } else {
+                CopyBytes(captured.lpBits, packed.data(), (DWORD)packed.size());
+                captured.nWidth = bm.bmWidth;
+                captured.nHeight = bm.bmHeight;
+                captured.nPlanes = bm.bmPlanes;
+                captured.nBitsPixel = bm.bmBitsPixel;
                 FreeFace(lpFace);
                 *lpFace = captured;
                 status = ZV_OK;
-            } else {
-                FreeFace(&captured);
             }
         }
     }
@@ -334,6 +338,7 @@ struct FACEPAINTER {
     int     nWidth, nHeight, nPlanes, nBitsPixel;
 };
 FACEPAINTER Painter;
+std::vector<BYTE> Unpacked;         // the face being drawn, unpacked
 
 // The painter's bitmap for this face's format, selected into its DC; NULL when GDI refuses.
 HDC FacePainterFor(const FACE* lpFace)
@@ -373,10 +378,17 @@ void DrawFace(HDC hdc, WORD x, WORD y, WORD wSize, const FACE* lpFace)
 {
     if (lpFace->hBits == NULL || lpFace->lpBits == NULL)
         return;
+    DWORD cbBits = FaceBitsSize(lpFace->nWidth, lpFace->nHeight, lpFace->nPlanes,
+                                lpFace->nBitsPixel);
+    if (cbBits == 0)
+        return;
+    Unpacked.resize(cbBits);
+    if (!UnpackFaceBits(lpFace->lpBits, lpFace->cbBits, Unpacked.data(), cbBits))
+        return;
     HDC hdcMem = FacePainterFor(lpFace);
     if (hdcMem == NULL)
         return;
-    SetBitmapBits(Painter.hbm, lpFace->cbBits, lpFace->lpBits);
+    SetBitmapBits(Painter.hbm, cbBits, Unpacked.data());
     if (wSize == lpFace->nWidth && wSize == lpFace->nHeight) {
         BitBlt(hdc, x, y, wSize, wSize, hdcMem, 0, 0, SRCCOPY);
         return;
@@ -432,6 +444,7 @@ void ReleaseFacePainter(void)
     if (p.hdc != NULL)
         DeleteDC(p.hdc);
     ZeroMemory(&p, sizeof(p));
+    std::vector<BYTE>().swap(Unpacked);
 }
 
 // An icon at any size. At 32 it is drawn as it is, over what is there; other sizes are

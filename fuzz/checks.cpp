@@ -4,6 +4,7 @@
 #include "pure/settingvalues.h"
 #include "pure/itemline.h"
 #include "pure/utf8.h"
+#include "pure/facepack.h"
 #include <string.h>
 #include <vector>
 
@@ -309,5 +310,39 @@ std::string CheckUtf8(const uint8_t* lpData, size_t cbData)
             return "cut a text that fits: " + Quoted(lp, cbData);
         cbPrev = cb;
     }
+    return "";
+}
+
+std::string CheckFacePack(const uint8_t* lpData, size_t cbData)
+{
+    // As packed bits: the sizes the bytes could make, and a few fixed ones.
+    const size_t aSizes[] = { 0, 1, 3, 4, 64, 1024, 4096, 9216, cbData, cbData * 4 };
+    for (size_t cbBits : aSizes) {
+        std::vector<BYTE> out(cbBits + 16, 0xEE);
+        BOOL fOk = UnpackFaceBits(lpData, cbData, out.data(), cbBits);
+        for (size_t i = cbBits; i < out.size(); i++)
+            if (out[i] != 0xEE)
+                return "written past " + std::to_string(cbBits) + " bytes of a face";
+        if (fOk != UnpackFaceBits(lpData, cbData, NULL, cbBits))
+            return "checking and unpacking disagree at " + std::to_string(cbBits) + " bytes";
+        if (!fOk)
+            continue;
+        out.resize(cbBits);
+        std::vector<BYTE> packed, back(cbBits);
+        PackFaceBits(out.data(), out.size(), lpData[0] & 0x07u, &packed);
+        if (!UnpackFaceBits(packed.data(), packed.size(), back.data(), cbBits) || back != out)
+            return "unpacked bits did not pack back";
+    }
+    // As bits.
+    if (cbData == 0)
+        return "";
+    unsigned cbPixel = 1 + lpData[0] % 4;
+    std::vector<BYTE> packed, back(cbData - 1);
+    PackFaceBits(lpData + 1, cbData - 1, cbPixel, &packed);
+    if (packed.size() > MostPackedFaceSize(cbData - 1))
+        return "packed larger than the most: " + std::to_string(packed.size());
+    if (!UnpackFaceBits(packed.data(), packed.size(), back.data(), back.size()) ||
+        (!back.empty() && memcmp(back.data(), lpData + 1, back.size()) != 0))
+        return "bits did not unpack back";
     return "";
 }

@@ -25,4 +25,10 @@ std::string CheckSettingValues(const uint8_t* lpData, size_t cbData);
 // UTF-8 text within its limit, nothing less than a cut one byte shorter would.
 std::string CheckUtf8(const uint8_t* lpData, size_t cbData);
 
+// The bytes both as packed face bits (facepack.h), unpacked into faces of a few sizes: nothing
+// is written past the face, and what unpacks packs and unpacks back to the same bits; and as
+// bits (the first byte choosing the pixel size), packed within MostPackedFaceSize and
+// unpacked back exactly.
+std::string CheckFacePack(const uint8_t* lpData, size_t cbData);
+
 #endif

@@ -28,7 +28,8 @@
 #define ADDIN_KEEP_PROPERTIES 0x00000001u   // the button menu keeps the properties entry
 #define ADDIN_SIZABLE         0x00000002u   // the user may choose the face size
 
-// An icon captured as bitmap bits in the format of "ICONFACE"; replayed at any size.
+// An icon captured as bitmap bits in the format of "ICONFACE", kept packed (pure/facepack.h:
+// cbBits is the packed size); replayed at any size.
 struct FACE {
     HGLOBAL hBits;
     LPBYTE  lpBits;
@@ -153,8 +154,8 @@ ZVSTATUS AllocString(LPCSTR* pField, LPCSTR lpText);
 ZVSTATUS ReplaceString(LPCSTR* pField, LPCSTR lpText);
 void  FreeString(LPCSTR* pField);
 void  CopyBytes(void* lpDest, const void* lpSrc, DWORD cb);
-// Bytes of a face's bits in the given bitmap format (rows padded to 16 bits); 0 when the
-// format is not one.
+// Bytes of a face's bits in the given bitmap format (rows padded to 16 bits), unpacked; 0
+// when the format is not one.
 DWORD FaceBitsSize(int nWidth, int nHeight, int nPlanes, int nBitsPixel);
 // A locked, zero-filled block for a face's bits; FALSE leaves the face empty.
 BOOL  AllocFaceBits(FACE* lpFace, DWORD cbBits);

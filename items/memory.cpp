@@ -85,11 +85,10 @@ ZVSTATUS CopyFace(FACE* lpDest, const FACE* lpSrc)
     FreeFace(lpDest);
     if (lpSrc->hBits == NULL || lpSrc->lpBits == NULL)
         return ZV_OK;
-    DWORD cbBits = FaceBitsSize(lpSrc->nWidth, lpSrc->nHeight, lpSrc->nPlanes,
-                                lpSrc->nBitsPixel);
+    DWORD cbBits = lpSrc->cbBits;
     if (cbBits == 0 || !AllocFaceBits(lpDest, cbBits))
         return ZV_NO_MEMORY;
-    CopyBytes(lpDest->lpBits, lpSrc->lpBits, cbBits < lpSrc->cbBits ? cbBits : lpSrc->cbBits);
+    CopyBytes(lpDest->lpBits, lpSrc->lpBits, cbBits);
     lpDest->nWidth = lpSrc->nWidth;
     lpDest->nHeight = lpSrc->nHeight;
     lpDest->nPlanes = lpSrc->nPlanes;

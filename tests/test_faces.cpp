@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include "app/app.h"
 #include "items/items.h"
+#include "pure/facepack.h"
 #include "testutil.h"
 #include "canvas.h"
 
@@ -165,8 +166,12 @@ TEST_F(FaceTest, ProgramWithIconsGivesItsIconAndFace)
     ASSERT_EQ(ZV_OK, LoadItemFace("", m_exe.c_str(), BinDir().c_str(), 0, &f.face, NULL));
     EXPECT_EQ(32, f.face.nWidth);
     EXPECT_EQ(32, f.face.nHeight);
+    // Kept packed: the bits of the face bitmap come back exactly, from fewer bytes.
     DWORD cbLine = ((DWORD)f.face.nBitsPixel * f.face.nWidth + 15) / 16 * 2;
-    EXPECT_EQ(cbLine * f.face.nPlanes * f.face.nHeight, f.face.cbBits);
+    DWORD cbBits = cbLine * f.face.nPlanes * f.face.nHeight;
+    EXPECT_LT(f.face.cbBits, cbBits);
+    std::vector<BYTE> bits(cbBits);
+    EXPECT_TRUE(UnpackFaceBits(f.face.lpBits, f.face.cbBits, bits.data(), cbBits));
     BITMAP bm;
     ASSERT_EQ((int)sizeof(bm), GetObjectA(App.hbmIconFace, sizeof(bm), &bm));
     EXPECT_EQ(bm.bmPlanes, f.face.nPlanes);

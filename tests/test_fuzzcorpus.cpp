@@ -36,6 +36,7 @@ const Target kTargets[] = {
     { "itemline", CheckItemLine, 12 },
     { "settings", CheckSettingValues, 3 },
     { "utf8", CheckUtf8, 6 },
+    { "facepack", CheckFacePack, 5 },
 };
 
 TEST(FuzzCorpus, EveryKeptInputPassesItsChecks)
