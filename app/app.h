@@ -15,6 +15,7 @@
 // Posted to the bar: a save did not reach ZORUVU.INI and the user is to be told.
 #define ZV_WM_SAVENOTICE   (WM_APP + 1)
 #define ZV_WM_DPICHANGED   0x02E0     // WM_DPICHANGED: not in every SDK's headers
+#define ZV_WM_HOTKEYTAKEN  (WM_APP + 4)   // start-up found the hotkey held: tell the user
 
 // startup.cpp
 // Hooks for a program built around the bar's code (the benchmark's ZVBENCH.EXE sets them

@@ -30,6 +30,7 @@ static void OnClose(HWND hwnd)
     SaveBeforeExit(SaveItems);
     KillTimer(hwnd, ZV_BAR_TIMER);
     KillTimer(hwnd, ZV_TASK_TIMER);
+    KillTimer(hwnd, ZV_NAME_TIMER);
     NotifyAdjustMinMax(0);
     DeleteTabObjects();
     // The items were saved above and nothing since has changed them: saving them a second
@@ -193,7 +194,7 @@ static void OnTimerTick(HWND hwnd)
         POINT pt;
         GetWindowRect(hwnd, &rc);
         GetCursorPos(&pt);
-        if (!Settings.fAlwaysShowTab && !PtInRect(&rc, pt))
+        if (!Settings.fAlwaysShowTab && !PtInRect(&rc, pt) && !IsKeyboardOn())
             HideTabArea();
     }
     AddInTimerTick();
@@ -219,6 +220,42 @@ static void RedockBar(void)
     RepaintBar();
     NotifyAdjustMinMax(Settings.fAdjustMinMax ? 1 : 0);
     WriteSettingsSoon();
+}
+
+// The hotkey: the bar takes the keyboard, with the focus on its first button; pressed again
+// while the bar has it, the keyboard goes back.
+static void OnHotKey(HWND hwnd)
+{
+    if (IsKeyboardOn() && GetForegroundWindow() == hwnd) {
+        GiveKeyboardBack();
+        return;
+    }
+    if (IsBarBusy())
+        return;
+    TakeKeyboard();
+    FocusFirstButton();
+}
+
+// The keyboard mode lasts while the bar or a window it owns (a dialog, a menu's message box)
+// is active; back from one of those, the focus is where it was.
+static void OnActivate(HWND hwnd, WPARAM wParam, LPARAM lParam)
+{
+    static HWND hwndFocusKept;
+    if (LOWORD(wParam) == WA_INACTIVE) {
+        HWND hwndNext = (HWND)lParam;
+        HWND hwndFocus = GetFocus();
+        hwndFocusKept = (hwndFocus != NULL && GetParent(hwndFocus) == hwnd) ? hwndFocus : NULL;
+        if (hwndNext == NULL || GetWindow(hwndNext, GW_OWNER) != hwnd)
+            LeaveKeyboard();
+        return;
+    }
+    if (IsKeyboardOn() && hwndFocusKept != NULL && IsWindow(hwndFocusKept) &&
+        GetParent(hwndFocusKept) == hwnd)
+        SetFocus(hwndFocusKept);
+    else if (IsKeyboardOn())
+        FocusFirstButton();
+    else if (!IsIconic(hwnd))
+        SetFocus(hwnd);
 }
 
 static void OnSetCursor(HWND hwnd, HWND hwndUnder, WORD wHitTest)
@@ -277,6 +314,19 @@ LRESULT CALLBACK MainWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
         return 0;
     case WM_ACTIVATE:
         TellAppBarShell(ABM_ACTIVATE);
+        OnActivate(hwnd, wParam, lParam);
+        return 0;
+    case WM_HOTKEY:
+        if (wParam == ZV_HOTKEY_ID)
+            OnHotKey(hwnd);
+        return 0;
+    case ZV_WM_HOTKEYTAKEN:
+        TellHotKeyTaken(Settings.wHotKey);
+        return 0;
+    case WM_KEYDOWN:
+    case WM_SYSKEYDOWN:
+        if (IsKeyboardOn() && OnBarKey(msg, wParam))
+            return 0;
         break;
     case ZV_WM_APPBAR:
         OnAppBarNotice(wParam, lParam);
@@ -318,6 +368,8 @@ LRESULT CALLBACK MainWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
     case WM_TIMER:
         if (wParam == ZV_TASK_TIMER)
             FollowTaskList();
+        else if (wParam == ZV_NAME_TIMER)
+            NameButtonWindows();
         else
             OnTimerTick(hwnd);
         return 0;

@@ -247,6 +247,7 @@ int RunBar(HINSTANCE hInstance, int argc, char** argv)
     if (lpfnBefore != OnBarCrash)
         lpfnCrashBefore = lpfnBefore;
     ResetAppState();
+    ResetKeyboard();
     ResetIniFile();
     ResetSaveNotice();
     SetIniSaveListener(OnIniSaved);
@@ -306,6 +307,9 @@ int RunBar(HINSTANCE hInstance, int argc, char** argv)
     }
     SetTimer(App.hwndBar, ZV_BAR_TIMER, ZV_BAR_TIMER_MS, NULL);
     HoldSaves(FALSE);
+    // Told once the bar is up and taking messages.
+    if (!RegisterBarHotKey())
+        PostMessageA(App.hwndBar, ZV_WM_HOTKEYTAKEN, 0, 0);
 
     RunMessageLoop();
     ShutDown();

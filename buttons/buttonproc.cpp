@@ -240,17 +240,16 @@ HMENU LoadButtonMenu(WORD wIndex, ITEM* lpItem)
     return hMenu;
 }
 
-void OnRightButtonDown(HWND hwnd, WORD wIndex, ITEM* lpItem, WPARAM wParam, LPARAM lParam)
+} // namespace
+
+void OpenButtonMenu(HWND hwnd, WORD wIndex, ITEM* lpItem, int x, int y)
 {
-    SetFocus(hwnd);
-    if (!(wParam & MK_RBUTTON))
-        return;
     HMENU hMenu = LoadButtonMenu(wIndex, lpItem);
     HideStatusBar();
     if (hMenu == NULL)
         return;
-    ptPopup.x = (short)LOWORD(lParam);
-    ptPopup.y = (short)HIWORD(lParam);
+    ptPopup.x = x;
+    ptPopup.y = y;
     ClientToScreen(hwnd, &ptPopup);
     if (IsSpacerItem(lpItem)) {
         EnableMenuItem(hMenu, IDM_BTN_RUN, MF_BYCOMMAND | MF_GRAYED);
@@ -265,6 +264,16 @@ void OnRightButtonDown(HWND hwnd, WORD wIndex, ITEM* lpItem, WPARAM wParam, LPAR
     }
     TrackPopupMenu(GetSubMenu(hMenu, 0), 0, ptPopup.x, ptPopup.y, 0, hwnd, NULL);
     DestroyMenu(hMenu);
+}
+
+namespace {
+
+void OnRightButtonDown(HWND hwnd, WORD wIndex, ITEM* lpItem, WPARAM wParam, LPARAM lParam)
+{
+    SetFocus(hwnd);
+    if (!(wParam & MK_RBUTTON))
+        return;
+    OpenButtonMenu(hwnd, wIndex, lpItem, (short)LOWORD(lParam), (short)HIWORD(lParam));
 }
 
 // A task becomes an item of the program its window belongs to; a window running MS-DOS
@@ -453,6 +462,14 @@ LRESULT CALLBACK ButtonSubProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam
             CancelDrag();
             return 0;
         }
+        if (!Drag.fDragging && OnButtonKey(hwnd, wIndex, lpItem, msg, wParam, lParam))
+            return 0;
+        break;
+    case WM_KEYUP:
+    case WM_CHAR:
+    case WM_CONTEXTMENU:
+        if (!Drag.fDragging && OnButtonKey(hwnd, wIndex, lpItem, msg, wParam, lParam))
+            return 0;
         break;
     case WM_CAPTURECHANGED:
         // Another window took the capture in the middle of a drag.

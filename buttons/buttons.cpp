@@ -177,6 +177,32 @@ void InitItems(void)
     SetCursor(LoadCursorA(NULL, (LPCSTR)IDC_ARROW));
 }
 
+// The item's description is its button's window text: the owner-drawn button does not draw
+// it, but screen readers and other programs read a button's name there. It is set through
+// the default procedure, as the standard button's would draw the button at once.
+static void NameButton(HWND hwnd, const ITEM* p)
+{
+    LPCSTR lpName = IsSpacerItem(p) ? "" : ItemText(p->texts.szCom);
+    char szNow[ZV_PATH_BYTES];
+    if (GetWindowTextA(hwnd, szNow, sizeof(szNow)) >= 0 && lstrcmpA(szNow, lpName) == 0)
+        return;
+    DefWindowProcA(hwnd, WM_SETTEXT, 0, (LPARAM)lpName);
+}
+
+void NameButtonWindows(void)
+{
+    if (App.hwndBar != NULL)
+        KillTimer(App.hwndBar, ZV_NAME_TIMER);
+    WORD wSection = ShownSection();
+    WORD wCount = CountItems(wSection);
+    ITEM* p = GetFirstItem(wSection);
+    for (WORD n = 0; p != NULL && n < wCount; n++, p = p->lpNext) {
+        HWND hwnd = aButtons[GetItemIndex(p)].hwnd;
+        if (hwnd != NULL)
+            NameButton(hwnd, p);
+    }
+}
+
 void MakeButtonWindows(void)
 {
     // From the first window on, the store tells this code of every record it releases, and
@@ -210,6 +236,12 @@ void MakeButtonWindows(void)
         if (IsAddInItem(p) && p->addin.hModule == NULL)
             LoadAddIn(p, view.hwnd);
     }
+    // Under the keyboard the names follow at once (the focus is about to move); otherwise
+    // once the bar is painted: each name costs a round trip to the window system.
+    if (IsKeyboardOn())
+        NameButtonWindows();
+    else if (App.hwndBar != NULL)
+        SetTimer(App.hwndBar, ZV_NAME_TIMER, ZV_NAME_TIMER_MS, NULL);
 }
 
 void BuildTaskList(void)

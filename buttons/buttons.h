@@ -59,6 +59,12 @@ typedef ZVSTATUS (*AUTOSTARTPROC)(LPCSTR lpDescription, LPCSTR lpFile, LPCSTR lp
 extern AUTOSTARTPROC g_lpfnAutoStart;
 
 
+// Each button's window text is its item's description (what screen readers read): set at
+// once while the keyboard is on the bar, else on this timer once the buttons are made.
+#define ZV_NAME_TIMER     3
+#define ZV_NAME_TIMER_MS  50
+void  NameButtonWindows(void);
+
 // Rebuilds the task section from the top-level windows and makes its buttons; nothing unless
 // it is shown.
 void  BuildTaskList(void);
@@ -86,10 +92,22 @@ void  DropFilesOnBar(HWND hwnd, HDROP hDrop, BOOL fAddOnly);
 // first when it is at or above the first button's top. FALSE when it stays: dropped on its
 // own place, the only item, or no item there.
 BOOL  FindDropPlace(WORD wSection, WORD wIndex, int y, const RECT* arcButtons, ITEM** plpAnchor);
+// The button's menu at (x, y) of its client area, as a right click opens it.
+void  OpenButtonMenu(HWND hwnd, WORD wIndex, ITEM* lpItem, int x, int y);
 // Forgets a drag and the last menu's place.
 void  ResetButtonProc(void);
 BOOL  IsButtonDragging(void);
 extern "C" __declspec(dllexport) LRESULT CALLBACK ButtonSubProc(HWND hwnd, UINT msg, WPARAM wParam,
                                                                LPARAM lParam);
+
+// ---- keys.cpp: the keyboard on the bar ----------------------------------------------
+// The keyboard's place on the section shown: its first button that is no spacer, or the bar
+// itself when it has none.
+void  FocusFirstButton(void);
+// A key that reached the bar itself (a section without buttons): TRUE when it was taken.
+BOOL  OnBarKey(UINT msg, WPARAM wParam);
+// A key, character or keyboard menu request that reached a button: TRUE when it was taken
+// (the standard procedure is not to see it).
+BOOL  OnButtonKey(HWND hwnd, WORD wIndex, ITEM* lpItem, UINT msg, WPARAM wParam, LPARAM lParam);
 
 #endif

@@ -3,10 +3,12 @@
 // file when it closes, whichever way it closes.
 #include "dialogs/dialogs.h"
 #include "host/host.h"
+#include "host/lazydll.h"
 #include "items/items.h"
 #include "settings/settings.h"
 #include "ui/ui.h"
 #include "resource.h"
+#include <commctrl.h>
 #include <limits.h>
 #include <stdio.h>
 
@@ -103,6 +105,35 @@ static RECT PrepareSample(const DRAWITEMSTRUCT* lpdis)
 
 // ---- Window page ---------------------------------------------------------------------
 
+// The hotkey box's value (key and HOTKEYF_ flags) and the bar's (key and ZV_HOTKEY_ flags).
+// The box has no Windows key: a Windows key the file named stays while the box is unchanged.
+static WORD BoxFromHotKey(WORD wHotKey)
+{
+    BYTE bMods = (BYTE)(wHotKey >> 8), bBox = 0;
+    if (bMods & ZV_HOTKEY_SHIFT) bBox |= HOTKEYF_SHIFT;
+    if (bMods & ZV_HOTKEY_CTRL)  bBox |= HOTKEYF_CONTROL;
+    if (bMods & ZV_HOTKEY_ALT)   bBox |= HOTKEYF_ALT;
+    return MAKEWORD(LOBYTE(wHotKey), bBox);
+}
+
+static WORD HotKeyFromBox(WORD wBox)
+{
+    BYTE bBox = HIBYTE(wBox), bMods = 0;
+    if (LOBYTE(wBox) == 0)
+        return 0;
+    if (bBox & HOTKEYF_SHIFT)   bMods |= ZV_HOTKEY_SHIFT;
+    if (bBox & HOTKEYF_CONTROL) bMods |= ZV_HOTKEY_CTRL;
+    if (bBox & HOTKEYF_ALT)     bMods |= ZV_HOTKEY_ALT;
+    return (WORD)((bMods << 8) | LOBYTE(wBox));
+}
+
+// The hotkey the page's box names now: the one kept when the box shows it unchanged.
+static WORD PageHotKey(HWND hDlg)
+{
+    WORD wBox = (WORD)SendDlgItemMessageA(hDlg, IDC_DEF_HOTKEY, HKM_GETHOTKEY, 0, 0);
+    return wBox == BoxFromHotKey(Settings.wHotKey) ? Settings.wHotKey : HotKeyFromBox(wBox);
+}
+
 static void InitWindowPage(HWND hDlg)
 {
     CheckButton(hDlg, IDC_DEF_TOPMOST, Settings.fAlwaysOnTop);
@@ -114,6 +145,7 @@ static void InitWindowPage(HWND hDlg)
     CheckRadioButton(hDlg, IDC_DEF_IMEUSED, IDC_DEF_IMENONE,
                      Settings.fKeepIMELine ? IDC_DEF_IMEUSED : IDC_DEF_IMENONE);
     EnableWindow(GetDlgItem(hDlg, IDC_DEF_KEEPIME), Settings.fKeepIMELine);
+    SendDlgItemMessageA(hDlg, IDC_DEF_HOTKEY, HKM_SETHOTKEY, BoxFromHotKey(Settings.wHotKey), 0);
 }
 
 static void RedoBar(void);
@@ -144,12 +176,20 @@ INT_PTR CALLBACK DefineWinDlgProc(HWND hDlg, UINT msg, WPARAM wParam, LPARAM)
             if (HIWORD(wParam) == BN_CLICKED)
                 EnableWindow(GetDlgItem(hDlg, IDC_DEF_KEEPIME), IsChecked(hDlg, IDC_DEF_IMEUSED));
             return TRUE;
-        case IDOK:
+        case IDOK: {
+            // A key another program holds is refused here, with the page still open.
+            WORD wHotKey = PageHotKey(hDlg);
+            if (wHotKey != Settings.wHotKey && !ChangeBarHotKey(wHotKey)) {
+                TellHotKeyTaken(wHotKey);
+                SetFocus(GetDlgItem(hDlg, IDC_DEF_HOTKEY));
+                return TRUE;
+            }
             StoreWindowPage(hDlg);
             EndDialog(hDlg, 0);
             NotifyAdjustMinMax(Settings.fAdjustMinMax ? 1 : 0);
             RedoBar();
             return TRUE;
+        }
         case IDCANCEL:
             EndDialog(hDlg, 0);
             return TRUE;
@@ -398,6 +438,8 @@ static void OnHubCommand(HWND hDlg, WORD wId)
 {
     switch (wId) {
     case IDC_DEF_WINDOW:
+        // The page's hotkey box is a common control.
+        LoadHotKeyControl();
         if (OpenPage(hDlg, ZV_DEFWIN_TEMPLATE, DefineWinDlgProc) == -1)
             break;    // refused, or not opened: nothing changed
         // The bar is placed anew from its docking settings, whatever the page did.

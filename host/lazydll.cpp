@@ -1,6 +1,8 @@
-// Loads the shell and the common dialogs from the system folder at their first use.
+// Loads the shell, the common dialogs and the common controls from the system folder at their
+// first use.
 #include "host/lazydll.h"
 #include "host/host.h"
+#include <commctrl.h>
 #include <stdio.h>
 
 namespace {
@@ -24,7 +26,7 @@ FARPROC SystemFunction(HMODULE* phModule, LPCSTR lpDll, LPCSTR lpFunction)
     return GetProcAddress(*phModule, lpFunction);
 }
 
-HMODULE hShell, hComDlg;
+HMODULE hShell, hComDlg, hComCtl;
 
 // The function, looked up once.
 template <typename FN>
@@ -151,4 +153,17 @@ UINT_PTR ShellAppBarMessage(DWORD dwMessage, APPBARDATA* lpData)
 {
     APPBARMESSAGEPROC lpfn = ShellFunction(&lpfnAppBarMessage, "SHAppBarMessage");
     return lpfn != NULL ? lpfn(dwMessage, lpData) : 0;
+}
+
+BOOL LoadHotKeyControl(void)
+{
+    typedef BOOL (WINAPI *INITCONTROLSPROC)(const INITCOMMONCONTROLSEX*);
+    static INITCONTROLSPROC lpfnInit;
+    static BOOL fDone;
+    if (fDone)
+        return TRUE;
+    INITCONTROLSPROC lpfn = LazyFunction(&lpfnInit, &hComCtl, "comctl32.dll", "InitCommonControlsEx");
+    INITCOMMONCONTROLSEX icc = { sizeof(icc), ICC_HOTKEY_CLASS };
+    fDone = lpfn != NULL && lpfn(&icc);
+    return fDone;
 }

@@ -1,4 +1,4 @@
-// The shell's and the common dialogs' functions the bar uses, with the same arguments and
+// The shell's, the common dialogs' and the common controls' functions the bar uses, with the same arguments and
 // results. Their DLLs are loaded at the first call rather than at start: the bar comes up
 // without them (faces come from the face cache, the bar's extended style announces it takes
 // dropped files), and loading them costs start-up time and several megabytes. When a DLL or
@@ -21,5 +21,8 @@ BOOL      ShellDragQueryPoint(HDROP hDrop, POINT* lppt);
 void      ShellDragFinish(HDROP hDrop);
 BOOL      DialogGetOpenFileNameA(OPENFILENAMEA* lpofn);
 UINT_PTR  ShellAppBarMessage(DWORD dwMessage, APPBARDATA* lpData);
+// The common controls' hotkey control ("msctls_hotkey32") registered for the dialogs that
+// hold one; FALSE when it cannot be had.
+BOOL      LoadHotKeyControl(void);
 
 #endif

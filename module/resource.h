@@ -154,6 +154,8 @@
 #define IDC_DEF_IMENONE            2209
 #define IDC_DEF_KEEPIME            2211
 #define IDC_DEF_MINMAX             2228
+/* The hotkey that brings the bar up (a hotkey control: "msctls_hotkey32"). */
+#define IDC_DEF_HOTKEY             2259
 /* Icons page (the size picker and its label are IDC_SIZE_PICKER and IDC_SIZE_LABEL). */
 #define IDC_DEF_DESIGN             2229
 #define IDC_DEF_BLANK              2237
@@ -179,6 +181,8 @@
 /* A typed command whose program or parameter part is longer than 255 characters. */
 #define IDS_RUN_PROGRAM_TOO_LONG   2340
 #define IDS_RUN_PARAM_TOO_LONG     2341
+/* ---- The bar's hotkey: held by another program (%s: the key, as "Ctrl+Alt+K") ---- */
+#define IDS_HOTKEY_TAKEN           2342
 /* "IDD_RUNDLG" */
 #define IDC_RUN_BROWSE             2247
 #define IDC_RUN_COMMAND            2248

@@ -1,6 +1,9 @@
 // What the values of the "Startup" section read as (settingvalues.h). Pure: no Win32 calls.
 #include "pure/settingvalues.h"
+#include <ctype.h>
+#include <stdio.h>
 #include <string.h>
+#include <string>
 
 namespace {
 
@@ -57,4 +60,115 @@ WORD CheckedCurrentSection(WORD wSection)
 BOOL IsOldSettingsVersionText(LPCSTR lpVersion)
 {
     return strcmp(lpVersion, "1.0") == 0 || strcmp(lpVersion, "1.1") == 0;
+}
+
+namespace {
+
+const struct { BYTE bFlag; const char* lpName; } kModifiers[] = {
+    { ZV_HOTKEY_CTRL, "Ctrl" },
+    { ZV_HOTKEY_ALT, "Alt" },
+    { ZV_HOTKEY_SHIFT, "Shift" },
+    { ZV_HOTKEY_WIN, "Win" },
+};
+const BYTE kVkF1 = 0x70, kVkF24 = 0x87;
+
+bool SameText(const char* lp, size_t cch, const char* lpName)
+{
+    if (strlen(lpName) != cch)
+        return false;
+    for (size_t i = 0; i < cch; i++)
+        if (toupper((unsigned char)lp[i]) != toupper((unsigned char)lpName[i]))
+            return false;
+    return true;
+}
+
+// A key's name: its code, or 0 when it is none.
+BYTE KeyFromName(const char* lp, size_t cch)
+{
+    if (cch == 1 && isalnum((unsigned char)lp[0]) && (unsigned char)lp[0] < 0x80)
+        return (BYTE)toupper((unsigned char)lp[0]);
+    unsigned n = 0;
+    bool fCode = cch >= 2 && lp[0] == '#', fFunction = cch >= 2 && toupper((unsigned char)lp[0]) == 'F';
+    if (!fCode && !fFunction)
+        return 0;
+    if (cch > 4)
+        return 0;
+    for (size_t i = 1; i < cch; i++) {
+        if (lp[i] < '0' || lp[i] > '9')
+            return 0;
+        n = n * 10 + (unsigned)(lp[i] - '0');
+    }
+    if (fFunction)
+        return n >= 1 && n <= 24 ? (BYTE)(kVkF1 + n - 1) : 0;
+    return n >= 1 && n <= 0xFE ? (BYTE)n : 0;
+}
+
+} // namespace
+
+void FormatHotKeyText(WORD wHotKey, LPSTR lpText, size_t cbText)
+{
+    if (cbText == 0)
+        return;
+    BYTE bKey = (BYTE)(wHotKey & 0xFF), bMods = (BYTE)(wHotKey >> 8);
+    std::string s;
+    if (bKey == 0) {
+        s = "None";
+    } else {
+        for (const auto& m : kModifiers)
+            if (bMods & m.bFlag)
+                s += std::string(m.lpName) + "+";
+        char szKey[8];
+        if ((bKey >= 'A' && bKey <= 'Z') || (bKey >= '0' && bKey <= '9'))
+            snprintf(szKey, sizeof(szKey), "%c", bKey);
+        else if (bKey >= kVkF1 && bKey <= kVkF24)
+            snprintf(szKey, sizeof(szKey), "F%d", bKey - kVkF1 + 1);
+        else
+            snprintf(szKey, sizeof(szKey), "#%d", bKey);
+        s += szKey;
+    }
+    snprintf(lpText, cbText, "%s", s.c_str());
+}
+
+BOOL ParseHotKeyText(LPCSTR lpText, WORD* pwHotKey)
+{
+    if (lpText == NULL)
+        return FALSE;
+    BYTE bMods = 0, bKey = 0;
+    const char* p = lpText;
+    for (;;) {
+        const char* lpEnd = strchr(p, '+');
+        size_t cch = lpEnd != NULL ? (size_t)(lpEnd - p) : strlen(p);
+        const char* lpPart = p;
+        while (cch > 0 && *lpPart == ' ') {
+            lpPart++;
+            cch--;
+        }
+        while (cch > 0 && lpPart[cch - 1] == ' ')
+            cch--;
+        if (lpEnd == NULL && bMods == 0 && SameText(lpPart, cch, "None")) {
+            *pwHotKey = 0;
+            return TRUE;
+        }
+        BYTE bFlag = 0;
+        for (const auto& m : kModifiers)
+            if (SameText(lpPart, cch, m.lpName))
+                bFlag = m.bFlag;
+        if (bFlag != 0) {
+            if ((bMods & bFlag) || bKey != 0)
+                return FALSE;
+            bMods |= bFlag;
+        } else {
+            BYTE b = KeyFromName(lpPart, cch);
+            if (b == 0 || bKey != 0)
+                return FALSE;
+            bKey = b;
+        }
+        if (lpEnd == NULL)
+            break;
+        p = lpEnd + 1;
+    }
+    if (bKey == 0)
+        return FALSE;
+    *pwHotKey = (WORD)((bMods << 8) | bKey);
+    return TRUE;
 }

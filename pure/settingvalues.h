@@ -4,6 +4,7 @@
 #ifndef ZORUVU_SETTINGVALUES_H
 #define ZORUVU_SETTINGVALUES_H
 
+#include <stddef.h>
 #include "pure/puretypes.h"
 
 #define ZV_SECTION_COUNT   6       // four user sections, history, tasks
@@ -23,5 +24,20 @@ int  PositionFromSetting(WORD wRead);
 WORD CheckedCurrentSection(WORD wSection);
 // Versions 1.0 and 1.1 of the file kept the items in the old way.
 BOOL IsOldSettingsVersionText(LPCSTR lpVersion);
+
+// The hotkey that brings the bar up: the key's virtual-key code in the low byte, the
+// modifiers in the high byte (the flags RegisterHotKey takes). 0: none.
+#define ZV_HOTKEY_ALT      0x01
+#define ZV_HOTKEY_CTRL     0x02
+#define ZV_HOTKEY_SHIFT    0x04
+#define ZV_HOTKEY_WIN      0x08
+#define ZV_HOTKEY_DEFAULT  ((WORD)(((ZV_HOTKEY_CTRL | ZV_HOTKEY_ALT) << 8) | 'K'))
+#define ZV_HOTKEY_TEXT     40      // bytes of the longest text, its NUL included
+// Its text in the file: "Ctrl+Alt+K", the modifiers in the order Ctrl, Alt, Shift, Win and
+// then the key: A to Z, 0 to 9, F1 to F24, or "#" and the key's code in decimal; "None" for 0.
+void FormatHotKeyText(WORD wHotKey, LPSTR lpText, size_t cbText);
+// The text read back in any case, spaces around the parts allowed. FALSE (the value left as
+// it was) when the text is no hotkey: an unknown name, a modifier twice, no key or two keys.
+BOOL ParseHotKeyText(LPCSTR lpText, WORD* pwHotKey);
 
 #endif

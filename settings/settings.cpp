@@ -10,7 +10,7 @@ SETTINGS Settings;
 
 namespace {
 
-enum SettingKind { KIND_BOOL, KIND_WORD, KIND_INT, KIND_POS, KIND_TEXT };
+enum SettingKind { KIND_BOOL, KIND_WORD, KIND_INT, KIND_POS, KIND_TEXT, KIND_HOTKEY };
 
 struct SettingKey {
     LPCSTR      lpKey;
@@ -40,6 +40,7 @@ const SettingKey aKeys[] = {
     { "AlwaysShowTab",    KIND_BOOL, &Settings.fAlwaysShowTab },
     { "PlaceLeftSide",    KIND_BOOL, &Settings.fPlaceLeftSide },
     { "Monitor",          KIND_TEXT, Settings.szMonitor },
+    { "HotKey",           KIND_HOTKEY, &Settings.wHotKey },
 };
 
 // The values the file was last given. The first save of a run writes every key (it also puts
@@ -54,7 +55,9 @@ BOOL fMonitorKeyInFile;
 
 size_t ValueSize(SettingKind kind)
 {
-    return kind == KIND_WORD ? sizeof(WORD) : kind == KIND_TEXT ? ZV_MONITOR_NAME : sizeof(int);
+    return (kind == KIND_WORD || kind == KIND_HOTKEY) ? sizeof(WORD)
+           : kind == KIND_TEXT                        ? ZV_MONITOR_NAME
+                                                      : sizeof(int);
 }
 
 const void* WrittenValue(const SettingKey& k)
@@ -99,6 +102,7 @@ void SetDefaultSettings(void)
     Settings.nMaxHistory = 10;
     Settings.wIconAlign = 1;
     Settings.fAlwaysShowTab = TRUE;
+    Settings.wHotKey = ZV_HOTKEY_DEFAULT;
 }
 
 void ReadBoolSetting(LPCSTR lpKey, BOOL* pfValue)
@@ -166,6 +170,13 @@ void ReadSettings(void)
             fMonitorKeyInFile = fMonitorKeyInFile || szValue[0] != '\0';
             continue;
         }
+        if (k.kind == KIND_HOTKEY) {
+            // A text that is no hotkey leaves the default.
+            char szValue[ZV_HOTKEY_TEXT];
+            reader.ReadKey(k.lpKey, "", szValue, sizeof(szValue));
+            ParseHotKeyText(szValue, (WORD*)k.pValue);
+            continue;
+        }
         WORD w = (WORD)ReadNumber(reader, k.lpKey);
         switch (k.kind) {
         case KIND_WORD: ApplyWordSetting(w, (WORD*)k.pValue); break;
@@ -224,6 +235,12 @@ ZVSTATUS WriteSettings(void)
             WriteIniString(lpFile, ZV_SETTINGS_SECT, k.lpKey, (LPCSTR)k.pValue);
             fMonitorKeyInFile = TRUE;
             break;
+        case KIND_HOTKEY: {
+            char szValue[ZV_HOTKEY_TEXT];
+            FormatHotKeyText(*(WORD*)k.pValue, szValue, sizeof(szValue));
+            WriteIniString(lpFile, ZV_SETTINGS_SECT, k.lpKey, szValue);
+            break;
+        }
         }
     }
     if (!fWrittenKnown)

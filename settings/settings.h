@@ -6,6 +6,7 @@
 
 #include <windows.h>
 #include "pure/layout.h"
+#include "pure/settingvalues.h"
 #include "pure/status.h"
 #include <string>
 #include <vector>
@@ -37,6 +38,8 @@ struct SETTINGS {
     BOOL fPlaceLeftSide;
     // The device name of the monitor the bar docks on; empty: the primary one.
     char szMonitor[ZV_MONITOR_NAME];
+    // The key that brings the bar up (pure/settingvalues.h); 0: none.
+    WORD wHotKey;
 };
 extern SETTINGS Settings;
 

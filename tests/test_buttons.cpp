@@ -518,4 +518,175 @@ TEST_F(ButtonTest, DoubleClickModeSwallowsASinglePress)
     EXPECT_EQ(1, creates.Count()) << "and a click starts it";
 }
 
+// ---- The keyboard ---------------------------------------------------------------------
+
+// A key as the focused window gets it, with Ctrl and Shift held as asked.
+void Key(UINT vk, bool ctrl = false, bool shift = false, UINT msg = WM_KEYDOWN)
+{
+    BYTE keys[256];
+    GetKeyboardState(keys);
+    keys[VK_CONTROL] = ctrl ? 0x80 : 0;
+    keys[VK_SHIFT] = shift ? 0x80 : 0;
+    SetKeyboardState(keys);
+    SendMessageA(GetFocus(), msg, vk, 0);
+    keys[VK_CONTROL] = keys[VK_SHIFT] = 0;
+    SetKeyboardState(keys);
+}
+
+// The description of the item whose button has the focus.
+std::string FocusedName()
+{
+    ITEM* p = GetButtonItem(GetFocus());
+    return p != NULL ? ItemText(p->texts.szCom) : "(no button)";
+}
+
+// The focus moves over the buttons as the keys say, spacers passed over; Delete deletes the
+// focused item and keeps the place; Ctrl+Page Down and Ctrl+Tab switch the section and focus
+// its first button; Escape ends the keyboard mode.
+TEST_F(ButtonTest, TheKeyboardWalksTheButtons)
+{
+    Fill(0, 5);    // "0" .. "4"
+    ITEMDEF spacer = {};
+    spacer.nIconIndex = -1;
+    spacer.texts.szCom = "";
+    ASSERT_EQ(ZV_OK, AddItem(0, &spacer));
+    MoveItem(GetFirstItem(0), GetLastItem(0));    // after "0"
+    Fill(1, 2);
+    Show(0);
+    TakeKeyboard();
+    FocusFirstButton();
+    ASSERT_TRUE(IsKeyboardOn());
+    EXPECT_EQ("0", FocusedName());
+    struct Step { UINT vk; bool ctrl; const char* lpName; } steps[] = {
+        { VK_DOWN, false, "1" },     // over the spacer
+        { VK_DOWN, false, "2" },
+        { VK_UP, false, "1" },
+        { VK_UP, false, "0" },
+        { VK_UP, false, "0" },       // the first stays (with a beep)
+        { VK_END, false, "4" },
+        { VK_HOME, false, "0" },
+    };
+    for (const Step& s : steps) {
+        Key(s.vk, s.ctrl);
+        EXPECT_EQ(s.lpName, FocusedName()) << "after key " << s.vk;
+    }
+    Key('3', false, false, WM_CHAR);
+    EXPECT_EQ("3", FocusedName()) << "a character goes to the item it starts";
+
+    Key(VK_DELETE);
+    EXPECT_EQ("0  1 2 4", Comments(0)) << "(the spacer's description is empty)";
+    EXPECT_EQ("0  1 2 4", SavedComments(0)) << "deleted as the menu deletes: saved";
+    EXPECT_EQ("4", FocusedName()) << "the focus stays at the place";
+
+    Key(VK_NEXT, true);
+    EXPECT_EQ(1, Settings.wCurrentSection);
+    EXPECT_EQ("0", FocusedName());
+    Key(VK_TAB, true, true);
+    EXPECT_EQ(0, Settings.wCurrentSection) << "Ctrl+Shift+Tab goes back";
+    Key(VK_PRIOR, true);
+    EXPECT_EQ(ZV_TASK_SECTION, Settings.wCurrentSection) << "round from the first to the last";
+    Key(VK_NEXT, true);
+    EXPECT_EQ(0, Settings.wCurrentSection);
+
+    Key(VK_ESCAPE);
+    EXPECT_FALSE(IsKeyboardOn());
+}
+
+// Enter clicks the focused button (its program starts and the keyboard mode ends), Shift+F10
+// and the menu key open its menu, Alt+Enter its properties.
+TEST_F(ButtonTest, TheKeyboardStartsAndOpens)
+{
+    Fill(0, 3);
+    Show(0);
+    TakeKeyboard();
+    FocusFirstButton();
+    Key(VK_DOWN);
+    HWND hwndSecond = GetFocus();
+    ASSERT_EQ(Button(GetItemIndex(GetFirstItem(0)->lpNext)), hwndSecond);
+
+    for (UINT vk : { (UINT)VK_APPS, (UINT)VK_F10 }) {
+        SCOPED_TRACE(vk);
+        SeenMenu m = ReadPopupMenu([vk] { Key(vk, false, vk == VK_F10, vk == VK_F10 ? WM_SYSKEYDOWN : WM_KEYDOWN); },
+                                   kButtonCommands);
+        EXPECT_NE((UINT)-1, m.states.at(IDM_BTN_RUN)) << "the button's menu opened";
+        EXPECT_NE((UINT)-1, m.states.at(IDM_BTN_DELETE));
+    }
+
+    char szEdit[128] = "";
+    LoadStringA(App.hModule, IDS_PROP_TITLE_EDIT, szEdit, sizeof(szEdit));
+    g_seenDialog.clear();
+    UINT_PTR idTimer = SetTimer(NULL, 0, 50, CancelSeenDialog);
+    SendMessageA(hwndSecond, WM_SYSKEYDOWN, VK_RETURN, 0x20000000);
+    KillTimer(NULL, idTimer);
+    EXPECT_EQ(szEdit, g_seenDialog) << "Alt+Enter opens the item's properties";
+
+    SetFocus(hwndSecond);
+    ASSERT_TRUE(IsKeyboardOn());
+    Key(VK_RETURN);
+    PumpFor(50);
+    EXPECT_EQ(1, creates.Count()) << "Enter starts the item";
+    EXPECT_FALSE(IsKeyboardOn()) << "and ends the keyboard mode";
+}
+
+// Screen readers read a button's name from its window text (a tab's: test_tabs).
+TEST_F(ButtonTest, ButtonsCarryTheirNames)
+{
+    Fill(0, 3);
+    Fill(1, 1);
+    Show(0);
+    auto Name = [](WORD i) {
+        char sz[64] = "";
+        GetWindowTextA(Button(i), sz, sizeof(sz));
+        return std::string(sz);
+    };
+    // Named once the buttons are painted.
+    WORD wLast = GetItemIndex(GetLastItem(0));
+    EXPECT_TRUE(PumpUntil([&] { return Name(wLast) == "2"; }, 2000));
+    for (ITEM* p = GetFirstItem(0); p != NULL; p = p->lpNext)
+        EXPECT_EQ(ItemText(p->texts.szCom), Name(GetItemIndex(p)));
+    ITEMDEF def = ProgramDef(exe.c_str(), "Renamed");
+    WORD wFirst = GetItemIndex(GetFirstItem(0));
+    ASSERT_EQ(ZV_OK, UpdateItem(0, wFirst, &def));
+    Show(1);     // the kept window shows another item now
+    EXPECT_TRUE(PumpUntil([&] { return Name(wFirst) == "0"; }, 2000)) << "Section2's item";
+    // With the keyboard on the bar, at once.
+    TakeKeyboard();
+    Show(0);
+    EXPECT_EQ("Renamed", Name(wFirst));
+}
+
+// The hotkey: WM_HOTKEY gives the bar the keyboard on its first button; a key another
+// program holds is refused with a message naming it, and a change to such a key keeps the
+// hotkey the bar had.
+TEST_F(ButtonTest, TheHotKeyTakesTheKeyboardAndAHeldOneIsTold)
+{
+    Fill(0, 2);
+    Show(0);
+    Settings.wHotKey = (WORD)(((ZV_HOTKEY_CTRL | ZV_HOTKEY_ALT) << 8) | 'J');
+    ASSERT_TRUE(RegisterBarHotKey());
+    SendMessageA(App.hwndBar, WM_HOTKEY, ZV_HOTKEY_ID, 0);
+    EXPECT_TRUE(IsKeyboardOn());
+    EXPECT_EQ(Button(GetItemIndex(GetFirstItem(0))), GetFocus());
+    EXPECT_TRUE(IsTabAreaShown());
+    Key(VK_ESCAPE);
+    EXPECT_FALSE(IsKeyboardOn());
+
+    // Another program holds Ctrl+Alt+K.
+    ASSERT_TRUE(RegisterHotKey(NULL, 7, MOD_CONTROL | MOD_ALT, 'K'));
+    EXPECT_FALSE(ChangeBarHotKey(ZV_HOTKEY_DEFAULT));
+    EXPECT_EQ((WORD)(((ZV_HOTKEY_CTRL | ZV_HOTKEY_ALT) << 8) | 'J'), Settings.wHotKey)
+        << "the hotkey the bar had stays";
+    EXPECT_FALSE(RegisterHotKey(NULL, 8, MOD_CONTROL | MOD_ALT, 'J')) << "and is still the bar's";
+    WatchMessageBoxes();
+    TellHotKeyTaken(ZV_HOTKEY_DEFAULT);
+    SeenBox seen = TakeSeenMessageBoxes();
+    EXPECT_EQ(1, seen.count);
+    EXPECT_NE(std::string::npos, seen.text.find("Ctrl+Alt+K")) << seen.text;
+    UnregisterHotKey(NULL, 7);
+
+    EXPECT_TRUE(ChangeBarHotKey(0)) << "none: nothing to hold";
+    EXPECT_TRUE(RegisterHotKey(NULL, 8, MOD_CONTROL | MOD_ALT, 'J')) << "the old one was let go";
+    UnregisterHotKey(NULL, 8);
+}
+
 } // namespace

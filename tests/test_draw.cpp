@@ -498,6 +498,51 @@ TEST_F(ItemButton, FocusOnlyAndUnknownIdsLeaveTheButtonAlone)
     }
 }
 
+// While the keyboard is on the bar the focused button shows a ring in the selection colour
+// inside its frame; the focus leaving redraws it without; with the keyboard elsewhere the
+// focus shows nothing.
+TEST_F(ItemButton, TheFocusMarkShowsOnlyWithTheKeyboardOnTheBar)
+{
+    int n = AddProgram();
+    ASSERT_GE(n, 0);
+    COLORREF cr = GetSysColor(COLOR_HIGHLIGHT);
+    DWORD dwRing = ((DWORD)GetRValue(cr) << 16) | ((DWORD)GetGValue(cr) << 8) | GetBValue(cr);
+    // The ring's pixels: two pixels wide, two pixels in from the edge of a 37-pixel button.
+    auto RingPixels = [&](const Canvas& c) {
+        int nRing = 0;
+        for (int y = 0; y < 37; y++)
+            for (int x = 0; x < 37; x++) {
+                int d = std::min(std::min(x, y), std::min(36 - x, 36 - y));
+                if ((d == 2 || d == 3) && c.Pixel(x, y) == dwRing)
+                    nRing++;
+            }
+        return nRing;
+    };
+    const int kWholeRing = (33 * 4 - 4) + (31 * 4 - 4);
+    struct Case { bool fKeyboard; UINT uAction; UINT uState; int nRing; bool fDrawn; } cases[] = {
+        { true, ODA_DRAWENTIRE, ODS_FOCUS, kWholeRing, true },
+        { true, ODA_FOCUS, ODS_FOCUS, kWholeRing, true },
+        { true, ODA_FOCUS, 0, 0, true },           // the focus went: drawn again without
+        { false, ODA_DRAWENTIRE, ODS_FOCUS, 0, true },
+        { false, ODA_FOCUS, ODS_FOCUS, 0, false },
+    };
+    for (const Case& tc : cases) {
+        SCOPED_TRACE(::testing::Message() << "keyboard " << tc.fKeyboard << " action " << tc.uAction
+                                          << " state " << tc.uState);
+        if (tc.fKeyboard)
+            TakeKeyboard();
+        else
+            ResetKeyboard();
+        Canvas c(37, 37, kMarker);
+        ASSERT_TRUE(c.Ok());
+        DRAWITEMSTRUCT dis = Record(n, c.hdc, 37, 37, tc.uAction, tc.uState);
+        DrawItemButton(&dis);
+        EXPECT_EQ(tc.nRing, RingPixels(c));
+        EXPECT_EQ(tc.fDrawn, c.Pixel(18, 0) != kMarker);
+    }
+    ResetKeyboard();
+}
+
 // A spacer is filled grey with its design whatever the action.
 TEST_F(ItemButton, SpacerIsGreyWithItsDesign)
 {

@@ -8,7 +8,9 @@
 #include <cstring>
 #include <cwctype>
 #include <iterator>
+#include <map>
 #include <ostream>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -1035,6 +1037,110 @@ TEST_P(ModuleResources, EveryLabelShowsWholeInItsFont)
         DestroyWindow(hDlg);
     }
     EXPECT_GE(nLabels, 60) << "labels measured";
+}
+
+// A control the user works with: a field, a list, a button or box, a hotkey box; not a label,
+// a group box or a picture.
+bool IsWorkedWith(HWND hwnd)
+{
+    std::string cls = ClassOf(hwnd);
+    LONG lStyle = GetWindowLongA(hwnd, GWL_STYLE);
+    if (cls == "Button")
+        return (lStyle & BS_TYPEMASK) != BS_GROUPBOX;
+    return cls == "Edit" || cls == "ComboBox" || cls == "ListBox" || cls == "msctls_hotkey32";
+}
+
+bool IsOptionButton(HWND hwnd)
+{
+    LONG lType = GetWindowLongA(hwnd, GWL_STYLE) & BS_TYPEMASK;
+    return ClassOf(hwnd) == "Button" && (lType == BS_AUTORADIOBUTTON || lType == BS_RADIOBUTTON);
+}
+
+// Every dialog of both modules from the keyboard: Tab reaches every control the user works
+// with (an option button through its group's stop), in reading order, top to bottom and left
+// to right (the buttons closing the dialog last); no access key is used twice in a dialog;
+// every field and list has a label with an access key before it.
+TEST_P(ModuleResources, EveryDialogWorksFromTheKeyboard)
+{
+    int nDialogs = 0;
+    for (const std::wstring& name : DialogNames(hModule)) {
+        SCOPED_TRACE(Utf8Of(name));
+        HWND hDlg = CreateDialogParamW(hModule, name.c_str(), NULL, PlainDlgProc, 0);
+        ASSERT_NE(hDlg, nullptr) << "error " << GetLastError();
+        nDialogs++;
+        // Access keys: one control each.
+        std::map<wchar_t, std::wstring> keys;
+        for (HWND h = GetWindow(hDlg, GW_CHILD); h != NULL; h = GetWindow(h, GW_HWNDNEXT)) {
+            LabelLayout layout = LayoutOf(h);
+            if (!layout.fText || (layout.uPrefix & DT_NOPREFIX) || !IsShown(h))
+                continue;
+            std::wstring text = WindowTextW(h);
+            wchar_t ch = MnemonicOf(text);
+            if (ch == 0)
+                continue;
+            auto seen = keys.find(ch);
+            EXPECT_TRUE(seen == keys.end())
+                << "access key '" << Utf8Of(std::wstring(1, ch)) << "' of \"" << Utf8Of(text)
+                << "\" is also \"" << (seen != keys.end() ? Utf8Of(seen->second) : "") << "\"";
+            keys[ch] = text;
+        }
+        // The tab order from the first stop round to it again.
+        std::vector<HWND> order;
+        HWND hFirst = GetNextDlgTabItem(hDlg, NULL, FALSE);
+        for (HWND h = hFirst; h != NULL && order.size() < 200;) {
+            order.push_back(h);
+            h = GetNextDlgTabItem(hDlg, h, FALSE);
+            if (h == hFirst)
+                break;
+        }
+        std::set<HWND> reached(order.begin(), order.end());
+        HWND hGroupStop = NULL;     // the stop of the option group being walked
+        for (HWND h = GetWindow(hDlg, GW_CHILD); h != NULL; h = GetWindow(h, GW_HWNDNEXT)) {
+            LONG lStyle = GetWindowLongA(h, GWL_STYLE);
+            if (!IsOptionButton(h) || (lStyle & WS_GROUP))
+                hGroupStop = NULL;
+            if (IsOptionButton(h) && reached.count(h))
+                hGroupStop = h;
+            if (!IsShown(h) || !IsWindowEnabled(h) || !IsWorkedWith(h))
+                continue;
+            bool fByGroup = IsOptionButton(h) && hGroupStop != NULL;
+            EXPECT_TRUE(reached.count(h) || fByGroup)
+                << "control " << GetDlgCtrlID(h) << " \"" << Utf8Of(WindowTextW(h))
+                << "\" is not reached with Tab";
+            // A field or list is named by the label before it, with an access key.
+            std::string cls = ClassOf(h);
+            if (cls == "Edit" || cls == "ComboBox" || cls == "ListBox" || cls == "msctls_hotkey32") {
+                HWND hLabel = GetWindow(h, GW_HWNDPREV);
+                while (hLabel != NULL && ClassOf(hLabel) != "Static")
+                    hLabel = GetWindow(hLabel, GW_HWNDPREV);
+                bool fNamed = hLabel != NULL && MnemonicOf(WindowTextW(hLabel)) != 0;
+                EXPECT_TRUE(fNamed) << "control " << GetDlgCtrlID(h) << " (" << cls
+                                    << ") has no label with an access key before it";
+            }
+        }
+        // Reading order: each stop below the one before, or beside it to the right; the
+        // buttons that close the dialog (OK, Cancel, Close, Help) may come last.
+        RECT rcPrev = {};
+        bool fFirst = true;
+        for (HWND h : order) {
+            int nId = GetDlgCtrlID(h);
+            if (nId == IDOK || nId == IDCANCEL)
+                break;
+            RECT rc = ClientRectOf(hDlg, h);
+            if (!fFirst) {
+                bool fBelow = rc.top >= rcPrev.top + 2;
+                bool fRight = rc.left >= rcPrev.right - 2 && rc.top < rcPrev.bottom;
+                EXPECT_TRUE(fBelow || fRight)
+                    << "control " << nId << " \"" << Utf8Of(WindowTextW(h)) << "\" at ("
+                    << rc.left << "," << rc.top << ") comes after one at (" << rcPrev.left << ","
+                    << rcPrev.top << ")";
+            }
+            rcPrev = rc;
+            fFirst = false;
+        }
+        DestroyWindow(hDlg);
+    }
+    EXPECT_GE(nDialogs, 10);
 }
 
 // No two shown controls of a dialog overlap, but a group box holds the controls inside it.

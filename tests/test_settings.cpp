@@ -12,7 +12,7 @@ const char* const kKeyOrder[] = {
     "DxpSpace", "DxpIcon", "CurrentSection", "AlwaysOnTop", "AdjustMinMax", "WindowPos_X",
     "WindowPos_Y", "DxpBlank", "DoubleClickStart", "ButtonDesign", "SpacerDesign",
     "KeepIMELine", "Use3DControl", "FloatStatus", "DisplayAUTOSTART", "MaxHistory",
-    "IconAlign", "AlwaysShowTab", "PlaceLeftSide", "CurrentVersion",
+    "IconAlign", "AlwaysShowTab", "PlaceLeftSide", "HotKey", "CurrentVersion",
 };
 
 // Key=value lines of the file in file order.
@@ -84,6 +84,7 @@ TEST_F(SettingsTest, DefaultsAreTheDocumentedOnes)
     EXPECT_EQ(10, Settings.nMaxHistory);
     EXPECT_EQ(1, Settings.wIconAlign);
     EXPECT_TRUE(Settings.fAlwaysShowTab);
+    EXPECT_EQ(((ZV_HOTKEY_CTRL | ZV_HOTKEY_ALT) << 8) | 'K', Settings.wHotKey);
     // These two have no default of their own: they keep their value.
     EXPECT_EQ(3, Settings.wCurrentSection);
     EXPECT_TRUE(Settings.fPlaceLeftSide);
@@ -246,6 +247,7 @@ TEST_F(SettingsTest, RoundTripKeepsEveryValue)
     Settings.wIconAlign = 2;
     Settings.fPlaceLeftSide = TRUE;
     lstrcpynA(Settings.szMonitor, "\\\\.\\DISPLAY2", sizeof(Settings.szMonitor));
+    Settings.wHotKey = (WORD)((ZV_HOTKEY_SHIFT << 8) | 0x70);
     SETTINGS written = Settings;
     WriteSettings();
     ResetSettings();
@@ -332,6 +334,42 @@ TEST_F(SettingsTest, NothingIsWrittenWhileStartingUp)
     WriteSettings();
     HoldSaves(FALSE);
     EXPECT_EQ(before, ReadIniText());
+}
+
+// The hotkey is kept as a text a person can read and write: the bar writes it in one
+// spelling and reads any case and spaces; a text that is no hotkey leaves the default.
+TEST_F(SettingsTest, TheHotKeyIsKeptAsText)
+{
+    const WORD kDefault = ZV_HOTKEY_DEFAULT;
+    struct Case { const char* lpText; WORD wRead; const char* lpWritten; } cases[] = {
+        { "Ctrl+Alt+K", kDefault, "Ctrl+Alt+K" },
+        { "alt + ctrl + k", kDefault, "Ctrl+Alt+K" },
+        { "None", 0, "None" },
+        { "Shift+Win+F12", (WORD)(((ZV_HOTKEY_SHIFT | ZV_HOTKEY_WIN) << 8) | 0x7B), "Shift+Win+F12" },
+        { "Ctrl+7", (WORD)((ZV_HOTKEY_CTRL << 8) | '7'), "Ctrl+7" },
+        { "F24", 0x87, "F24" },
+        { "Ctrl+#192", (WORD)((ZV_HOTKEY_CTRL << 8) | 192), "Ctrl+#192" },
+        // No hotkey: the default stays (and is what the file then gets).
+        { "Ctrl+Alt", kDefault, "Ctrl+Alt+K" },
+        { "Ctrl+Ctrl+K", kDefault, "Ctrl+Alt+K" },
+        { "Ctrl+K+J", kDefault, "Ctrl+Alt+K" },
+        { "K+Ctrl", kDefault, "Ctrl+Alt+K" },
+        { "Ctrl+F25", kDefault, "Ctrl+Alt+K" },
+        { "Ctrl+#0", kDefault, "Ctrl+Alt+K" },
+        { "Ctrl+#1234", kDefault, "Ctrl+Alt+K" },
+        { "Hyper+K", kDefault, "Ctrl+Alt+K" },
+        { "Ctrl+None", kDefault, "Ctrl+Alt+K" },
+        { "", kDefault, "Ctrl+Alt+K" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.lpText);
+        WriteIniText(std::string("[Startup]\r\nHotKey=") + c.lpText + "\r\n");
+        ResetSettings();
+        ReadSettings();
+        EXPECT_EQ(c.wRead, Settings.wHotKey);
+        WriteSettings();
+        EXPECT_EQ(c.lpWritten, IniValue("Startup", "HotKey"));
+    }
 }
 
 TEST_F(SettingsTest, OldVersionIsOnlyOneOhOrOneOne)

@@ -218,7 +218,7 @@ TEST_F(TabsTest, NamesAndWidthComeFromTheModule)
         EXPECT_STREQ(names[i], Tabs.aszNames[i]);
         char sz[64];
         GetWindowTextA(Tabs.ahwndTab[i], sz, sizeof(sz));
-        EXPECT_EQ("Tab Window " + std::to_string(i), sz);
+        EXPECT_STREQ(names[i], sz) << "a tab's window text is its section's name, for screen readers";
         EXPECT_EQ(i, GetDlgCtrlID(Tabs.ahwndTab[i]));
         EXPECT_TRUE(GetWindowLongA(Tabs.ahwndTab[i], GWL_EXSTYLE) & WS_EX_ACCEPTFILES);
     }

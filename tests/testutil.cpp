@@ -378,6 +378,7 @@ void CloseBarForTests()
     UnregisterClassA(ZV_BAR_CLASS, App.hInstance);
     DeleteTabObjects();
     ResetTabs();
+    ResetKeyboard();
     ResetGeometry();
     ResetAppBar();
     ParkCursor();

@@ -313,7 +313,9 @@ void DrawItemButton(const DRAWITEMSTRUCT* lpdis)
             DrawSpacerDesign(hdc, lprc, Settings.wSpacerDesign);
         return;
     }
-    if (lpdis->CtlType != ODT_BUTTON || !(lpdis->itemAction & (ODA_DRAWENTIRE | ODA_SELECT)))
+    // The focus alone changes the button only while the keyboard is on the bar: its mark.
+    UINT uActions = ODA_DRAWENTIRE | ODA_SELECT | (IsKeyboardOn() ? ODA_FOCUS : 0);
+    if (lpdis->CtlType != ODT_BUTTON || !(lpdis->itemAction & uActions))
         return;
 
     // The icon and its inset at the bar's DPI; the press still moves it by one pixel, as the
@@ -333,6 +335,21 @@ void DrawItemButton(const DRAWITEMSTRUCT* lpdis)
     }
     DrawButtonFrame(hdc, lprc, fPressed, (lpItem->dwFlags & IF_AUTOSTART) != 0,
                     Settings.wButtonDesign);
+    if ((lpdis->itemState & ODS_FOCUS) && IsKeyboardOn())
+        DrawFocusMark(hdc, lprc);
+}
+
+// The keyboard's place: a ring in the selection colour just inside the frame, two pixels
+// wide at 96 DPI, over the icon's edge where it must.
+void DrawFocusMark(HDC hdc, const RECT* lprc)
+{
+    HBRUSH hbr = GetSysColorBrush(COLOR_HIGHLIGHT);
+    RECT rc = *lprc;
+    InflateRect(&rc, -Dpx(ZV_FOCUS_INSET), -Dpx(ZV_FOCUS_INSET));
+    for (int n = Dpx(ZV_FOCUS_WIDTH); n > 0 && rc.right > rc.left && rc.bottom > rc.top; n--) {
+        FrameRect(hdc, &rc, hbr);
+        InflateRect(&rc, -1, -1);
+    }
 }
 
 void DrawDownwardText(HDC hdc, const RECT* lprc, LPCWSTR lpText)

@@ -130,12 +130,11 @@ BOOL CreateTabs(void)
     RegisterTabClass(ZV_TAB_CLASS, TabWndProc, CS_CLASSDC);
     RegisterTabClass(ZV_TAB_CLIP_CLASS, TabClipWndProc, 0);
 
+    // Each tab's window text is its section's name, for screen readers.
     for (WORD w = 0; w < ZV_TABS; w++) {
-        char szTitle[32];
-        snprintf(szTitle, sizeof(szTitle), "Tab Window %d", (int)w);
-        Tabs.ahwndTab[w] = CreateWindowExA(WS_EX_ACCEPTFILES, ZV_TAB_CLASS, szTitle, WS_CHILD,
-                                           0, 0, 20, 0, App.hwndBar, (HMENU)(UINT_PTR)w,
-                                           App.hInstance, NULL);
+        Tabs.ahwndTab[w] = CreateWindowExA(WS_EX_ACCEPTFILES, ZV_TAB_CLASS, Tabs.aszNames[w],
+                                           WS_CHILD, 0, 0, 20, 0, App.hwndBar,
+                                           (HMENU)(UINT_PTR)w, App.hInstance, NULL);
     }
     Tabs.hwndClip = CreateWindowExA(WS_EX_ACCEPTFILES, ZV_TAB_CLIP_CLASS, "", WS_CHILD, 0, 0,
                                     Tabs.wTabWidth, ZV_CLIP_HEIGHT, App.hwndBar,

@@ -168,4 +168,31 @@ void DrawTabClip(HDC hdc, const RECT* lprc);
 ZV_EXPORT LRESULT CALLBACK TabWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
 ZV_EXPORT LRESULT CALLBACK TabClipWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
 
+// ---- keyboard.cpp: the hotkey and the keyboard mode ---------------------------------
+// The focus mark's inset from the button's edge and its width, at 96 DPI (draw.cpp).
+#define ZV_FOCUS_INSET    2
+#define ZV_FOCUS_WIDTH    2
+void DrawFocusMark(HDC hdc, const RECT* lprc);
+#define ZV_HOTKEY_ID      1
+#define ZV_MOD_NOREPEAT   0x4000    // a held hotkey comes once (Windows 7 and later)
+// Registers Settings.wHotKey for the bar in place of the one registered before (none when
+// it is 0). FALSE when another program holds the key: the bar then has none.
+BOOL RegisterBarHotKey(void);
+void UnregisterBarHotKey(void);
+// wHotKey in place of the hotkey registered (and in Settings); FALSE, with the old one
+// registered and kept again, when another program holds it.
+BOOL ChangeBarHotKey(WORD wHotKey);
+// The message that another program holds the key.
+void TellHotKeyTaken(WORD wHotKey);
+// The hotkey came: the window that had the keyboard is remembered, the bar comes to the front
+// with its tab area and the keyboard mode starts (the caller puts the focus on a button).
+void TakeKeyboard(void);
+// While it is on, the focused button shows the focus mark and the tab area stays.
+BOOL IsKeyboardOn(void);
+// The mode ends where it is (an item started: its program takes the front by itself).
+void LeaveKeyboard(void);
+// Escape: the mode ends and the window that had the keyboard gets it back, when it is there.
+void GiveKeyboardBack(void);
+void ResetKeyboard(void);
+
 #endif
