@@ -36,16 +36,6 @@ struct DRAGSTATE {
 DRAGSTATE Drag;
 POINT ptPopup;          // where the last button menu opened, in screen coordinates
 
-WORD ShownSection(void)
-{
-    return Settings.wCurrentSection;
-}
-
-BOOL IsKeyHeld(int nKey)
-{
-    return (GetKeyState(nKey) & 0x8000) != 0;
-}
-
 int CursorY(void)
 {
     POINT pt;

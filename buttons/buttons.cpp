@@ -25,11 +25,6 @@ BUTTONVIEW aButtons[ZV_SECTION_ITEMS];
 RECT arcButtons[ZV_SECTION_ITEMS];    // where the layout put each button, in bar coordinates
 RECT arcWindows[ZV_SECTION_ITEMS];    // and its window
 
-WORD ShownSection(void)
-{
-    return Settings.wCurrentSection;
-}
-
 // The standard procedure back in place, then the window goes.
 void DestroyButton(WORD wIndex)
 {
@@ -108,11 +103,6 @@ void OnItemReleased(ITEM* lpItem)
         UnloadAddIn(lpItem);
 }
 
-BOOL IsShiftHeld(void)
-{
-    return (GetKeyState(VK_SHIFT) & 0x8000) != 0;
-}
-
 void ShowLoading(LPCSTR lpFile)
 {
     char szStatus[ZV_FIELD_MAX + 16];
@@ -157,7 +147,7 @@ void OnItemLineLoaded(const LOADEDLINE* lpLine, void*)
     const ITEMDEF& def = lpLine->def;
     if (ItemText(def.texts.szFile)[0] != '\0')
         ShowLoading(def.texts.szFile);
-    if (def.fAutoStart && lpLine->status == ZV_OK && !IsShiftHeld())
+    if (def.fAutoStart && lpLine->status == ZV_OK && !IsKeyHeld(VK_SHIFT))
         g_lpfnAutoStart(def.texts.szCom, def.texts.szFile, def.texts.szParam, def.texts.szDir,
                         def.wShow, def.fSeparate);
 }

@@ -7,7 +7,13 @@
 #include <windows.h>
 #include "host/host.h"
 #include "items/items.h"
+#include "settings/settings.h"
 #include "ui/ui.h"
+
+// The section whose buttons are shown.
+inline WORD ShownSection(void) { return Settings.wCurrentSection; }
+// Whether the key is down as this thread's messages see it.
+inline BOOL IsKeyHeld(int nKey) { return (GetKeyState(nKey) & 0x8000) != 0; }
 
 // ---- buttons.cpp: the button windows of the section shown ---------------------------
 // The window side of one button of the section shown, by the item's array position.

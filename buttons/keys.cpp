@@ -15,16 +15,6 @@
 
 namespace {
 
-WORD ShownSection(void)
-{
-    return Settings.wCurrentSection;
-}
-
-BOOL IsHeld(int nKey)
-{
-    return (GetKeyState(nKey) & 0x8000) != 0;
-}
-
 // The next item from lpFrom (not itself; NULL: from the end before the first), in the
 // direction asked, that is no spacer and has a button window; NULL when there is none.
 ITEM* NextKeyItem(ITEM* lpFrom, BOOL fDown)
@@ -93,7 +83,7 @@ BOOL OnSectionKey(UINT msg, WPARAM wParam)
 {
     if (msg != WM_KEYDOWN)
         return FALSE;
-    BOOL fCtrl = IsHeld(VK_CONTROL);
+    BOOL fCtrl = IsKeyHeld(VK_CONTROL);
     switch (wParam) {
     case VK_NEXT:
     case VK_PRIOR:
@@ -104,7 +94,7 @@ BOOL OnSectionKey(UINT msg, WPARAM wParam)
     case VK_TAB:
         if (!fCtrl)
             return FALSE;
-        SwitchByKey(!IsHeld(VK_SHIFT));
+        SwitchByKey(!IsKeyHeld(VK_SHIFT));
         return TRUE;
     case VK_ESCAPE:
         GiveKeyboardBack();
@@ -143,7 +133,7 @@ BOOL OnButtonKey(HWND hwnd, WORD wIndex, ITEM* lpItem, UINT msg, WPARAM wParam, 
         return wParam == VK_APPS;
     if (msg == WM_CHAR) {
         // Space is the button's own click.
-        if (wParam <= ' ' || wParam == 0x7F || IsHeld(VK_CONTROL))
+        if (wParam <= ' ' || wParam == 0x7F || IsKeyHeld(VK_CONTROL))
             return wParam != ' ';
         JumpToLetter(lpItem, (char)wParam);
         return TRUE;
@@ -154,7 +144,7 @@ BOOL OnButtonKey(HWND hwnd, WORD wIndex, ITEM* lpItem, UINT msg, WPARAM wParam, 
         return TRUE;
     RECT rc;
     GetClientRect(hwnd, &rc);
-    if ((wParam == VK_F10 && IsHeld(VK_SHIFT)) || wParam == VK_APPS) {
+    if ((wParam == VK_F10 && IsKeyHeld(VK_SHIFT)) || wParam == VK_APPS) {
         OpenButtonMenu(hwnd, wIndex, lpItem, rc.right / 2, rc.bottom / 2);
         return TRUE;
     }

@@ -317,11 +317,10 @@ BOOL FindCachedFace(LPCSTR lpPath, LPCSTR lpDir, int nIndex, FACE* lpFace)
 void StoreCachedFace(LPCSTR lpPath, LPCSTR lpDir, int nIndex, const FACE* lpFace)
 {
     WIN32_FILE_ATTRIBUTE_DATA data;
+    // The face was packed here; whether it unpacks is checked when it is read back.
     if (lpFace->lpBits == NULL ||
         !PackedSizeFits(lpFace->cbBits, lpFace->nWidth, lpFace->nHeight, lpFace->nPlanes,
                         lpFace->nBitsPixel) ||
-        !UnpacksWhole(lpFace->lpBits, lpFace->cbBits, lpFace->nWidth, lpFace->nHeight,
-                      lpFace->nPlanes, lpFace->nBitsPixel) ||
         !FileStamp(lpPath, &data))
         return;
     LoadCache();

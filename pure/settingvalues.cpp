@@ -1,6 +1,5 @@
 // What the values of the "Startup" section read as (settingvalues.h). Pure: no Win32 calls.
 #include "pure/settingvalues.h"
-#include <ctype.h>
 #include <stdio.h>
 #include <string.h>
 #include <string>
@@ -72,27 +71,17 @@ const struct { BYTE bFlag; const char* lpName; } kModifiers[] = {
 };
 const BYTE kVkF1 = 0x70, kVkF24 = 0x87;
 
-bool SameText(const char* lp, size_t cch, const char* lpName)
-{
-    if (strlen(lpName) != cch)
-        return false;
-    for (size_t i = 0; i < cch; i++)
-        if (toupper((unsigned char)lp[i]) != toupper((unsigned char)lpName[i]))
-            return false;
-    return true;
-}
-
 // A key's name: its code, or 0 when it is none.
-BYTE KeyFromName(const char* lp, size_t cch)
+BYTE KeyFromName(LPCSTR lp)
 {
-    if (cch == 1 && isalnum((unsigned char)lp[0]) && (unsigned char)lp[0] < 0x80)
-        return (BYTE)toupper((unsigned char)lp[0]);
+    size_t cch = strlen(lp);
+    char ch = LowerAscii(lp[0]);
+    if (cch == 1 && ((ch >= 'a' && ch <= 'z') || (ch >= '0' && ch <= '9')))
+        return (BYTE)(ch >= 'a' ? ch - 'a' + 'A' : ch);
+    bool fCode = ch == '#', fFunction = ch == 'f';
+    if (cch < 2 || cch > 4 || (!fCode && !fFunction))
+        return 0;
     unsigned n = 0;
-    bool fCode = cch >= 2 && lp[0] == '#', fFunction = cch >= 2 && toupper((unsigned char)lp[0]) == 'F';
-    if (!fCode && !fFunction)
-        return 0;
-    if (cch > 4)
-        return 0;
     for (size_t i = 1; i < cch; i++) {
         if (lp[i] < '0' || lp[i] > '9')
             return 0;
@@ -134,35 +123,35 @@ BOOL ParseHotKeyText(LPCSTR lpText, WORD* pwHotKey)
     if (lpText == NULL)
         return FALSE;
     BYTE bMods = 0, bKey = 0;
-    const char* p = lpText;
-    for (;;) {
+    for (const char* p = lpText;;) {
+        // The part up to the next '+', without the spaces around it; one too long is no name.
         const char* lpEnd = strchr(p, '+');
         size_t cch = lpEnd != NULL ? (size_t)(lpEnd - p) : strlen(p);
-        const char* lpPart = p;
-        while (cch > 0 && *lpPart == ' ') {
-            lpPart++;
+        while (cch > 0 && *p == ' ') {
+            p++;
             cch--;
         }
-        while (cch > 0 && lpPart[cch - 1] == ' ')
+        while (cch > 0 && p[cch - 1] == ' ')
             cch--;
-        if (lpEnd == NULL && bMods == 0 && SameText(lpPart, cch, "None")) {
+        char szPart[ZV_HOTKEY_TEXT];
+        if (cch >= sizeof(szPart))
+            return FALSE;
+        memcpy(szPart, p, cch);
+        szPart[cch] = '\0';
+        if (lpEnd == NULL && bMods == 0 && SameTextNoCase(szPart, "None")) {
             *pwHotKey = 0;
             return TRUE;
         }
         BYTE bFlag = 0;
         for (const auto& m : kModifiers)
-            if (SameText(lpPart, cch, m.lpName))
+            if (SameTextNoCase(szPart, m.lpName))
                 bFlag = m.bFlag;
-        if (bFlag != 0) {
-            if ((bMods & bFlag) || bKey != 0)
-                return FALSE;
-            bMods |= bFlag;
-        } else {
-            BYTE b = KeyFromName(lpPart, cch);
-            if (b == 0 || bKey != 0)
-                return FALSE;
+        BYTE b = bFlag == 0 ? KeyFromName(szPart) : 0;
+        if ((bFlag != 0 && ((bMods & bFlag) || bKey != 0)) || (bFlag == 0 && (b == 0 || bKey != 0)))
+            return FALSE;
+        bMods |= bFlag;
+        if (b != 0)
             bKey = b;
-        }
         if (lpEnd == NULL)
             break;
         p = lpEnd + 1;

@@ -72,11 +72,13 @@ ring_on() {
 }
 started() { [ "$(starts)" -ge "$1" ]; }
 record_has() { tr -d '\r' <"$RECORD" 2>/dev/null | grep -q "^cmdline=.*$1"; }
-# give_target: a click on the other program's window gives it the keyboard.
-give_target() {
+# give_target: a click on the other program's window (zvwindows puts it at 40,40, 240 by
+# 120) gives it the keyboard.
+click_target() {
     xdotool mousemove 150 90 click 1 mousemove $AWAY_X $AWAY_Y
-    wait_for 10 "the other program's window has the keyboard" fore_is "$TARGET"
+    fore_is "$TARGET"
 }
+give_target() { wait_for 10 "the other program's window has the keyboard" click_target; }
 hotkey() {
     xdotool key "$1"
     wait_for 10 "$2: the bar has the keyboard" fore_is "$BAR_CLASS"
@@ -96,8 +98,11 @@ printf '%s\r\n' \
     '[Section2]' "ITEM0=$(item echo)" 'ITEM1=!' '[Section3]' 'ITEM0=!' '[Section4]' 'ITEM0=!' >"$INI"
 export ZVPROBE_OUT="$RECORD_W" ZVPROBE_LOG="$STARTLOG_W" ZVPROBE_MS=30000
 
-wine "$ZV_BIN/zvwindows.exe" -ms 600000 -w "$TARGET" "Keyboard target" >>"$OUT/zvwindows.log" 2>&1 </dev/null &
+READY_W=$(wine winepath -w "$OUT/target.txt" 2>/dev/null </dev/null | tr -d '\r')
+wine "$ZV_BIN/zvwindows.exe" -ready "$READY_W" -ms 600000 -w "$TARGET" "Keyboard target" \
+    >>"$OUT/zvwindows.log" 2>&1 </dev/null &
 WINDOWS_PID=$!
+wait_for 30 "the other program's window shown" test -s "$OUT/target.txt" || give_up
 xdotool mousemove $AWAY_X $AWAY_Y
 start_bar "with four items"
 wait_for 20 "the bar at the right edge, its tab area hidden" bar_narrow || give_up
