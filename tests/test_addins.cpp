@@ -900,6 +900,9 @@ TEST_F(AddInTest, AnAddInStillInsideACallIsNotEnteredAgain)
             nBoxerTicksAtSecond = CallsOf("boxer.kpx", "KPXCommand 2").size();
             fRepaintAfter = GetUpdateRect(Button(p), NULL, FALSE) ||
                             StartsAny(CallsOf("boxer.kpx"), "KPXPaint");
+            // No tick after this one: a tick still due could show a third box before the
+            // wait below looks (ticks pile up on a loaded machine).
+            KillTimer(App.hwndBar, ZV_BAR_TIMER);
             CloseBox(boxes[0]);
             nClosed = 2;
         }
