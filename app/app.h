@@ -11,11 +11,18 @@
 #define ZV_MODULE_PATTERN  "ZORUVUSB.%03d"
 #define ZV_BAR_TIMER       1
 #define ZV_BAR_TIMER_MS    1000
+// A change to what ZORUVU.INI keeps starts a save this long after it (changes that come
+// meanwhile go with it): on the disk within two seconds.
+#define ZV_SAVE_TIMER      4
+#define ZV_SAVE_TIMER_MS   500
+// The one bar of a session holds this mutex (the session's namespace) for its whole run.
+#define ZV_BAR_MUTEX       "Local\\KOVPellikBar.ZORUVU"
 
 // Posted to the bar: a save did not reach ZORUVU.INI and the user is to be told.
 #define ZV_WM_SAVENOTICE   (WM_APP + 1)
 #define ZV_WM_DPICHANGED   0x02E0     // WM_DPICHANGED: not in every SDK's headers
 #define ZV_WM_HOTKEYTAKEN  (WM_APP + 4)   // start-up found the hotkey held: tell the user
+#define ZV_WM_INISAVED     (WM_APP + 5)   // the save thread ended a save: take its result
 
 // startup.cpp
 // Hooks for a program built around the bar's code (the benchmark's ZVBENCH.EXE sets them
@@ -30,13 +37,19 @@ int  RunBar(HINSTANCE hInstance, int argc, char** argv);
 // What a crash of the bar's process does before the process goes: the edge is given back.
 LONG WINAPI OnBarCrash(EXCEPTION_POINTERS* lpInfo);
 BOOL ArgsDisable3D(int argc, char** argv);
-// Saves that did not reach ZORUVU.INI: the notice waiting to be shown (ZV_WM_SAVENOTICE, the
-// bar's tick); the periodic retry (the bar's tick); a save as the bar closes, repeated while
-// the user asks to try again. ResetSaveNotice forgets what was told (tests).
+// Saves of ZORUVU.INI: a save did not reach the file, another program had changed what the bar
+// changed, a legacy file could not be converted: each is told once, from the message loop
+// (ZV_WM_SAVENOTICE, the bar's tick). A failed save is tried again every half minute (the
+// bar's tick). As the bar closes everything is saved, again while the user asks to try again,
+// and nothing after that. ResetSaveNotice forgets what was told (tests).
 void ShowSaveNotice(void);
 void RetryFailedSave(void);
-ZVSTATUS SaveBeforeExit(ZVSTATUS (*lpfnSave)(void));
+ZVSTATUS SaveBeforeExit(void);
 void ResetSaveNotice(void);
+// The store's listeners as the running bar sets them (tests that run the bar's window use
+// them too): a change starts the save timer; the save thread's end reaches the bar as
+// ZV_WM_INISAVED.
+void ListenToIniSaves(void);
 
 // mainwnd.cpp
 // A message the bar's window procedure does not know goes to this hook when it is set

@@ -27,14 +27,14 @@ BARMESSAGEPROC g_lpfnBarMessage;
 static void OnClose(HWND hwnd)
 {
     RemoveAppBar();
-    SaveBeforeExit(SaveItems);
+    // Everything is saved, and nothing after: the section released below is not the layout.
+    SaveBeforeExit();
     KillTimer(hwnd, ZV_BAR_TIMER);
     KillTimer(hwnd, ZV_TASK_TIMER);
     KillTimer(hwnd, ZV_NAME_TIMER);
+    KillTimer(hwnd, ZV_SAVE_TIMER);
     NotifyAdjustMinMax(0);
     DeleteTabObjects();
-    // The items were saved above and nothing since has changed them: saving them a second
-    // time would only rewrite the same lines.
     ClearSection(Settings.wCurrentSection);
 }
 
@@ -54,8 +54,9 @@ void AddStartedProgram(LPCSTR lpFile)
 {
     ZVSTATUS status = AddHistoryItem(lpFile, "");
     ReportItemRefusal(status);
+    // Saved with the next save, off this thread (within two seconds).
     if (status == ZV_OK)
-        SaveItems();
+        SaveHistory();
     if (status == ZV_OK && Settings.wCurrentSection == ZV_HISTORY_SECTION && App.hwndBar != NULL)
         PostMessageA(App.hwndBar, WM_COMMAND, IDM_REBUILD, 0);
 }
@@ -139,6 +140,7 @@ void ShowSectionMenu(HWND hwnd, int x, int y)
     UINT uShown = Settings.wCurrentSection == ZV_TASK_SECTION ? IDM_TASKS
                                                               : IDM_SECTION1 + Settings.wCurrentSection;
     EnableMenuItem(hMenu, uShown, MF_BYCOMMAND | MF_GRAYED);
+    PrepareChangeEntries(GetSubMenu(hMenu, 0));
     TrackPopupMenu(GetSubMenu(hMenu, 0), 0, pt.x, pt.y, 0, hwnd, NULL);
     DestroyMenu(hMenu);
 }
@@ -151,8 +153,10 @@ static void AddSpacerItem(void)
     def.nIconSize = Settings.nDxpIcon;
     ZVSTATUS status = AddItem(Settings.wCurrentSection, &def);
     ReportItemRefusal(status);
-    if (status == ZV_OK)
+    if (status == ZV_OK) {
         RebuildButtons();
+        NoteItemsChanged(CHANGE_NEWSPACER);
+    }
 }
 
 static void OnDropFiles(HWND hwnd, HDROP hDrop)
@@ -204,7 +208,6 @@ static void OnTimerTick(HWND hwnd)
         KeepAppBar();
     // Starts whose programs are idle or ended give back their process handles.
     CheckStarts();
-    WritePendingSettings();
     RetryFailedSave();
     ShowSaveNotice();
 }
@@ -219,7 +222,7 @@ static void RedockBar(void)
     LayoutItems();
     RepaintBar();
     NotifyAdjustMinMax(Settings.fAdjustMinMax ? 1 : 0);
-    WriteSettingsSoon();
+    WriteSettings();
 }
 
 // The hotkey: the bar takes the keyboard, with the focus on its first button; pressed again
@@ -298,7 +301,12 @@ static void OnCommand(HWND hwnd, WORD wCmd)
     case IDM_TASKS:      SwitchSection(ZV_TASK_SECTION); break;
     case IDM_HISTNOTIFY: OnHistoryNotify(); break;
     case IDM_ASKMINMAX:  NotifyAdjustMinMax(Settings.fAdjustMinMax ? 1 : 0); break;
-    default:             break;
+    case IDM_UNDO:       TakeBackChange(FALSE); break;
+    case IDM_REDO:       TakeBackChange(TRUE); break;
+    default:
+        if (wCmd >= IDM_RESTORE_FIRST && wCmd <= IDM_RESTORE_LAST)
+            RestoreLayout((WORD)(wCmd - IDM_RESTORE_FIRST));
+        break;
     }
 }
 
@@ -344,13 +352,17 @@ LRESULT CALLBACK MainWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
         OnClose(hwnd);
         break;
     case WM_QUERYENDSESSION:
-        SaveItems();
         WriteSettings();
+        SaveIniNow();
         break;
     case WM_ENDSESSION:
+        // The session may end without another message: everything is saved now. Nothing is
+        // released: a notice posted by any program, or an end that does not come, leaves the
+        // bar running as it was.
         if (wParam) {
             RemoveAppBar();
-            SaveAndClearSection();
+            WriteSettings();
+            SaveIniNow();
         }
         break;
     case WM_DRAWITEM:
@@ -366,7 +378,10 @@ LRESULT CALLBACK MainWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
         OnCommand(hwnd, LOWORD(wParam));
         break;
     case WM_TIMER:
-        if (wParam == ZV_TASK_TIMER)
+        if (wParam == ZV_SAVE_TIMER) {
+            KillTimer(hwnd, ZV_SAVE_TIMER);
+            StartIniSave();
+        } else if (wParam == ZV_TASK_TIMER)
             FollowTaskList();
         else if (wParam == ZV_NAME_TIMER)
             NameButtonWindows();
@@ -395,6 +410,9 @@ LRESULT CALLBACK MainWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
         return 0;
     case ZV_WM_SAVENOTICE:
         ShowSaveNotice();
+        return 0;
+    case ZV_WM_INISAVED:
+        FinishIniSave();
         return 0;
     case ZV_WM_TABDROP:
         OnTabDrop(hwnd, (HDROP)wParam, (WORD)lParam);
@@ -429,7 +447,7 @@ LRESULT CALLBACK MainWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
         break;
     case WM_LBUTTONUP:
         if (Geometry.fDragging)
-            WriteSettingsSoon();
+            WriteSettings();
         EndBarDrag();
         return 0;
     default: {

@@ -9,6 +9,7 @@
 #include "ui/ui.h"
 #include "resource.h"
 #include <stdio.h>
+#include <string>
 
 BARIDLEPROC g_lpfnBarIdle;
 
@@ -106,7 +107,7 @@ static void RunMessageLoop(void)
     }
 }
 
-// ---- saves that do not reach ZORUVU.INI ------------------------------------------------------
+// ---- saves of ZORUVU.INI ------------------------------------------------------------------
 // The user is told once, from the message loop rather than from inside whatever saved, and
 // again only after a save has reached the file since. The changes stay in memory and are
 // saved again every half minute, and as the bar closes, where the user may make room and try
@@ -115,11 +116,20 @@ static void RunMessageLoop(void)
 static BOOL fSaveFailureTold;
 static BOOL fSaveNoticeDue;
 static DWORD dwLastSaveTry;
+static std::string strOtherWriterCopy;    // to be told: another program's version kept here
+static BOOL fOtherWriterTold;
+static BOOL fLegacyNoticeDue;
 
-static void OnIniSaved(ZVSTATUS status)
+static void OnIniSaved(const INISAVENOTE* lpNote)
 {
     dwLastSaveTry = GetTickCount();
-    if (status == ZV_OK) {
+    if (lpNote->fOtherWriter && !fOtherWriterTold) {
+        fOtherWriterTold = TRUE;
+        strOtherWriterCopy = lpNote->strOtherCopy.empty() ? std::string("-") : lpNote->strOtherCopy;
+        if (App.hwndBar != NULL)
+            PostMessageA(App.hwndBar, ZV_WM_SAVENOTICE, 0, 0);
+    }
+    if (lpNote->status == ZV_OK) {
         fSaveFailureTold = FALSE;
         fSaveNoticeDue = FALSE;
         return;
@@ -132,10 +142,42 @@ static void OnIniSaved(ZVSTATUS status)
         PostMessageA(App.hwndBar, ZV_WM_SAVENOTICE, 0, 0);
 }
 
+static void OnIniDue(void)
+{
+    if (App.hwndBar != NULL)
+        SetTimer(App.hwndBar, ZV_SAVE_TIMER, ZV_SAVE_TIMER_MS, NULL);
+}
+
+// Called on the save thread: only a message crosses to the bar.
+static void OnIniSaveDone(void)
+{
+    HWND hwnd = App.hwndBar;
+    if (hwnd != NULL)
+        PostMessageA(hwnd, ZV_WM_INISAVED, 0, 0);
+}
+
+void ListenToIniSaves(void)
+{
+    SetIniListeners(OnIniDue, OnIniSaveDone, OnIniSaved);
+}
+
 void ShowSaveNotice(void)
 {
     // Another box is up: the bar's next tick tries again.
-    if (!fSaveNoticeDue || IsMessageBoxUp())
+    if (IsMessageBoxUp())
+        return;
+    if (fLegacyNoticeDue) {
+        fLegacyNoticeDue = FALSE;
+        StringMessageBox(NULL, MB_OK | MB_ICONINFORMATION, IDS_INI_LEGACY_BESIDE);
+        return;
+    }
+    if (!strOtherWriterCopy.empty()) {
+        std::string copy;
+        copy.swap(strOtherWriterCopy);
+        NameMessageBox(MB_OK | MB_ICONINFORMATION, IDS_INI_OTHER_WRITER, WideText(copy.c_str()).c_str());
+        return;
+    }
+    if (!fSaveNoticeDue)
         return;
     fSaveNoticeDue = FALSE;
     StringMessageBox(NULL, MB_OK | MB_ICONEXCLAMATION, IDS_INI_NOT_SAVED);
@@ -143,21 +185,26 @@ void ShowSaveNotice(void)
 
 void RetryFailedSave(void)
 {
-    if (!IsIniSaveFailing() || AreSavesHeld() || GetTickCount() - dwLastSaveTry < ZV_SAVE_RETRY_MS)
+    if (!IsIniSaveFailing() || GetTickCount() - dwLastSaveTry < ZV_SAVE_RETRY_MS)
         return;
-    SaveItems();
-    WriteSettings();
+    dwLastSaveTry = GetTickCount();
+    StartIniSave();
 }
 
-ZVSTATUS SaveBeforeExit(ZVSTATUS (*lpfnSave)(void))
+ZVSTATUS SaveBeforeExit(void)
 {
+    if (AreIniSavesClosed())
+        return ZV_OK;
     ZVSTATUS status;
+    WriteSettings();
     // The notice of the running bar would only repeat what this box asks.
     fSaveNoticeDue = FALSE;
-    while ((status = lpfnSave()) != ZV_OK &&
+    while ((status = SaveIniNow()) != ZV_OK &&
            StringMessageBox(NULL, MB_RETRYCANCEL | MB_ICONEXCLAMATION, IDS_INI_NOT_SAVED_EXIT) == IDRETRY)
         fSaveNoticeDue = FALSE;
     fSaveNoticeDue = FALSE;
+    // What the bar releases from now on is not the user's layout: nothing more is saved.
+    CloseIniSaves();
     return status;
 }
 
@@ -166,29 +213,65 @@ void ResetSaveNotice(void)
     fSaveFailureTold = FALSE;
     fSaveNoticeDue = FALSE;
     dwLastSaveTry = 0;
+    strOtherWriterCopy.clear();
+    fOtherWriterTold = FALSE;
+    fLegacyNoticeDue = FALSE;
 }
 
-// ZORUVU.INI held for reading while the settings and items load. A file another program
-// holds (a backup or virus scanner at logon) is waited for a while; then the user chooses
-// between trying again and a run that leaves the file alone and keeps its own changes in
-// ZORUVU.NEW. Never a run that takes the file for an empty one: its first save would write
-// empty sections over every item.
+// ZORUVU.INI read once while the settings and items load. A file another program holds (a
+// backup or virus scanner at logon) is waited for a while; then the user chooses between
+// trying again and a run that leaves the file alone and keeps its own changes in ZORUVU.NEW.
+// Never a run that takes the file for an empty one: its first save would write empty sections
+// over every item. The changes of such an earlier run are offered to be taken in.
 static void OpenSettingsFile(void)
 {
-    while (HoldIniForReading(ZV_INI_WAIT_MS) == ZV_FILE_BUSY) {
+    while (OpenIni(ZV_INI_WAIT_MS) == ZV_FILE_BUSY) {
         if (StringMessageBox(NULL, MB_RETRYCANCEL | MB_ICONEXCLAMATION, IDS_INI_BUSY) != IDRETRY) {
-            UseIniBeside();
-            HoldIniForReading(0);
+            OpenIniBeside();
             return;
         }
     }
+    fLegacyNoticeDue = IniOpenNotice() == INI_NOTE_LEGACY_BESIDE;
+    SYSTEMTIME st;
+    if (!HasBesideChanges(&st))
+        return;
+    WCHAR szDate[64] = L"", szTime[64] = L"", szWhen[140];
+    GetDateFormatW(LOCALE_USER_DEFAULT, DATE_LONGDATE, &st, NULL, szDate, ARRAYSIZE(szDate));
+    GetTimeFormatW(LOCALE_USER_DEFAULT, TIME_NOSECONDS, &st, NULL, szTime, ARRAYSIZE(szTime));
+    _snwprintf(szWhen, ARRAYSIZE(szWhen), L"%ls %ls", szDate, szTime);
+    szWhen[ARRAYSIZE(szWhen) - 1] = L'\0';
+    TakeBesideChanges(NameMessageBox(MB_YESNO | MB_ICONQUESTION, IDS_INI_NEW_OFFER, szWhen) == IDYES);
+}
+
+// Another bar of this session holds the mutex: it comes to the front (once its window is
+// there: it may be starting at this very moment) and this start ends.
+static HANDLE TakeBarMutex(void)
+{
+    HANDLE hMutex = CreateMutexA(NULL, FALSE, ZV_BAR_MUTEX);
+    DWORD dwError = GetLastError();
+    if (hMutex != NULL && dwError != ERROR_ALREADY_EXISTS)
+        return hMutex;
+    if (hMutex != NULL)
+        CloseHandle(hMutex);
+    HWND hwndOther = NULL;
+    for (DWORD dwStart = GetTickCount(); hwndOther == NULL && GetTickCount() - dwStart < 10000;) {
+        hwndOther = FindWindowA(ZV_BAR_CLASS, NULL);
+        if (hwndOther == NULL)
+            Sleep(50);
+    }
+    WarningBeep();
+    if (hwndOther != NULL) {
+        SetForegroundWindow(hwndOther);
+        SetFocus(hwndOther);
+    }
+    return NULL;
 }
 
 // After the loop: everything that used the module's resources is gone before it is freed.
 static void ShutDown(void)
 {
     StopTaskHook();
-    SaveBeforeExit(RewriteSettings);
+    SaveBeforeExit();
     SaveFaceCache();
     ReleaseFacePainter();
     if (App.hbmIconFace != NULL)
@@ -236,8 +319,16 @@ LONG WINAPI OnBarCrash(EXCEPTION_POINTERS* lpInfo)
 {
     // The shell would keep the edge reserved for a bar that is gone.
     RemoveAppBar();
+    // What the user arranged since the last save reaches the file.
+    ZvTrace("crash: exception %08lx at %p", lpInfo != NULL && lpInfo->ExceptionRecord != NULL
+            ? (unsigned long)lpInfo->ExceptionRecord->ExceptionCode : 0ul,
+            lpInfo != NULL && lpInfo->ExceptionRecord != NULL
+            ? lpInfo->ExceptionRecord->ExceptionAddress : NULL);
+    SaveIniFromCrash();
     return lpfnCrashBefore != NULL ? lpfnCrashBefore(lpInfo) : EXCEPTION_CONTINUE_SEARCH;
 }
+
+static int RunOneBar(int argc, char** argv);
 
 // The whole life of the bar. Every early stop returns 0 and leaves what was acquired so far
 // to the end of the process.
@@ -248,10 +339,10 @@ int RunBar(HINSTANCE hInstance, int argc, char** argv)
         lpfnCrashBefore = lpfnBefore;
     ResetAppState();
     ResetKeyboard();
-    ResetIniFile();
+    ResetIni();
+    ResetItemStore();
+    ResetUndo();
     ResetSaveNotice();
-    SetIniSaveListener(OnIniSaved);
-    HoldSaves(TRUE);
     App.hInstance = hInstance;
     App.lpScratch = AllocLockedBuffer(&App.hScratch);
     App.lpRunDir = AllocLockedBuffer(&App.hRunDir);
@@ -260,13 +351,18 @@ int RunBar(HINSTANCE hInstance, int argc, char** argv)
         return 0;
     }
 
-    HWND hwndOther = FindWindowA(ZV_BAR_CLASS, NULL);
-    if (hwndOther != NULL) {
-        WarningBeep();
-        SetFocus(hwndOther);
+    HANDLE hMutex = TakeBarMutex();
+    if (hMutex == NULL)
         return 0;
-    }
+    int nResult = RunOneBar(argc, argv);
+    CloseHandle(hMutex);
+    return nResult;
+}
 
+// The bar's start-up, loop and shutdown, for the one bar of the session.
+static int RunOneBar(int argc, char** argv)
+{
+    HINSTANCE hInstance = App.hInstance;
     LoadModule();
     if (App.hModule == NULL)
         return 0;
@@ -276,6 +372,8 @@ int RunBar(HINSTANCE hInstance, int argc, char** argv)
     ReadSettings();
     if (ArgsDisable3D(argc, argv))
         Settings.fUse3DControl = FALSE;
+    // The settings as read are the bar's version of the "Startup" keys from here on.
+    WriteSettings();
     if (Settings.fUse3DControl)
         Settings.fUse3DControl = LoadCtl3d(hInstance);
 
@@ -296,7 +394,6 @@ int RunBar(HINSTANCE hInstance, int argc, char** argv)
 
     PrepareTabOffset();
     InitItems();
-    ReleaseIniHold();
     CreateStatusBar();
     PlaceBar();
     CreateTabs();
@@ -306,14 +403,20 @@ int RunBar(HINSTANCE hInstance, int argc, char** argv)
         App.hwndLogo = NULL;
     }
     SetTimer(App.hwndBar, ZV_BAR_TIMER, ZV_BAR_TIMER_MS, NULL);
-    HoldSaves(FALSE);
+    // Saves start once the loop turns; what start-up changed (the file in the bar's form, a
+    // run beside taken in) is saved then.
+    ListenToIniSaves();
+    if (IsIniDue())
+        SetTimer(App.hwndBar, ZV_SAVE_TIMER, ZV_SAVE_TIMER_MS, NULL);
     // Told once the bar is up and taking messages.
     if (!RegisterBarHotKey())
         PostMessageA(App.hwndBar, ZV_WM_HOTKEYTAKEN, 0, 0);
+    if (fLegacyNoticeDue)
+        PostMessageA(App.hwndBar, ZV_WM_SAVENOTICE, 0, 0);
 
     RunMessageLoop();
     ShutDown();
-    SetIniSaveListener(NULL);
+    SetIniListeners(NULL, NULL, NULL);
     return 0;
 }
 

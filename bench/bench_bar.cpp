@@ -12,7 +12,7 @@
 // ZORUVU.EXE with the probe that answers these questions (zvbench.cpp).
 #include "app/app.h"
 #include "items/items.h"
-#include "settings/profile.h"
+#include "persist/persist.h"
 #include "bench/timing.h"
 #include "resource.h"
 #include <psapi.h>

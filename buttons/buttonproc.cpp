@@ -109,6 +109,7 @@ namespace {
 void EndDrag(void)
 {
     WORD wIndex = Drag.wIndex;
+    BOOL fCopy = Drag.fCopy;
     int y = CursorY() - Drag.nOffset;
     StopDragging();
     ITEM* lpAnchor = NULL;
@@ -116,7 +117,7 @@ void EndDrag(void)
         MoveItem(lpAnchor, GetUsedItem(ShownSection(), wIndex));
     LayoutItems();
     RepaintBar();
-    SaveItems();
+    NoteItemsChanged(fCopy ? CHANGE_COPY : CHANGE_MOVE);
 }
 
 // Escape, or another window taking the capture: the button goes back to its place and
@@ -291,7 +292,7 @@ void CopyToSection(WORD wIndex, const ITEM* lpItem, WORD wTo)
     ReportItemRefusal(status);
     // Kept at once, as every other change the user makes to a section.
     if (status == ZV_OK)
-        SaveItems();
+        NoteItemsChanged(CHANGE_COPYTO);
 }
 
 // Both sections as they were when the other one cannot take the item.
@@ -305,7 +306,7 @@ void MoveToSection(WORD wIndex, WORD wTo)
     }
     DeleteItem(wFrom, wIndex);
     RebuildButtons();
-    SaveItems();
+    NoteItemsChanged(CHANGE_MOVETO);
 }
 
 // The menus belong to the button. After a delete or a move the button's window is gone:
@@ -327,14 +328,14 @@ void OnCommand(HWND hwnd, WORD wIndex, ITEM* lpItem, WORD wCmd)
         ReportItemRefusal(status);
         if (status == ZV_OK) {
             RebuildButtons();
-            SaveItems();
+            NoteItemsChanged(CHANGE_COPY);
         }
         break;
     }
     case IDM_BTN_DELETE:
         DeleteItem(wSection, wIndex);
         RebuildButtons();
-        SaveItems();
+        NoteItemsChanged(CHANGE_DELETE);
         break;
     case IDM_BTN_PROPERTIES:
         if (IsUserSection(wSection))

@@ -274,7 +274,7 @@ void SwitchSection(WORD wSection)
         DeleteItemHandles();
         Settings.wCurrentSection = wSection;
         BuildTaskList();
-        WriteSettingsSoon();
+        WriteSettings();
         return;
     }
     WORD wFrom = ShownSection();
@@ -290,13 +290,7 @@ void SwitchSection(WORD wSection)
     Settings.wCurrentSection = wSection;
     RebuildButtons();
     SetCursor(LoadCursorA(NULL, (LPCSTR)IDC_ARROW));
-    WriteSettingsSoon();
-}
-
-void SaveAndClearSection(void)
-{
-    SaveItems();
-    ClearSection(ShownSection());
+    WriteSettings();
 }
 
 void LayoutItems(void)
@@ -330,20 +324,21 @@ void OpenItemProperties(WORD wIndex, BOOL fNewItem)
     PropContext.fNewItem = fNewItem;
     PropContext.fAddIn = FALSE;
     if (fNewItem) {
-        if (BarDialogBox(ZV_PROP_TEMPLATE, PropDlgProc, 0) == PROPDLG_CHANGED)
+        // A new item is kept at once, as every other change of a section.
+        if (BarDialogBox(ZV_PROP_TEMPLATE, PropDlgProc, 0) == PROPDLG_CHANGED) {
             RebuildButtons();
+            NoteItemsChanged(CHANGE_NEWITEM);
+        }
         return;
     }
     if (IsAddInItem(p)) {
         PropContext.fAddIn = TRUE;
         BarDialogBox(ZV_ADDINABOUT_TEMPLATE, AddInAboutDlgProc, 0);
         RebuildButtons();
-        SaveItems();
-    } else {
-        if (BarDialogBox(ZV_PROP_TEMPLATE, PropDlgProc, 0) == PROPDLG_CHANGED)
-            RebuildButtons();
-        SaveItems();
+    } else if (BarDialogBox(ZV_PROP_TEMPLATE, PropDlgProc, 0) == PROPDLG_CHANGED) {
+        RebuildButtons();
     }
+    NoteItemsChanged(CHANGE_PROPERTIES);
 }
 
 void OpenNewAddIn(void)
@@ -353,6 +348,8 @@ void OpenNewAddIn(void)
     PropContext.wIndex = 0;
     PropContext.fNewItem = TRUE;
     PropContext.fAddIn = TRUE;
-    if (BarDialogBox(ZV_PROPADDIN_TEMPLATE, PropDlgProc, 0) == PROPDLG_CHANGED)
+    if (BarDialogBox(ZV_PROPADDIN_TEMPLATE, PropDlgProc, 0) == PROPDLG_CHANGED) {
         RebuildButtons();
+        NoteItemsChanged(CHANGE_NEWADDIN);
+    }
 }

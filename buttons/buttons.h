@@ -91,6 +91,17 @@ ZVSTATUS LaunchItem(WORD wIndex, WORD wMode);
 // items to the section shown. A handle that is not a drop block (IsDropBlock) is ignored.
 void  DropFilesOnBar(HWND hwnd, HDROP hDrop, BOOL fAddOnly);
 
+// ---- changes.cpp: taking changes back ------------------------------------------------
+// The section menu's "Undo <what>", "Redo <what>" and "Restore Layout" entries as they stand
+// now (the menu is the loaded one's submenu 0).
+void  PrepareChangeEntries(HMENU hMenu);
+// Undo (or redo) of the last change to the user sections: the buttons made again, the file
+// saved at once. A beep when there is nothing to take back or a drag or menu is under way.
+void  TakeBackChange(BOOL fRedo);
+// The user sections from the dated copy the menu last showed at that place (an undoable
+// change); the module's message when the copy cannot be read.
+void  RestoreLayout(WORD wCopy);
+
 // ---- buttonproc.cpp -----------------------------------------------------------------
 // Where a button of the section dropped with its top at y (bar client coordinates) goes in
 // the list, each button's place read from arcButtons (by array position): after the item

@@ -169,6 +169,6 @@ void DropFilesOnBar(HWND hwnd, HDROP hDrop, BOOL fAddOnly)
     ShellDragFinish(hDrop);
     // New items are kept at once, as every other change of a section is.
     if (fAdded)
-        SaveItems();
+        NoteItemsChanged(CHANGE_DROP);
     RebuildButtons();
 }

@@ -3,7 +3,8 @@
 // Up and Down move it over spacers, Home and End go to the ends, a letter goes to the next item
 // whose description starts with it; Enter clicks the button, Shift+F10 and the menu key open
 // its menu, Alt+Enter its properties, Delete deletes a user section's item; Ctrl+Page Up and
-// Ctrl+Page Down (Ctrl+Tab, Ctrl+Shift+Tab) switch sections; Escape gives the keyboard back.
+// Ctrl+Page Down (Ctrl+Tab, Ctrl+Shift+Tab) switch sections; Ctrl+Z and Ctrl+Y take the last
+// change to the user sections back and do it again; Escape gives the keyboard back.
 #include "buttons/buttons.h"
 #include "addins/addins.h"
 #include "host/host.h"
@@ -98,6 +99,13 @@ BOOL OnSectionKey(UINT msg, WPARAM wParam)
         return TRUE;
     case VK_ESCAPE:
         GiveKeyboardBack();
+        return TRUE;
+    case 'Z':
+    case 'Y':
+        // Posted: the button that has the keyboard may be made anew by it.
+        if (!fCtrl)
+            return FALSE;
+        PostMessageA(App.hwndBar, WM_COMMAND, wParam == 'Z' ? IDM_UNDO : IDM_REDO, 0);
         return TRUE;
     default:
         return FALSE;

@@ -7,10 +7,10 @@
 set(RANKS
     kit 0
     pure 1
-    settings 2 items 3
-    host 4 faces 5 tasks 6 launch 7 addins 8
-    ui 9 dialogs 10 buttons 11
-    app 12)
+    persist 2 settings 3 items 4
+    host 5 faces 6 tasks 7 launch 8 addins 9
+    ui 10 dialogs 11 buttons 12
+    app 13)
 list(LENGTH RANKS n)
 math(EXPR last "${n} - 1")
 foreach(i RANGE 0 ${last} 2)

@@ -252,6 +252,8 @@ static BOOL StoreIconPage(HWND hDlg)
         Settings.wDxpBlank = (WORD)lBlank;
     BOOL fApply = IsChecked(hDlg, IDC_DEF_APPLYSIZE);
     SetIconSize((WORD)Settings.nDxpIcon, fApply);
+    if (fApply)
+        NoteItemsChanged(CHANGE_NONE);
     return fApply;
 }
 
@@ -429,7 +431,10 @@ static void RedoBar(void)
 // A shorter history takes effect at once: the oldest entries beyond it go.
 static void ApplyHistoryLimit(void)
 {
-    if (TrimHistory() && Settings.wCurrentSection == ZV_HISTORY_SECTION && lpHooks != NULL &&
+    if (!TrimHistory())
+        return;
+    SaveItems();
+    if (Settings.wCurrentSection == ZV_HISTORY_SECTION && lpHooks != NULL &&
         lpHooks->lpfnRebuildButtons != NULL)
         lpHooks->lpfnRebuildButtons();
 }

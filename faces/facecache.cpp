@@ -12,8 +12,9 @@
 // for and checked against the checksum its index entry holds and by unpacking it. A file
 // that does not read back exactly is ignored and made again at the next save; a face that
 // does not is dropped and extracted again.
-// Saving writes a working copy, forces it to disk and renames it over the file, as the INI
-// file is saved. The file holds at most ZV_FACECACHE_MAX entries, the most recently used
+// Saving goes through the safe write every file of the bar's takes (persist/persist.h). A save
+// cut short in place leaves bytes after the faces: the file does not read back exactly and is
+// made again, as any damaged one. The file holds at most ZV_FACECACHE_MAX entries, the most recently used
 // first.
 #include "faces/faces.h"
 #include "host/host.h"
@@ -27,7 +28,6 @@
 #include <vector>
 
 #define ZV_FACECACHE_FILE "ZORUVU.FAC"
-#define ZV_FACECACHE_WORK "ZORUVU.FA$"
 #define ZV_FACECACHE_MAX  512
 #define ZV_FACE_MAX_BITS  65536u
 #define ZV_FACECACHE_MAX_FILE (64u * 1024u * 1024u)
@@ -198,10 +198,8 @@ void LoadCache(void)
         return;
     fLoaded = TRUE;
     entries.clear();
-    char szPath[MAX_PATH];
-    if (!WindowsFolderPath(ZV_FACECACHE_FILE, szPath))
-        return;
-    HANDLE h = OpenCacheFile(szPath);
+    std::string path = IniFilePath(ZV_FACECACHE_FILE);
+    HANDLE h = OpenCacheFile(path.c_str());
     if (h == INVALID_HANDLE_VALUE)
         return;
     std::vector<CACHEENTRY> parsed;
@@ -393,27 +391,14 @@ BOOL SaveFaceCache(void)
     Append(&file, index.data(), index.size());
     Append(&file, faces.data(), faces.size());
 
-    char szPath[MAX_PATH], szWork[MAX_PATH];
-    if (!WindowsFolderPath(ZV_FACECACHE_FILE, szPath) || !WindowsFolderPath(ZV_FACECACHE_WORK, szWork))
-        return FALSE;
-    HANDLE h = CreateFileA(szWork, GENERIC_WRITE, 0, NULL, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL,
-                           NULL);
-    if (h == INVALID_HANDLE_VALUE)
-        return FALSE;
-    DWORD cbWritten = 0;
-    BOOL fOk = WriteFile(h, file.data(), (DWORD)file.size(), &cbWritten, NULL) &&
-               cbWritten == file.size() && FlushFileBuffers(h);
-    CloseHandle(h);
-    if (fOk) {
-        // The old file cannot be replaced while it is open. When it stays, it is unchanged:
-        // its entries read from it as before.
-        CloseCacheFile();
-        fOk = MoveFileExA(szWork, szPath, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
-        if (!fOk)
-            hFile = OpenCacheFile(szPath);
-    }
-    if (!fOk) {
-        DeleteFileA(szWork);
+    // The old file cannot be replaced while it is open. When it stays, it is unchanged: its
+    // entries read from it as before.
+    std::string path = IniFilePath(ZV_FACECACHE_FILE);
+    CloseCacheFile();
+    SAFEWRITE info = {};
+    if (WriteFileSafely(path.c_str(), std::string(file.begin(), file.end()), &info) != ZV_OK) {
+        ZvTrace("faces: %s not saved (error %lu)", path.c_str(), (unsigned long)info.dwError);
+        hFile = OpenCacheFile(path.c_str());
         return FALSE;
     }
     // The index is read again from the new file when a face is next asked for.

@@ -9,6 +9,7 @@
 #include <shellapi.h>
 #include "pure/status.h"
 #include "settings/settings.h"
+#include <string>
 
 #define ZV_BAR_CLASS       "ZORUvulikClass"
 #define ZV_DEFAULT_CAPTION "KOV Pellik for Windows"
@@ -111,6 +112,8 @@ BOOL MeasureAnsiText(HDC hdc, LPCSTR lpText, int cbText, SIZE* lpSize);
 // does not would reach the program with '?' in place of those characters, naming another
 // file or none.
 BOOL IsAnsiText(LPCWSTR lpWide);
+// A text of the ANSI code page, wide (for a name shown in a box or a menu).
+std::wstring WideText(LPCSTR lpText);
 
 // hookclient.cpp: the resource and hook module's three exports (a missing one is not called).
 void StartTaskHook(HWND hwndBar);

@@ -10,7 +10,8 @@
 #include "pure/status.h"
 #include "pure/itemdef.h"
 #include "pure/itemline.h"
-#include "settings/profile.h"
+#include <string>
+#include <vector>
 
 #define ZV_SECTION_ITEMS   64
 #define ZV_SECTIONS        6
@@ -171,14 +172,52 @@ struct LOADEDLINE {
     ZVSTATUS status;    // AddLoadedItem's answer, or ZV_LINE_TOO_LONG
 };
 typedef void (*LOADLINEPROC)(const LOADEDLINE* lpLine, void* lpContext);
-// Loads the four user sections; only the items of section wShown get their faces now.
+// Loads the four user sections and the history from the file start-up read (OpenIni); only
+// the items of section wShown get their faces now. The store as loaded is then the bar's
+// version of the lists and the point the undo list starts from.
 void  LoadItems(WORD wShown, LOADLINEPROC lpfnLine, void* lpContext);
-// The same, reading or writing each section key by key (PA_KEYBYKEY) or in one call
-// (PA_BULK, what LoadItems and SaveItems use).
-void  LoadItemsVia(PROFILEACCESS access, WORD wShown, LOADLINEPROC lpfnLine, void* lpContext);
-ZVSTATUS SaveItemsVia(PROFILEACCESS access);
-// ZV_OK, or ZV_NOT_SAVED when the file could not take the save: it is then as it was, and the
-// store, unchanged, is written whole by the next save.
+// The section's item lines in list order (a history entry no line can hold left out).
+void  FormatSectionLines(WORD wSection, std::vector<std::string>* pLines);
+// Appends an item for each line (faces now or left stale), telling the line procedure of
+// each; the last refusal, or ZV_OK.
+ZVSTATUS AddSectionLines(WORD wSection, const std::vector<std::string>& lines, BOOL fFaceNow,
+                         LOADLINEPROC lpfnLine, void* lpContext);
+// The store's lines become the bar's version of the file's item lists; the store saves them
+// within two seconds (persist/persist.h). Not a change the user can take back (the history, an
+// add-in's parameter).
 ZVSTATUS SaveItems(void);
+// The same for the history alone (a program seen starting).
+ZVSTATUS SaveHistory(void);
+
+// ---- undo.cpp: the last changes to the user sections, taken back and done again --------------
+// What a change was, for "Undo <what>".
+enum ITEMCHANGE {
+    CHANGE_NONE,            // not one to take back
+    CHANGE_NEWITEM, CHANGE_NEWSPACER, CHANGE_NEWADDIN, CHANGE_DELETE, CHANGE_MOVE,
+    CHANGE_MOVETO, CHANGE_COPY, CHANGE_COPYTO, CHANGE_DROP, CHANGE_PROPERTIES,
+    CHANGE_RESTORE,
+    CHANGE_KINDS
+};
+#define ZV_UNDO_MOST 20     // changes kept
+// SaveItems, and the user sections as they are now against what they were after the last
+// change: the sections that differ go on the undo list as one change of that kind (the redo
+// list is emptied). CHANGE_NONE only takes the sections as they are.
+ZVSTATUS NoteItemsChanged(ITEMCHANGE change);
+// The undo list starts from the sections as they are (after loading).
+void  StartUndo(void);
+void  RecordChange(ITEMCHANGE change);
+// The change the next undo or redo takes back or does again; CHANGE_NONE when there is none.
+ITEMCHANGE NextUndo(void);
+ITEMCHANGE NextRedo(void);
+// Puts the sections the change touched back as they were before it (after it, for a redo):
+// their items are made again from their lines (faces left stale); *pwSections: a bit for
+// each section touched. The store's lines go to the file's document (SaveItems). ZV_NO_ITEM
+// when there is nothing to take back.
+ZVSTATUS UndoChange(WORD* pwSections);
+ZVSTATUS RedoChange(WORD* pwSections);
+// The user sections in place of what they hold, from lists of item lines (a dated copy);
+// one change of the kind CHANGE_RESTORE. Sections whose bit is clear in wSections stay.
+ZVSTATUS ReplaceUserSections(const std::vector<std::vector<std::string>>& lists, WORD wSections);
+void  ResetUndo(void);
 
 #endif

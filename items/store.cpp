@@ -4,6 +4,7 @@
 // procedures others hand it: a new item's face (the face service), and the release of a
 // record (the button windows and the add-in host take theirs away first).
 #include "items/items.h"
+#include "pure/utf8.h"
 #include "pure/itemdef.h"
 #include "settings/settings.h"
 #include <stdio.h>
@@ -49,9 +50,11 @@ void LinkAfter(ITEM* lpAnchor, ITEM* lpItem)
     }
 }
 
+// Counted in characters: a long Japanese path is as long as it looks, not three times that.
 BOOL TooLong(LPCSTR lpText)
 {
-    return lstrlenA(ItemText(lpText)) > ZV_FIELD_MAX;
+    LPCSTR lp = ItemText(lpText);
+    return TextChars(lp, strlen(lp)) > ZV_FIELD_MAX;
 }
 
 BOOL HasComma(LPCSTR lpText)

@@ -58,6 +58,38 @@
 /* A name (dropped, typed in the run or properties dialog) with characters the ANSI code page
    of a system without UTF-8 cannot hold; "%s" is the name. */
 #define IDS_NAME_NOT_IN_CODEPAGE   2311
+/* ZORUVU.INI changed by another program where the bar changed it too ("%s": the dated copy
+   that keeps the other version); a legacy file that could not be converted (the run keeps its
+   changes in ZORUVU.NEW); the changes of such a run offered at the next start ("%s": when;
+   Yes / No). */
+#define IDS_INI_OTHER_WRITER       2312
+#define IDS_INI_LEGACY_BESIDE      2313
+#define IDS_INI_NEW_OFFER          2314
+/* The section menus' first entries: "Undo %s" and "Redo %s" with the change's name, the same
+   entries when there is nothing to take back or do again; the dated copies of "Restore
+   Layout" ("%s %s": date and time of a timed copy), none yet; a copy that cannot be read
+   ("%s": its name); the about box's line naming the settings file ("%s"). */
+#define IDS_UNDO_FORMAT            2343
+#define IDS_REDO_FORMAT            2344
+#define IDS_UNDO_NONE              2345
+#define IDS_REDO_NONE              2346
+#define IDS_RESTORE_TIMED          2347
+#define IDS_RESTORE_NONE           2348
+#define IDS_RESTORE_FAILED         2349
+#define IDS_ABOUT_FILE             2350
+/* The names of the changes ("New Item", "Delete", ...): IDS_CHANGE_BASE + ITEMCHANGE. */
+#define IDS_CHANGE_BASE            2360
+#define IDS_CHANGE_NEWITEM         2361
+#define IDS_CHANGE_NEWSPACER       2362
+#define IDS_CHANGE_NEWADDIN        2363
+#define IDS_CHANGE_DELETE          2364
+#define IDS_CHANGE_MOVE            2365
+#define IDS_CHANGE_MOVETO          2366
+#define IDS_CHANGE_COPY            2367
+#define IDS_CHANGE_COPYTO          2368
+#define IDS_CHANGE_DROP            2369
+#define IDS_CHANGE_PROPERTIES      2370
+#define IDS_CHANGE_RESTORE         2371
 
 /* ---- Add-in host: an add-in faulted (message text, caption start) ----- */
 #define IDS_ADDIN_FAULTED          2330
@@ -82,6 +114,12 @@
 #define IDM_RELOADMASKS            2084
 #define IDM_REFRESHTASKS           2085
 #define IDM_TASKS                  2533
+#define IDM_UNDO                   2040
+#define IDM_REDO                   2041
+/* "Restore Layout": the dated copies, newest first; the entry shown while there is none. */
+#define IDM_RESTORE_NONE           2599
+#define IDM_RESTORE_FIRST          2600
+#define IDM_RESTORE_LAST           2615
 
 /* ---- Button popup menus ("IconPopupMNU", "AddInPopupMNU",
         "HistIconPopupMNU", "TaskIconPopupMNU") ------------------------- */
@@ -177,6 +215,7 @@
 #define IDC_ABOUT_LOGO             2320
 #define IDC_ABOUT_NAME             2321
 #define IDC_ABOUT_VERSION          2322
+#define IDC_ABOUT_FILE             2323   /* which ZORUVU.INI the bar uses */
 /* ---- Run dialog ("IDD_RUNDLG") and parameter dialog ("IDD_PARAMDLG") -- */
 /* A typed command whose program or parameter part is longer than 255 characters. */
 #define IDS_RUN_PROGRAM_TOO_LONG   2340

@@ -2,6 +2,7 @@
 // Win32 headers needed, so the fuzzers in fuzz/ build it with the host compiler.
 #include "pure/itemline.h"
 #include "pure/itemdef.h"
+#include "pure/utf8.h"
 #include <stdio.h>
 #include <string.h>
 
@@ -71,7 +72,7 @@ BOOL ParseItemLine(LPSTR lpValue, int nDefaultIconSize, ITEMDEF* lpDef)
     lpDef->texts.szDir = aFields[FIELD_DIR].lp;
     lpDef->texts.szIconFile = aFields[FIELD_ICONFILE].lp;
     for (int i = 0; i < FIELD_COUNT; i++)
-        if (aFields[i].cch > ZV_FIELD_MAX)
+        if (TextChars(aFields[i].lp, (size_t)aFields[i].cch) > ZV_FIELD_MAX)
             return FALSE;
 
     WORD aw[FIELD_COUNT];
@@ -87,21 +88,26 @@ BOOL ParseItemLine(LPSTR lpValue, int nDefaultIconSize, ITEMDEF* lpDef)
     return TRUE;
 }
 
+std::string FormatItemLineText(const ITEMDEF* lpDef)
+{
+    const ITEMTEXTS& t = lpDef->texts;
+    char szNumbers[80];
+    snprintf(szNumbers, sizeof(szNumbers), ",%d,%d,%d,%d,%d,%d", lpDef->nIconIndex,
+             (int)lpDef->wShow, lpDef->fAutoStart ? -1 : 0, lpDef->fAddIn ? -1 : 0,
+             lpDef->nIconSize, lpDef->fSeparate ? 1 : 0);
+    return std::string(ItemText(t.szFile)) + "," + ItemText(t.szParam) + "," +
+           ItemText(t.szCom) + "," + ItemText(t.szDir) + "," + ItemText(t.szIconFile) + szNumbers;
+}
+
 int FormatItemLine(const ITEMDEF* lpDef, LPSTR lpBuffer, int cchBuffer)
 {
     if (cchBuffer <= 0)
         return 0;
-    const ITEMTEXTS& t = lpDef->texts;
-    int cch = snprintf(lpBuffer, (size_t)cchBuffer, "%s,%s,%s,%s,%s,%d,%d,%d,%d,%d,%d",
-                       ItemText(t.szFile), ItemText(t.szParam), ItemText(t.szCom),
-                       ItemText(t.szDir), ItemText(t.szIconFile), lpDef->nIconIndex,
-                       (int)lpDef->wShow, lpDef->fAutoStart ? -1 : 0, lpDef->fAddIn ? -1 : 0,
-                       lpDef->nIconSize, lpDef->fSeparate ? 1 : 0);
-    if (cch < 0) {
-        lpBuffer[0] = '\0';
-        return 0;
-    }
-    return cch < cchBuffer ? cch : cchBuffer - 1;
+    std::string line = FormatItemLineText(lpDef);
+    size_t cch = line.size() < (size_t)cchBuffer ? line.size() : (size_t)cchBuffer - 1;
+    memcpy(lpBuffer, line.data(), cch);
+    lpBuffer[cch] = '\0';
+    return (int)cch;
 }
 
 BOOL IsSectionEnd(LPCSTR lpValue)
@@ -115,4 +121,35 @@ void GetItemSectionName(int nSection, LPSTR lpBuffer, int cchBuffer)
         snprintf(lpBuffer, (size_t)cchBuffer, "%s", ZV_HISTORY_NAME);
     else
         snprintf(lpBuffer, (size_t)cchBuffer, ZV_ITEM_SECTION, nSection + 1);
+}
+
+namespace {
+
+std::string ItemKey(size_t n)
+{
+    char szKey[16];
+    snprintf(szKey, sizeof(szKey), ZV_ITEM_KEY, (int)n);
+    return szKey;
+}
+
+} // namespace
+
+void ReadItemList(const IniDoc& doc, const std::string& section, int nMost,
+                  std::vector<std::string>* pValues)
+{
+    pValues->clear();
+    std::string value;
+    for (int n = 0; n < nMost; n++) {
+        if (!doc.Get(section, ItemKey((size_t)n), &value) || value == ZV_SECTION_END)
+            break;
+        pValues->push_back(value);
+    }
+}
+
+bool WriteItemList(IniDoc& doc, const std::string& section, const std::vector<std::string>& values)
+{
+    bool fChanged = false;
+    for (size_t n = 0; n < values.size(); n++)
+        fChanged = doc.Set(section, ItemKey(n), values[n]) || fChanged;
+    return doc.Set(section, ItemKey(values.size()), ZV_SECTION_END) || fChanged;
 }

@@ -4,6 +4,9 @@
 #define ZORUVU_ITEMLINE_H
 
 #include "pure/itemdef.h"
+#include "pure/inidoc.h"
+#include <string>
+#include <vector>
 
 #define ZV_ITEM_SECTION   "Section%d"     // user section s is "Section<s+1>"
 #define ZV_USER_SECTIONS  4               // Section1 to Section4
@@ -12,23 +15,33 @@
                                           // and the history
 #define ZV_ITEM_KEY       "ITEM%d"
 #define ZV_SECTION_END    "!"             // the value that ends a section's keys
-#define ZV_VALUE_MAX      2047            // characters of an item value read back whole
-#define ZV_VALUE_BUFFER   (ZV_VALUE_MAX + 2)  // a read that fills it was cut
-#define ZV_LINE_BUFFER    2048            // an item line being formatted
+// An item line at its longest: five text fields of ZV_FIELD_MAX characters of up to four
+// bytes, six numbers, ten commas, the end.
+#define ZV_LINE_BUFFER    (5 * 4 * ZV_FIELD_MAX + 6 * 12 + 10 + 1)
 
 // A number field: blanks, an optional sign, decimal digits up to the first other character,
 // kept in 16 bits. Only the first cchField characters are looked at.
 WORD ParseItemNumber(LPCSTR lpField, int cchField);
 // Splits an item line into lpDef in place: the comma that ends each field becomes the end of
 // its text, and the five texts point into the line. FALSE when a field is too long to hold
-// (the line is refused; the texts are still set, field 1 for the loading status). Missing
-// fields at the end are empty; an empty icon size is nDefaultIconSize.
+// (more than ZV_FIELD_MAX characters, pure/utf8.h TextChars: the line is refused; the texts
+// are still set, field 1 for the loading status). Missing fields at the end are empty; an
+// empty icon size is nDefaultIconSize.
 BOOL ParseItemLine(LPSTR lpValue, int nDefaultIconSize, ITEMDEF* lpDef);
-// The item's line; returns its length. Texts too long for the buffer are cut (such texts are
-// refused where items are made, and such a line is refused again when it is read).
+// The item's line, whole.
+std::string FormatItemLineText(const ITEMDEF* lpDef);
+// The same into a buffer; returns its length. A line too long for the buffer is cut (such
+// texts are refused where items are made, and such a line is refused again when it is read).
 int  FormatItemLine(const ITEMDEF* lpDef, LPSTR lpBuffer, int cchBuffer);
 BOOL IsSectionEnd(LPCSTR lpValue);
 // "Section1" to "Section4" for the user sections, "History" for the history (section 4).
 void GetItemSectionName(int nSection, LPSTR lpBuffer, int cchBuffer);
+// The values of a section's item list in a document: ITEM0, ITEM1, ... up to the value "!"
+// or the first missing key, at most nMost (an empty value does not end it).
+void ReadItemList(const IniDoc& doc, const std::string& section, int nMost,
+                  std::vector<std::string>* pValues);
+// Writes the values under ITEM0 ... ITEMn-1 and "!" under ITEMn; keys after that keep what
+// they hold (a reader stops at the "!"). True when the text changed.
+bool WriteItemList(IniDoc& doc, const std::string& section, const std::vector<std::string>& values);
 
 #endif

@@ -73,3 +73,14 @@ size_t Utf8CutLength(LPCSTR lp, size_t cb, size_t cbMost)
     }
     return iKept;
 }
+
+size_t TextChars(LPCSTR lp, size_t cb)
+{
+    if (!IsUtf8(lp, cb))
+        return cb;
+    size_t n = 0;
+    for (size_t i = 0; i < cb; i++)
+        if (((unsigned char)lp[i] & 0xC0) != 0x80)
+            n++;
+    return n;
+}

@@ -19,4 +19,8 @@ BOOL IsUtf8(LPCSTR lp, size_t cb);
 // as bytes.
 size_t Utf8CutLength(LPCSTR lp, size_t cb, size_t cbMost);
 
+// The length of a text as a person counts it: its characters where the bytes are UTF-8, its
+// bytes otherwise (a text of another code page).
+size_t TextChars(LPCSTR lp, size_t cb);
+
 #endif

@@ -35,7 +35,7 @@ protected:
         DeleteIni();
         ASSERT_TRUE(OpenBarForTests());
         PlaceBar();
-        HoldSaves(FALSE);
+        ReopenIni();
         log = folder.Path() + "\\calls.log";
         DeleteFileA(log.c_str());
         SetEnvironmentVariableA("ZV_ADDIN_LOG", log.c_str());
@@ -656,6 +656,7 @@ TEST_P(AddInFaultTest, TheBarGoesOnAndTheAddInIsNeverCalledAgain)
     Settings.wCurrentSection = 0;
     WriteSettings();
     SaveItems();
+    ASSERT_EQ(ZV_OK, SaveIniNow());
     std::string ini = ReadIniText();
     ASSERT_FALSE(ini.empty());
     std::vector<Notice> notices;
@@ -715,10 +716,12 @@ TEST_P(AddInFaultTest, TheBarGoesOnAndTheAddInIsNeverCalledAgain)
     ASSERT_EQ(1u, notices.size());
     EXPECT_EQ(String(IDS_ADDIN_FAULTED), notices[0].text);
     EXPECT_EQ(String(IDS_ADDIN_FAULTED_CAPTION) + " (" + name + ")", notices[0].caption);
-    // The section switches above wrote the settings again, as they always do: the same.
+    // The section switches above gave the settings again, as they always do: the same.
+    ASSERT_EQ(ZV_OK, SaveIniNow());
     EXPECT_EQ(ini, ReadIniText());
     WriteSettings();
     SaveItems();
+    ASSERT_EQ(ZV_OK, SaveIniNow());
     EXPECT_EQ(ini, ReadIniText()) << "the items themselves are unchanged";
     EXPECT_TRUE(IsWindow(App.hwndBar));
 }
@@ -1444,6 +1447,7 @@ TEST_F(AddInTest, TheClocksChoiceIsKeptAcrossASwitchAndARestart)
     ASSERT_EQ("12-&Hour Clock", clockEntry(p));
     SendMessageA(Button(p), WM_COMMAND, IDM_ADDIN_FIRST, 0);
     EXPECT_STREQ("12", ItemText(p->texts.szParam));
+    ASSERT_EQ(ZV_OK, SaveIniNow());
     EXPECT_NE(std::string::npos, ReadIniText().find("clock.kpx,12,")) << ReadIniText();
 
     SwitchSection(1);
@@ -1453,7 +1457,9 @@ TEST_F(AddInTest, TheClocksChoiceIsKeptAcrossASwitchAndARestart)
     EXPECT_EQ("24-&Hour Clock", clockEntry(p)) << "the switch lost the 12-hour clock";
 
     SwitchSection(1);
+    ASSERT_EQ(ZV_OK, SaveIniNow());
     ResetItemStore();
+    ReopenIni();
     LoadItems(1, NULL, NULL);
     Show(0);
     p = GetFirstItem(0);
@@ -1461,6 +1467,7 @@ TEST_F(AddInTest, TheClocksChoiceIsKeptAcrossASwitchAndARestart)
     EXPECT_EQ("24-&Hour Clock", clockEntry(p)) << "the restart lost the 12-hour clock";
     SendMessageA(Button(p), WM_COMMAND, IDM_ADDIN_FIRST, 0);
     EXPECT_STREQ("24", ItemText(p->texts.szParam));
+    ASSERT_EQ(ZV_OK, SaveIniNow());
     EXPECT_NE(std::string::npos, ReadIniText().find("clock.kpx,24,")) << ReadIniText();
 }
 

@@ -23,7 +23,7 @@ protected:
         DeleteIni();
         ASSERT_TRUE(OpenBarForTests());
         PlaceBar();
-        HoldSaves(FALSE);
+        ReopenIni();
         exe = BinDir() + "\\ZORUVU.EXE";
         notepad = "C:\\windows\\notepad.exe";
     }
@@ -67,9 +67,10 @@ protected:
             out += std::string(out.empty() ? "" : " ") + ItemText(p->texts.szCom);
         return out;
     }
-    // The item lines of Section<s+1> as saved, "" when none.
+    // The item lines of Section<s+1> as the next save writes them, "" when none.
     static std::string SavedComments(WORD s)
     {
+        EXPECT_EQ(ZV_OK, SaveIniNow());
         std::string out, section = "Section" + std::to_string(s + 1);
         for (int i = 0; i < 64; i++) {
             std::string v = IniValue(section.c_str(), ("ITEM" + std::to_string(i)).c_str());
@@ -459,6 +460,7 @@ TEST_F(ButtonTest, ATaskCopiedIsItsProgram)
     GetModuleFileNameA(NULL, szSelf, sizeof(szSelf));
     EXPECT_TRUE(SamePath(szSelf, ItemText(GetFirstItem(2)->texts.szFile))) << GetFirstItem(2)->texts.szFile;
     EXPECT_STREQ(GetFirstItem(2)->texts.szFile, GetFirstItem(2)->texts.szCom);
+    ASSERT_EQ(ZV_OK, SaveIniNow());
     EXPECT_EQ(0u, IniValue("Section3", "ITEM0").find(ItemText(GetFirstItem(2)->texts.szFile)))
         << "saved at once: " << IniValue("Section3", "ITEM0");
     DestroyWindow(hwndTask);

@@ -47,7 +47,7 @@ protected:
         DeleteIni();
         ASSERT_TRUE(OpenBarForTests());
         PlaceBar();
-        HoldSaves(FALSE);
+        ReopenIni();
         // The shared buffers the dialogs use, as start-up makes them.
         App.lpScratch = aScratch;
         App.lpRunDir = aRunDir;

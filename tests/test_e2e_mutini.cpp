@@ -242,7 +242,7 @@ std::vector<std::string> ReadSectionValues(int s)
     for (int n = 0; n < 64; n++) {
         char szKey[16];
         snprintf(szKey, sizeof(szKey), ZV_ITEM_KEY, n);
-        std::vector<char> buf(ZV_VALUE_BUFFER);
+        std::vector<char> buf(8192);
         GetPrivateProfileStringA(szSection, szKey, ZV_SECTION_END, buf.data(), (DWORD)buf.size(), "ZORUVU.INI");
         if (IsSectionEnd(buf.data()))
             break;

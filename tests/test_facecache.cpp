@@ -5,7 +5,7 @@
 #include "testutil.h"
 #include "app/app.h"
 #include "items/items.h"
-#include "settings/profile.h"
+#include "persist/persist.h"
 #include <string.h>
 
 namespace {
@@ -220,13 +220,13 @@ TEST_F(FaceCacheTest, EachFaceIsCheckedWhenReadAndOthersAreKept)
     EXPECT_TRUE(SameFace(c.face, m_dos.face));
 }
 
-// Saved through a working copy renamed over the file; a working copy a stopped save left
-// behind is no obstacle.
+// Saved through the safe write (a working copy put in the file's place); a working copy a
+// stopped save left behind is no obstacle.
 TEST_F(FaceCacheTest, SavedByRenamingAWorkingCopy)
 {
     char sz[MAX_PATH];
     GetWindowsDirectoryA(sz, sizeof(sz));
-    std::string work = std::string(sz) + "\\ZORUVU.FA$";
+    std::string work = std::string(sz) + "\\ZORUVU.FAC.$$0";
     WriteBytes(work, "left by a save that was stopped");
     SaveDosFaceForProgram();
     EXPECT_EQ(INVALID_FILE_ATTRIBUTES, GetFileAttributesA(work.c_str()));

@@ -301,8 +301,8 @@ TEST_F(BarTest, DragSlidesVerticallyWithinItsLimits)
     dragTo(1003, 500);
     EXPECT_EQ(279, BarRect().top) << "no drag after the button is up";
 
-    HoldSaves(FALSE);
     WriteSettings();
+    ASSERT_EQ(ZV_OK, SaveIniNow());
     EXPECT_EQ("279", IniValue("Startup", "WindowPos_Y"));
 }
 
@@ -464,7 +464,9 @@ TEST_F(BarTest, StaleFacesAreCapturedAgain)
 
 TEST_F(BarTest, SwitchingSections)
 {
-    HoldSaves(FALSE);
+    // Saves as the running bar makes them: the save timer, the save thread, its message.
+    ReopenIni();
+    ListenToIniSaves();
     ASSERT_EQ(ZV_OK, AddProgram(0));
     ASSERT_EQ(ZV_OK, AddSpacer(1));
     ASSERT_EQ(ZV_OK, AddSpacer(1));
@@ -484,8 +486,8 @@ TEST_F(BarTest, SwitchingSections)
         << "laid out: a spacer starts one below";
     EXPECT_EQ(ButtonRects().size(), 2u) << "each window where the layout put it";
     EXPECT_FALSE(IniExists()) << "the switch does not wait for the disk";
-    SendMessageA(App.hwndBar, WM_TIMER, ZV_BAR_TIMER, 0);
-    EXPECT_EQ("1", IniValue("Startup", "CurrentSection")) << "the next tick writes it";
+    EXPECT_TRUE(PumpUntil([] { return IniValue("Startup", "CurrentSection") == "1"; }, 3000))
+        << "the save timer has it written";
 
     // Whatever the task section held goes every time it is chosen, even when it is shown
     // already (a task item is never a spacer).
@@ -498,8 +500,7 @@ TEST_F(BarTest, SwitchingSections)
     ASSERT_EQ(ZV_OK, AddSpacer(ZV_TASK_SECTION));
     SwitchSection(ZV_TASK_SECTION);
     EXPECT_EQ(ZV_TASK_SECTION, Settings.wCurrentSection);
-    SendMessageA(App.hwndBar, WM_TIMER, ZV_BAR_TIMER, 0);
-    EXPECT_EQ("5", IniValue("Startup", "CurrentSection"));
+    EXPECT_TRUE(PumpUntil([] { return IniValue("Startup", "CurrentSection") == "5"; }, 3000));
     EXPECT_EQ(0, taskSpacers());
     ASSERT_EQ(ZV_OK, AddSpacer(ZV_TASK_SECTION));
     SwitchSection(ZV_TASK_SECTION);
@@ -511,7 +512,6 @@ TEST_F(BarTest, SwitchingSections)
 // section leaves empty loses its window, and one it fills anew gets one.
 TEST_F(BarTest, KeptButtonWindowsShowTheNewSectionsItems)
 {
-    HoldSaves(FALSE);
     PlaceBar();
     for (int i = 0; i < 3; i++)
         ASSERT_EQ(ZV_OK, AddProgram(0));

@@ -87,7 +87,6 @@ TEST_F(MainWndTest, NewSpacerCommand)
 
 TEST_F(MainWndTest, SectionCommandsSwitch)
 {
-    HoldSaves(FALSE);
     struct Case { UINT cmd; WORD section; } cases[] = {
         { IDM_SECTION3, 2 }, { IDM_HISTORY, ZV_HISTORY_SECTION }, { IDM_TASKS, ZV_TASK_SECTION },
         { IDM_SECTION1, 0 },
@@ -195,9 +194,11 @@ TEST_F(MainWndTest, HistoryIsKeptAcrossRestarts)
     std::string close = BinDir() + "\\zvclose.exe";
     ITEMDEF def = ProgramDef(exe.c_str(), "In Section1");
     ASSERT_EQ(ZV_OK, AddItem(0, &def));
+    SaveItems();
     for (const std::string& file : { exe, notepad, close })
         AddStartedProgram(file.c_str());
     ASSERT_EQ(3, CountHistory());
+    ASSERT_EQ(ZV_OK, SaveIniNow());
     std::string ini = ReadIniText();
     EXPECT_NE(std::string::npos, ini.find("[History]")) << ini;
 
@@ -209,6 +210,7 @@ TEST_F(MainWndTest, HistoryIsKeptAcrossRestarts)
         SCOPED_TRACE(c.nMax);
         Settings.nMaxHistory = c.nMax;
         ResetItemStore();
+        ReopenIni();
         LoadItems(Settings.wCurrentSection, NULL, NULL);
         EXPECT_EQ(1, CountItems(0));
         ASSERT_EQ((int)c.kept.size(), CountHistory());

@@ -1,9 +1,11 @@
-// Item lines of ZORUVU.INI: the line format, loading and saving the four user sections, and
-// the whole-section way giving what the key-by-key way gives, value for value and byte for byte.
+// Item lines of ZORUVU.INI: the line format, loading and saving the four user sections and the
+// history, and the file's document reading what the profile functions read and leaving every
+// line it does not write as it was.
 #include <gtest/gtest.h>
 #include "app/app.h"
 #include "items/items.h"
-#include "settings/profile.h"
+#include "persist/persist.h"
+#include "pure/inidoc.h"
 #include "launch/launch.h"
 #include "dialogs/dialogs.h"
 #include "resource.h"
@@ -181,11 +183,6 @@ std::vector<ItemFields> SectionItems(WORD wSection)
     return items;
 }
 
-const char* AccessName(PROFILEACCESS access)
-{
-    return access == PA_BULK ? "bulk" : "key by key";
-}
-
 class PersistTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -203,10 +200,18 @@ protected:
         DeleteIni();
     }
 
-    void Reload(PROFILEACCESS access)
+    // What the store holds saved, as the running bar's save timer saves it.
+    static void Save()
+    {
+        SaveItems();
+        ASSERT_EQ(ZV_OK, SaveIniNow());
+    }
+    // A new start: the file read again and the items loaded from it.
+    void Reload()
     {
         ResetItemStore();
-        LoadItemsVia(access, Settings.wCurrentSection, OnItemLineLoaded, NULL);
+        ReopenIni();
+        LoadItems(Settings.wCurrentSection, OnItemLineLoaded, NULL);
         FlushLogoStatus();
     }
 
@@ -240,9 +245,7 @@ protected:
 
 TEST_F(PersistTest, EveryFieldRoundTripsInAllFourSections)
 {
-    const PROFILEACCESS ways[] = { PA_BULK, PA_KEYBYKEY };
-    for (PROFILEACCESS way : ways) {
-        SCOPED_TRACE(AccessName(way));
+    {
         ResetItemStore();
         DeleteIni();
         g_launches.clear();
@@ -259,8 +262,8 @@ TEST_F(PersistTest, EveryFieldRoundTripsInAllFourSections)
         for (WORD s = 0; s < ZV_USER_SECTIONS; s++)
             before[s] = SectionItems(s);
 
-        SaveItemsVia(way);
-        Reload(way);
+        Save();
+        Reload();
 
         for (WORD s = 0; s < ZV_USER_SECTIONS; s++) {
             SCOPED_TRACE(s);
@@ -283,10 +286,8 @@ TEST_F(PersistTest, FileNamesBeginningWithTheEndMarkDoNotEndTheSection)
     ASSERT_EQ(0, Add(0, "!", "", "", "", exe, 0, 0, 0, 0, 32, 0));
     ASSERT_EQ(0, Add(0, exe, "-after", "", "", "", 0, 0, 0, 0, 32, 0));
     std::vector<ItemFields> before = SectionItems(0);
-    SaveItems();
-    Reload(PA_BULK);
-    EXPECT_EQ(before, SectionItems(0));
-    Reload(PA_KEYBYKEY);
+    Save();
+    Reload();
     EXPECT_EQ(before, SectionItems(0));
 }
 
@@ -301,10 +302,8 @@ TEST_F(PersistTest, HandWrittenFileLoads)
                      "!",
                      exe + ",,after the end,,,0,0,0,0,32,0" }) +
                  "\r\n[Section3]\r\nITEM0=" + exe + ",,,,,0,0,0,0,16,0\r\nITEM1=!\r\n");
-    const PROFILEACCESS ways[] = { PA_BULK, PA_KEYBYKEY };
-    for (PROFILEACCESS way : ways) {
-        SCOPED_TRACE(AccessName(way));
-        Reload(way);
+    {
+        Reload();
         std::vector<ItemFields> expected = {
             { exe, "-a", "The bar", "C:\\windows", "", 0, 2, IF_INUSE, 24, 0 },
             { "", "", "", "", "", -1, 0, IF_INUSE, -1, 0 },
@@ -324,10 +323,8 @@ TEST_F(PersistTest, EmptyValueIsRefusedAndReadingGoesOn)
     WriteIniText(SectionText("Section1", {
         exe + ",,one,,,0,0,0,0,32,0", exe + ",,two,,,0,0,0,0,32,0", exe + ",,three,,,0,0,0,0,32,0",
         "", exe + ",,five,,,0,0,0,0,32,0", "!" }));
-    const PROFILEACCESS ways[] = { PA_BULK, PA_KEYBYKEY };
-    for (PROFILEACCESS way : ways) {
-        SCOPED_TRACE(AccessName(way));
-        Reload(way);
+    {
+        Reload();
         std::vector<ItemFields> items = SectionItems(0);
         ASSERT_EQ(4u, items.size());
         EXPECT_EQ("three", items[2].com);
@@ -341,10 +338,8 @@ TEST_F(PersistTest, SixtyFourItemsAreReadAndNoMore)
     for (int i = 0; i < 65; i++)
         lines.push_back(exe + ",-" + std::to_string(i) + ",,,,0,0,0,0,32,0");
     WriteIniText(SectionText("Section2", lines));
-    const PROFILEACCESS ways[] = { PA_BULK, PA_KEYBYKEY };
-    for (PROFILEACCESS way : ways) {
-        SCOPED_TRACE(AccessName(way));
-        Reload(way);
+    {
+        Reload();
         std::vector<ItemFields> items = SectionItems(1);
         ASSERT_EQ(64u, items.size());
         for (int i = 0; i < 64; i++)
@@ -352,7 +347,8 @@ TEST_F(PersistTest, SixtyFourItemsAreReadAndNoMore)
     }
 }
 
-// A line is held whole or refused: over-long values, texts and numbers are not cut.
+// A line is held whole or refused: over-long texts and numbers are not cut. A line itself may
+// be of any length.
 TEST_F(PersistTest, OverLongLinesAreRefusedAndTheNextLoads)
 {
     const std::string good = exe + ",,good,,,0,0,0,0,32,0";
@@ -375,7 +371,7 @@ TEST_F(PersistTest, OverLongLinesAreRefusedAndTheNextLoads)
     };
     struct Case { const char* what; std::string line; size_t loaded; } cases[] = {
         { "a value of 2047 characters", lineOf(2047), 2 },
-        { "a value of 2048 characters", lineOf(2048), 1 },
+        { "a value of 2048 characters", lineOf(2048), 2 },
         { "a value of 4000 characters", exe + ",," + std::string(4000, 'c'), 1 },
         { "a 256-character description", exe + ",," + std::string(256, 'c') + ",,,0,0,0,0,32,0", 1 },
         { "a 256-character number field", exe + ",,,,," + std::string(255, ' ') + "0,0,0,0,32,0", 1 },
@@ -384,10 +380,8 @@ TEST_F(PersistTest, OverLongLinesAreRefusedAndTheNextLoads)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         WriteIniText(SectionText("Section1", { c.line, good, "!" }));
-        const PROFILEACCESS ways[] = { PA_BULK, PA_KEYBYKEY };
-        for (PROFILEACCESS way : ways) {
-            SCOPED_TRACE(AccessName(way));
-            Reload(way);
+        {
+            Reload();
             std::vector<ItemFields> items = SectionItems(0);
             ASSERT_EQ(c.loaded, items.size());
             EXPECT_EQ("good", items.back().com);
@@ -410,7 +404,7 @@ TEST_F(PersistTest, RefusedLinesAreHeardAndReadingGoesOn)
         "!" }));
     BeepCounter beeps;
     WatchMessageBoxes();
-    Reload(PA_BULK);
+    Reload();
     SeenBox seen = TakeSeenMessageBoxes();
     EXPECT_EQ(2, beeps.Count());
     EXPECT_EQ(1, seen.count);
@@ -434,7 +428,7 @@ TEST_F(PersistTest, OldVersionsTakeTheIconSizeSetting)
         WriteIniText(std::string("[Startup]\r\nCurrentVersion=") + c.version + "\r\n" +
                      SectionText("Section1", { exe + ",,,,,0,0,0,0,32,0", ",,,,,-1,0,0,0,-1,0", "!" }) +
                      SectionText("Section4", { exe + ",,,,,0,0,0,0,16,0", "!" }));
-        Reload(PA_BULK);
+        Reload();
         ASSERT_EQ(2u, SectionItems(0).size());
         EXPECT_EQ(c.applied ? 20 : 32, SectionItems(0)[0].iconSize);
         EXPECT_EQ(-1, SectionItems(0)[1].iconSize);
@@ -442,20 +436,17 @@ TEST_F(PersistTest, OldVersionsTakeTheIconSizeSetting)
     }
 }
 
-TEST_F(PersistTest, NothingIsWrittenWhileStartingUp)
+// Loading writes nothing, not even a file in the bar's own form: that waits for a save.
+TEST_F(PersistTest, LoadingWritesNothing)
 {
-    ASSERT_EQ(0, Add(0, exe, "", "", "", "", 0, 0, 0, 0, 32, 0));
-    HoldSaves(TRUE);
-    SaveItems();
-    EXPECT_FALSE(IniExists());
-    const std::string text = "[Section1]\nITEM0=!\n\n[Other]\nx = 1\n";
+    const std::string text = "[Section1]\nITEM0=" + exe + ",,,,,0,0,+0,0,32,0\nITEM1=!\n\n[Other]\nx = 1\n";
     WriteIniText(text);
-    SaveItems();
-    SaveItemsVia(PA_KEYBYKEY);
+    Reload();
+    ASSERT_EQ(1u, SectionItems(0).size());
     EXPECT_EQ(text, ReadIniText());
-    HoldSaves(FALSE);
-    SaveItems();
-    EXPECT_NE(text, ReadIniText());
+    ASSERT_EQ(ZV_OK, SaveIniNow());
+    EXPECT_EQ(std::string::npos, ReadIniText().find("+0")) << "the save writes the bar's form";
+    EXPECT_NE(std::string::npos, ReadIniText().find("\n[Other]\nx = 1\n")) << ReadIniText();
 }
 
 TEST_F(PersistTest, AutomaticStartsHappenInOrderAsEachLineLoads)
@@ -468,11 +459,9 @@ TEST_F(PersistTest, AutomaticStartsHappenInOrderAsEachLineLoads)
             exe + ",-3,third,C:\\windows,,0,0,1,0,32,0",
             "!" }) +
         SectionText("Section3", { ",,,,,-1,0,0,0,-1,0", exe + ",,other section,,,0,3,-1,0,32,0", "!" }));
-    const PROFILEACCESS ways[] = { PA_BULK, PA_KEYBYKEY };
-    for (PROFILEACCESS way : ways) {
-        SCOPED_TRACE(AccessName(way));
+    {
         g_launches.clear();
-        Reload(way);
+        Reload();
         ASSERT_EQ(3u, g_launches.size());
         const LaunchCall& a = g_launches[0];
         EXPECT_EQ("first", a.com);
@@ -505,14 +494,14 @@ TEST_F(PersistTest, ShiftHeldKeepsAutomaticStartItemsFromStarting)
         GTEST_SKIP() << "SetKeyboardState does not reach GetKeyState here";
     }
     WriteIniText(SectionText("Section1", { exe + ",,marked,,,0,0,-1,0,32,0", "!" }));
-    Reload(PA_BULK);
+    Reload();
     SetKeyboardState(abSaved);
     ASSERT_EQ(1u, SectionItems(0).size());
     EXPECT_EQ((DWORD)(IF_INUSE | IF_AUTOSTART), SectionItems(0)[0].flags);
     EXPECT_TRUE(g_launches.empty());
 
     ASSERT_FALSE(GetKeyState(VK_SHIFT) & 0x8000);
-    Reload(PA_BULK);
+    Reload();
     EXPECT_EQ(1u, g_launches.size()) << "released, the item starts";
 }
 
@@ -533,14 +522,14 @@ TEST_F(PersistTest, LogoWindowNamesWhatLoads)
         SCOPED_TRACE(c.shown.substr(0, 40));
         SetDlgItemTextA(App.hwndLogo, IDC_LOGO_STATUS, "");
         WriteIniText(SectionText("Section1", c.lines));
-        Reload(PA_BULK);
+        Reload();
         EXPECT_EQ(c.items, SectionItems(0).size());
         GetDlgItemTextA(App.hwndLogo, IDC_LOGO_STATUS, sz, sizeof(sz));
         EXPECT_EQ(c.shown, sz) << "named whether added or not, a line too long to hold too";
     }
 }
 
-// ---- the whole-section way against the key-by-key way -------------------------------------------
+// ---- the file's document against the profile functions ---------------------------------------
 
 std::string Join(const std::vector<std::string>& lines, const char* eol)
 {
@@ -571,7 +560,7 @@ std::string FirstDifference(const std::string& expected, const std::string& actu
     size_t from = i < 40 ? 0 : i - 40;
     return "files part at byte " + std::to_string(i) + " of " + std::to_string(expected.size()) +
            "/" + std::to_string(actual.size()) + ":\n  key by key: " +
-           testing::PrintToString(expected.substr(from, 80)) + "\n  bulk:       " +
+           testing::PrintToString(expected.substr(from, 80)) + "\n  actual:   " +
            testing::PrintToString(actual.substr(from, 80));
 }
 
@@ -579,11 +568,10 @@ const char kSampleTop[] =
     "; Example settings\r\n; An item line: file,parameters,...\r\n[Startup]\r\nDxpIcon=32\r\n"
     "CurrentVersion=1.7\r\n\r\n";
 
+// Files as hands, other programs and the profile functions leave them.
 struct Fixture {
     const char* name;
     std::string text;        // "<none>": no file at all
-    int keyByKeySections;    // how many of the four sections a bulk write must leave to the keys
-    bool firstReadInBulk;    // "Section1" is read in whole
 };
 
 std::vector<Fixture> Fixtures()
@@ -604,46 +592,46 @@ std::vector<Fixture> Fixtures()
         full += ItemLines(("Section" + std::to_string(s)).c_str(), 64, "full");
 
     return {
-        { "no file", "<none>", 0, true },
-        { "empty file", "", 0, true },
-        { "other sections only", "[Startup]\r\nDxpIcon=32\r\n", 0, true },
+        { "no file", "<none>" },
+        { "empty file", "" },
+        { "other sections only", "[Startup]\r\nDxpIcon=32\r\n" },
         { "sample", kSampleTop + ItemLines("Section1", 5, "s") + ItemLines("Section2", 3, "t") +
-              "[Section3]\r\nITEM0=!\r\n[Section4]\r\nITEM0=!\r\n", 0, true },
+              "[Section3]\r\nITEM0=!\r\n[Section4]\r\nITEM0=!\r\n" },
         { "sample with LF", "; top\n[Startup]\nDxpIcon=32\n\n" + ItemLines("Section1", 5, "s", "\n") +
-              "\n" + ItemLines("Section2", 1, "t", "\n"), 0, true },
-        { "CR only", "[Section1]\rITEM0=a\rITEM1=!\r[Section2]\rITEM0=!\r", 0, true },
+              "\n" + ItemLines("Section2", 1, "t", "\n") },
+        { "CR only", "[Section1]\rITEM0=a\rITEM1=!\r[Section2]\rITEM0=!\r" },
         { "extra keys", "[Section1]\r\nFoo=bar\r\nITEM0=C:\\a.exe,,,,,0,0,0,0,32,0\r\nOther=1\r\n"
-              "ITEM1=!\r\nZed=z\r\n[Section2]\r\nITEM0=!\r\nTail=t\r\n", 0, true },
+              "ITEM1=!\r\nZed=z\r\n[Section2]\r\nITEM0=!\r\nTail=t\r\n" },
         { "blank lines and spaces", "\r\n\r\n[Section1]\r\n\r\n  ITEM0  =   C:\\a.exe,,,,,0,0,0,0,32,0   \r\n"
-              "\r\n\r\nITEM1=!\r\n\r\n\r\n[Section2]  \r\n\t\r\nITEM0=!\r\n\r\n", 0, true },
+              "\r\n\r\nITEM1=!\r\n\r\n\r\n[Section2]  \r\n\t\r\nITEM0=!\r\n\r\n" },
         { "duplicate keys", "[Section1]\r\nITEM0=C:\\first.exe,,,,,0,0,0,0,32,0\r\n"
-              "ITEM0=C:\\second.exe,,,,,0,0,0,0,32,0\r\nITEM1=!\r\nITEM1=C:\\hidden.exe\r\n", 0, true },
+              "ITEM0=C:\\second.exe,,,,,0,0,0,0,32,0\r\nITEM1=!\r\nITEM1=C:\\hidden.exe\r\n" },
         { "keys in odd case", "[section1]\r\nitem0=C:\\a.exe,,,,,0,0,0,0,32,0\r\nItem1=C:\\b.exe,,,,,0,0,0,0,32,0\r\n"
-              "iTeM2=!\r\n[SECTION2]\r\nitem3=x\r\nITEM0=!\r\n", 0, true },
+              "iTeM2=!\r\n[SECTION2]\r\nitem3=x\r\nITEM0=!\r\n" },
         { "blanks and quotes in values", "[Section1]\r\nITEM0 = \"C:\\a b.exe,,,,,0,0,0,0,32,0\"\r\n"
               "ITEM1='C:\\c.exe, p ,,,,0,0,0,0,32,0'\r\nITEM2=\"half,,,,,0,0,0,0,32,0\r\n"
-              "ITEM3=\"\"\r\nITEM4=\"\r\nITEM5='!'\r\nITEM6=!\r\n", 0, true },
+              "ITEM3=\"\"\r\nITEM4=\"\r\nITEM5='!'\r\nITEM6=!\r\n" },
         { "old lines after the end", "[Section1]\r\nITEM0=C:\\a.exe,,,,,0,0,0,0,32,0\r\nITEM1=!\r\n"
-              "ITEM2=C:\\old.exe,,,,,0,0,0,0,32,0\r\nITEM3=!\r\n", 0, true },
-        { "empty value", "[Section1]\r\nITEM0=\r\nITEM1=C:\\a.exe,,,,,0,0,0,0,32,0\r\nITEM2=!\r\n", 0, true },
-        { "full sections", full, 0, true },
+              "ITEM2=C:\\old.exe,,,,,0,0,0,0,32,0\r\nITEM3=!\r\n" },
+        { "empty value", "[Section1]\r\nITEM0=\r\nITEM1=C:\\a.exe,,,,,0,0,0,0,32,0\r\nITEM2=!\r\n" },
+        { "full sections", full },
         { "sections in odd order", "[Section3]\r\nITEM0=C:\\c.exe,,,,,0,0,0,0,32,0\r\nITEM1=!\r\n"
-              "[Startup]\r\nDxpIcon=32\r\n[Section1]\r\nITEM0=!\r\n[Section4]\r\nITEM0=!\r\n", 0, true },
+              "[Startup]\r\nDxpIcon=32\r\n[Section1]\r\nITEM0=!\r\n[Section4]\r\nITEM0=!\r\n" },
         { "section names with blanks and junk", "[ Section2 ]\r\nITEM0=a\r\nITEM1=!\r\n"
-              "[Section1] junk\r\nITEM0=b\r\nITEM1=!\r\n[Section3=x\r\nITEM0=c\r\n", 0, true },
-        { "lines before any section", "ITEM0=nowhere\r\n[Section1]\r\nITEM0=a\r\nITEM1=!\r\n", 0, true },
-        { "empty key name", "[Section1]\r\n=orphan\r\nITEM0=a\r\n= second\r\nITEM1=!\r\n", 0, true },
-        { "long values", longValues, 0, true },
+              "[Section1] junk\r\nITEM0=b\r\nITEM1=!\r\n[Section3=x\r\nITEM0=c\r\n" },
+        { "lines before any section", "ITEM0=nowhere\r\n[Section1]\r\nITEM0=a\r\nITEM1=!\r\n" },
+        { "empty key name", "[Section1]\r\n=orphan\r\nITEM0=a\r\n= second\r\nITEM1=!\r\n" },
+        { "long values", longValues },
         { "comments outside the item sections", "; top\r\n[Startup]\r\n; about the bar\r\nA=1\r\n"
-              "[Section1]\r\nITEM0=!\r\n[Other]\r\n;x=1\r\n", 0, true },
+              "[Section1]\r\nITEM0=!\r\n[Other]\r\n;x=1\r\n" },
         { "comments in item sections", "[Section1]\r\n; my tools\r\nITEM0=C:\\a.exe,,,,,0,0,0,0,32,0\r\n"
-              ";ITEM1=C:\\gone.exe\r\nITEM1=!\r\n[Section3]\r\n  ;x\r\nITEM0=!\r\n", 2, true },
-        { "key without a value", "[Section1]\r\nITEM0=C:\\a.exe,,,,,0,0,0,0,32,0\r\nITEM1\r\nITEM2=!\r\n", 1, false },
-        { "section twice", "[Section1]\r\nITEM0=a\r\nITEM1=!\r\n[Other]\r\nx=1\r\n[SECTION1]\r\nITEM5=b\r\n", 1, true },
-        { "key name beyond ASCII", "[Section1]\r\n\xCETEM0=x\r\nITEM0=a\r\nITEM1=!\r\n", 1, false },
-        { "section name beyond ASCII", "[S\xE8" "ction1]\r\nITEM0=x\r\n[Section1]\r\nITEM0=!\r\n", 4, true },
-        { "byte-order mark", "\xEF\xBB\xBF[Section1]\r\nITEM0=a\r\nITEM1=\xE6\x97\xA5\xE6\x9C\xAC\r\nITEM2=!\r\n", 4, true },
-        { "key name folding to ASCII", "\xEF\xBB\xBF[Section1]\r\n\xC4\xB0TEM0=dotted\r\nITEM1=!\r\n", 4, false },
+              ";ITEM1=C:\\gone.exe\r\nITEM1=!\r\n[Section3]\r\n  ;x\r\nITEM0=!\r\n" },
+        { "key without a value", "[Section1]\r\nITEM0=C:\\a.exe,,,,,0,0,0,0,32,0\r\nITEM1\r\nITEM2=!\r\n" },
+        { "section twice", "[Section1]\r\nITEM0=a\r\nITEM1=!\r\n[Other]\r\nx=1\r\n[SECTION1]\r\nITEM5=b\r\n" },
+        { "key name beyond ASCII", "[Section1]\r\n\xCETEM0=x\r\nITEM0=a\r\nITEM1=!\r\n" },
+        { "section name beyond ASCII", "[S\xE8" "ction1]\r\nITEM0=x\r\n[Section1]\r\nITEM0=!\r\n" },
+        { "byte-order mark", "\xEF\xBB\xBF[Section1]\r\nITEM0=a\r\nITEM1=\xE6\x97\xA5\xE6\x9C\xAC\r\nITEM2=!\r\n" },
+        { "key name folding to ASCII", "\xEF\xBB\xBF[Section1]\r\n\xC4\xB0TEM0=dotted\r\nITEM1=!\r\n" },
     };
 }
 
@@ -655,9 +643,10 @@ void PutFixture(const Fixture& f)
         WriteIniText(f.text);
 }
 
+// The lists a save gives the four user sections (the end mark is the store's).
 struct WritePlan {
     const char* name;
-    std::vector<ITEMSECTIONVALUES> sections;
+    std::vector<std::vector<std::string>> lists;
 };
 
 std::vector<std::string> PlanValues(int count, const char* tag)
@@ -666,146 +655,168 @@ std::vector<std::string> PlanValues(int count, const char* tag)
     for (int i = 0; i < count; i++)
         values.push_back(std::string("C:\\") + tag + std::to_string(i) + ".exe,-p,Desc " +
                          std::to_string(i) + ",C:\\,,0,0,0,0,32,0");
-    values.push_back("!");
     return values;
 }
 
 std::vector<WritePlan> WritePlans()
 {
-    auto plan = [](const char* name, std::vector<std::vector<std::string>> lists) {
-        WritePlan p = { name, {} };
-        for (size_t s = 0; s < lists.size(); s++)
-            p.sections.push_back({ "Section" + std::to_string(s + 1), lists[s] });
-        return p;
-    };
-    std::vector<std::string> same5;
+    std::vector<std::string> same5, same3;
     for (int i = 0; i < 5; i++)
         same5.push_back("C:\\s" + std::to_string(i) + ".exe,,,,,0,0,0,0,32,0");
-    same5.push_back("!");
-    std::vector<std::string> same3;
     for (int i = 0; i < 3; i++)
         same3.push_back("C:\\t" + std::to_string(i) + ".exe,,,,,0,0,0,0,32,0");
-    same3.push_back("!");
     return {
-        plan("three items each", { PlanValues(3, "a"), PlanValues(3, "b"), PlanValues(3, "c"), PlanValues(3, "d") }),
-        plan("all empty", { { "!" }, { "!" }, { "!" }, { "!" } }),
-        plan("full", { PlanValues(64, "w"), PlanValues(64, "x"), PlanValues(64, "y"), PlanValues(64, "z") }),
-        plan("sample unchanged", { same5, same3, { "!" }, { "!" } }),
-        plan("odd values", { { "  lead,,,,,0,0,0,0,32,0", "\"quoted,,,,,0,0,0,0,32,0\"", "!readme.txt,,,,,0,0,0,0,32,0",
-                               ",,,,,-1,0,0,0,-1,0", "a=b,,,,,0,0,0,0,32,0", "!" },
-                             { "C:\\a.exe,,,,,0,0,0,0,32,0", "!" }, { "!" }, { "!" } }),
+        { "three items each", { PlanValues(3, "a"), PlanValues(3, "b"), PlanValues(3, "c"), PlanValues(3, "d") } },
+        { "all empty", { {}, {}, {}, {} } },
+        { "full", { PlanValues(64, "w"), PlanValues(64, "x"), PlanValues(64, "y"), PlanValues(64, "z") } },
+        { "sample unchanged", { same5, same3, {}, {} } },
+        { "odd values", { { "  lead,,,,,0,0,0,0,32,0", "\"quoted,,,,,0,0,0,0,32,0\"", "!readme.txt,,,,,0,0,0,0,32,0",
+                            ",,,,,-1,0,0,0,-1,0", "a=b,,,,,0,0,0,0,32,0", "trail ,,,,,0,0,0,0,32,0 " },
+                          { "C:\\a.exe,,,,,0,0,0,0,32,0" }, {}, {} } },
     };
 }
 
-void WriteThrough(const Fixture& f, const WritePlan& plan, PROFILEACCESS access, int* pcKeyByKey)
+std::string SectionName(int s)
 {
-    PutFixture(f);
-    // Every fixture's save reads back whole: odd files are never taken for cut ones.
-    EXPECT_EQ(ZV_OK, WriteItemSections(plan.sections, access, pcKeyByKey));
+    return "Section" + std::to_string(s + 1);
 }
 
-TEST(ItemSections, BulkWritesLeaveTheBytesKeyByKeyWritesLeave)
+std::string ProfileRead(const std::string& section, const std::string& key)
 {
-    // Full sections over a few fixtures only: key by key they take a quarter second each.
+    static char sz[8192];
+    GetPrivateProfileStringA(section.c_str(), key.c_str(), "<missing>", sz, sizeof(sz),
+                             IniPath().c_str());
+    return sz;
+}
+
+// The texts of the file's lines, without the key lines a save of these lists may write (ITEM0
+// to ITEMn of the first section of each name) and without the headers of sections the file
+// did not have before.
+std::vector<std::string> LinesNotWritten(const std::string& text, const WritePlan& plan)
+{
+    std::vector<std::string> kept;
+    std::string section, name;
+    bool fFirst = false;
+    std::vector<std::string> seen;
+    size_t i = text.compare(0, 3, "\xEF\xBB\xBF") == 0 ? 3 : 0;    // the mark is no text
+    while (i < text.size()) {
+        size_t end = text.find_first_of("\r\n", i);
+        if (end == std::string::npos)
+            end = text.size();
+        std::string line = text.substr(i, end - i);
+        i = end < text.size() ? end + ((text[end] == '\r' && end + 1 < text.size() && text[end + 1] == '\n') ? 2 : 1) : end;
+        size_t vs, ve;
+        IniLineKind kind = ClassifyIniLine(line, &name, &vs, &ve);
+        if (kind == INILINE_SECTION) {
+            section = name;
+            fFirst = true;
+            for (const std::string& other : seen)
+                fFirst = fFirst && !IniDoc::SameName(other, name);
+            seen.push_back(name);
+        } else if (kind == INILINE_KEY && fFirst) {
+            bool fWritten = false;
+            for (int s = 0; s < 4 && !fWritten; s++)
+                for (size_t n = 0; n <= plan.lists[s].size() && !fWritten; n++)
+                    fWritten = IniDoc::SameName(section, SectionName(s)) &&
+                               IniDoc::SameName(name, "ITEM" + std::to_string(n));
+            if (fWritten)
+                continue;
+        }
+        kept.push_back(line);
+    }
+    return kept;
+}
+
+// Every item key of every fixture reads through the document as the profile functions read it.
+TEST(ItemSections, ReadsGiveWhatTheProfileFunctionsGive)
+{
+    for (const Fixture& f : Fixtures()) {
+        SCOPED_TRACE(f.name);
+        PutFixture(f);
+        ReopenIni();
+        for (int s = 0; s < 4; s++) {
+            for (int n = 0; n < 70; n++) {
+                std::string key = "ITEM" + std::to_string(n), ours;
+                BOOL fHas = IniReadValue(SectionName(s).c_str(), key.c_str(), &ours);
+                ASSERT_EQ(ProfileRead(SectionName(s), key), fHas ? ours : "<missing>")
+                    << SectionName(s) << " " << key;
+            }
+        }
+    }
+    ResetIni();
+    DeleteIni();
+}
+
+// A save writes lists that every reader then reads as they were given, changes no other line
+// of the file, and a second save of the same lists leaves the file as it is.
+TEST(ItemSections, SavesWriteTheListsAndLeaveEveryOtherLine)
+{
     const std::string fullOver = "|empty file|sample|full sections|keys in odd case|comments in item sections|";
     for (const Fixture& f : Fixtures()) {
         for (const WritePlan& plan : WritePlans()) {
             if (std::string(plan.name) == "full" && fullOver.find(std::string("|") + f.name + "|") == std::string::npos)
                 continue;
             SCOPED_TRACE(std::string(f.name) + " / " + plan.name);
-            int cKeys = 0, cBulk = 0;
-            WriteThrough(f, plan, PA_KEYBYKEY, &cKeys);
-            std::string byKeys = ReadIniText();
-            WriteThrough(f, plan, PA_BULK, &cBulk);
-            std::string inBulk = ReadIniText();
-            EXPECT_EQ("", FirstDifference(byKeys, inBulk));
-            EXPECT_EQ(4, cKeys);
-            EXPECT_EQ(f.keyByKeySections, cBulk) << "sections the bulk write left to the keys";
-        }
-    }
-    DeleteIni();
-}
+            PutFixture(f);
+            std::string before = f.text == "<none>" ? std::string() : ReadIniText();
+            IniDoc doc;
+            doc.Parse(before.compare(0, 3, "\xEF\xBB\xBF") == 0 ? before.substr(3) : before);
+            ReopenIni();
+            for (int s = 0; s < 4; s++)
+                IniSetList(SectionName(s).c_str(), plan.lists[s]);
+            ASSERT_EQ(ZV_OK, SaveIniNow());
+            std::string after = ReadIniText();
+            for (int s = 0; s < 4; s++) {
+                const std::vector<std::string>& list = plan.lists[s];
+                for (size_t n = 0; n < list.size(); n++)
+                    ASSERT_EQ(list[n], ProfileRead(SectionName(s), "ITEM" + std::to_string(n)))
+                        << SectionName(s) << " ITEM" << n;
+                // The end; an empty list that read as empty before need not be written.
+                std::string end = ProfileRead(SectionName(s), "ITEM" + std::to_string(list.size()));
+                ASSERT_TRUE(end == "!" || (list.empty() && end == "<missing>"))
+                    << SectionName(s) << " ends with " << end;
+            }
+            std::vector<std::string> expected = LinesNotWritten(before, plan);
+            IniDoc saved;
+            saved.Parse(after.compare(0, 3, "\xEF\xBB\xBF") == 0 ? after.substr(3) : after);
+            for (int s = 0; s < 4; s++)
+                if (!doc.HasSection(SectionName(s)) && saved.HasSection(SectionName(s)))
+                    expected.push_back("[" + SectionName(s) + "]");
+            EXPECT_EQ(expected, LinesNotWritten(after, plan));
 
-TEST(ItemSections, BulkReadsGiveWhatKeyByKeyReadsGive)
-{
-    const char* names[] = { "Section1", "Section2", "Section3", "Section4" };
-    for (const Fixture& f : Fixtures()) {
-        SCOPED_TRACE(f.name);
-        PutFixture(f);
-        for (const char* name : names) {
-            SCOPED_TRACE(name);
-            ItemSectionReader byKeys(name, PA_KEYBYKEY), inBulk(name, PA_BULK);
-            if (name == names[0]) {
-                EXPECT_EQ(f.firstReadInBulk, inBulk.IsBulk() != FALSE);
-            }
-            for (int n = 0; n < 70; n++) {
-                SCOPED_TRACE(n);
-                static char a[ZV_VALUE_BUFFER], b[ZV_VALUE_BUFFER];
-                memset(a, 0x11, sizeof(a));
-                memset(b, 0x22, sizeof(b));
-                int na = byKeys.ReadValue(n, a);
-                int nb = inBulk.ReadValue(n, b);
-                ASSERT_EQ(na, nb);
-                ASSERT_EQ(std::string(a, na), std::string(b, nb));
-                ASSERT_EQ('\0', b[nb]);
-            }
+            ReopenIni();
+            for (int s = 0; s < 4; s++)
+                IniSetList(SectionName(s).c_str(), plan.lists[s]);
+            ASSERT_EQ(ZV_OK, SaveIniNow());
+            EXPECT_EQ("", FirstDifference(after, ReadIniText())) << "saved again: the same bytes";
         }
     }
+    ResetIni();
     DeleteIni();
 }
 
 TEST(ItemSections, ShrinkingListKeepsTheOldLinesAfterTheEnd)
 {
-    const std::string five = "[Section1]\r\nITEM0=l0\r\nITEM1=l1\r\nITEM2=l2\r\nITEM3=l3\r\nITEM4=l4\r\nITEM5=!\r\n";
-    std::vector<ITEMSECTIONVALUES> three = { { "Section1", { "n0", "n1", "n2", "!" } } };
-    const PROFILEACCESS ways[] = { PA_BULK, PA_KEYBYKEY };
-    for (PROFILEACCESS way : ways) {
-        SCOPED_TRACE(AccessName(way));
-        WriteIniText(five);
-        int cKeyByKey = -1;
-        EXPECT_EQ(ZV_OK, WriteItemSections(three, way, &cKeyByKey));
-        EXPECT_EQ(way == PA_KEYBYKEY ? 1 : 0, cKeyByKey);
-        EXPECT_EQ("[Section1]\r\nITEM0=n0\r\nITEM1=n1\r\nITEM2=n2\r\nITEM3=!\r\nITEM4=l4\r\nITEM5=!\r\n",
-                  ReadIniText());
-    }
+    WriteIniText("[Section1]\r\nITEM0=l0\r\nITEM1=l1\r\nITEM2=l2\r\nITEM3=l3\r\nITEM4=l4\r\nITEM5=!\r\n");
+    ReopenIni();
+    IniSetList("Section1", { "n0", "n1", "n2" });
+    ASSERT_EQ(ZV_OK, SaveIniNow());
+    EXPECT_EQ("[Section1]\r\nITEM0=n0\r\nITEM1=n1\r\nITEM2=n2\r\nITEM3=!\r\nITEM4=l4\r\nITEM5=!\r\n",
+              ReadIniText());
+    ResetIni();
     DeleteIni();
 }
 
-TEST(ItemSections, UnchangedSectionsLeaveTheFileAlone)
+TEST(ItemSections, UnchangedListsLeaveTheFileAlone)
 {
     const std::string text = "; hand made\n[Section1]\nITEM0 = a\n\nITEM1=!\n";
-    std::vector<ITEMSECTIONVALUES> same = { { "Section1", { "a", "!" } } };
-    const PROFILEACCESS ways[] = { PA_BULK, PA_KEYBYKEY };
-    for (PROFILEACCESS way : ways) {
-        SCOPED_TRACE(AccessName(way));
-        WriteIniText(text);
-        EXPECT_EQ(ZV_OK, WriteItemSections(same, way));
-        EXPECT_EQ(text, ReadIniText());
-    }
+    WriteIniText(text);
+    ReopenIni();
+    IniSetList("Section1", { "a" });
+    ASSERT_EQ(ZV_OK, SaveIniNow());
+    EXPECT_EQ(text, ReadIniText());
+    ResetIni();
     DeleteIni();
-}
-
-TEST(ItemSections, ScanFindsWhatTheSectionFunctionsHide)
-{
-    struct Case { const wchar_t* text; BOOL unusual; int headers1; BOOL comments1; BOOL comments2; } cases[] = {
-        { L"", FALSE, 0, FALSE, FALSE },
-        { L"[Section1]\r\n;c\r\n[Section2]\r\nx=1", FALSE, 1, TRUE, FALSE },
-        { L"[section1]\n  ; c  \n", FALSE, 1, TRUE, FALSE },
-        { L";c\r\n[Startup]\r\n;c\r\n[Section2]\r\n[Section1\r\n;c", FALSE, 0, FALSE, TRUE },
-        { L"[Section1]\r[ SECTION1 ]junk\r", FALSE, 2, FALSE, FALSE },
-        { L"[]\r\n;c\r\n[Section1]x]\r\n;c", FALSE, 0, FALSE, FALSE },
-        { L"[Secti\x00f6n]\r\n", TRUE, 0, FALSE, FALSE },
-        { L"[Section1]\r\nx=1;c\r\n=;c\r\n", FALSE, 1, FALSE, FALSE },
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(testing::PrintToString(std::wstring(c.text)));
-        PROFILESCAN scan;
-        ScanProfileText(c.text, wcslen(c.text), &scan);
-        EXPECT_EQ(c.unusual, scan.fUnusual);
-        EXPECT_EQ(c.headers1, scan.acHeaders[0]);
-        EXPECT_EQ(c.comments1, scan.afComments[0]);
-        EXPECT_EQ(c.comments2, scan.afComments[1]);
-    }
 }
 
 } // namespace

@@ -184,7 +184,7 @@ protected:
         DeleteIni();
         ASSERT_TRUE(OpenBarForTests());
         PlaceBar();
-        HoldSaves(FALSE);
+        ReopenIni();
         Settings.wCurrentSection = 1;
         Settings.nDxpIcon = 28;
         probe = BinDir() + "\\zvprobe.exe";
@@ -738,6 +738,7 @@ TEST_F(PropDlgTest, EditedItemKeepsAnEmptyDescription)
         RECT rc;
         GetWindowRect(GetButtonView(wIndex)->hwnd, &rc);
         EXPECT_EQ(20 + 5, rc.right - rc.left) << "laid out at the new size";
+        ASSERT_EQ(ZV_OK, SaveIniNow());
         std::string ini = ReadIniText();
         EXPECT_NE(std::string::npos, ini.find(probe + ",p,,C:\\windows,")) << ini;
     }
@@ -759,6 +760,7 @@ TEST_F(PropDlgTest, MemoryThatCannotBeHadLeavesTheItemAndTheFileAsTheyWere)
     ASSERT_EQ(ZV_OK, AddItem(1, &def));
     RebuildButtons();
     ASSERT_EQ(ZV_OK, SaveItems());
+    ASSERT_EQ(ZV_OK, SaveIniNow());
     std::string before = ReadIniText();
     WORD wIndex = GetItemIndex(First());
     for (int nLeft : { 0, 2, 4 }) {
@@ -782,6 +784,7 @@ TEST_F(PropDlgTest, MemoryThatCannotBeHadLeavesTheItemAndTheFileAsTheyWere)
         EXPECT_EQ(probe, ItemText(p->texts.szFile));
         EXPECT_STREQ("Old text", ItemText(p->texts.szCom));
         EXPECT_STREQ("p", ItemText(p->texts.szParam));
+        ASSERT_EQ(ZV_OK, SaveIniNow());
         EXPECT_EQ(before, ReadIniText());
     }
 }

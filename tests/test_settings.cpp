@@ -1,4 +1,4 @@
-// Settings: defaults, the read rules of every kind of key, and what a write leaves in the file.
+// Settings: defaults, the read rules of every kind of key, and what a save leaves in the file.
 #include <gtest/gtest.h>
 #include "app/app.h"
 #include "pure/settingvalues.h"
@@ -44,21 +44,50 @@ int IntSetting(const std::string& key)
     return 0;
 }
 
+// What another program's save did to the file, as the store told it.
+INISAVENOTE lastNote;
+void KeepNote(const INISAVENOTE* lpNote)
+{
+    lastNote = *lpNote;
+}
+
 class SettingsTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
         DeleteIni();
         ResetSettings();
-        HoldSaves(FALSE);
+        ResetIni();
+        DeleteDatedCopies();
     }
-    void TearDown() override { DeleteIni(); }
-
+    void TearDown() override
+    {
+        ResetIni();
+        DeleteIni();
+        DeleteDatedCopies();
+    }
+    static void DeleteDatedCopies()
+    {
+        for (const DATEDCOPY& c : ListDatedCopies())
+            DeleteFileA(c.strPath.c_str());
+    }
+    // The file read as start-up reads it, and the settings from it.
+    static void Read()
+    {
+        ReopenIni();
+        ReadSettings();
+    }
+    // The settings given to the store and saved, as the bar's save timer saves them.
+    static void Save()
+    {
+        WriteSettings();
+        ASSERT_EQ(ZV_OK, SaveIniNow());
+    }
     void ReadWith(const char* key, const char* value)
     {
         WriteIniText(std::string("[Startup]\r\n") + key + "=" + value + "\r\n");
         SetDefaultSettings();
-        ReadSettings();
+        Read();
     }
 };
 
@@ -93,7 +122,7 @@ TEST_F(SettingsTest, DefaultsAreTheDocumentedOnes)
 TEST_F(SettingsTest, MissingFileLeavesDefaults)
 {
     SETTINGS before = Settings;
-    ReadSettings();
+    Read();
     EXPECT_EQ(0, memcmp(&before, &Settings, sizeof(Settings)));
 }
 
@@ -146,70 +175,40 @@ TEST_F(SettingsTest, IntegerRules)
     }
 }
 
-// The whole section is read in one call; every value must come out as the key-by-key reads
-// give it, hand-made forms included.
-TEST_F(SettingsTest, ReadingTheWholeSectionGivesWhatEachKeyGives)
+// Values as hands and other programs write them read as the profile functions read them:
+// blanks and a pair of quotes around a value dropped, names without case, the first key and
+// the first section of a name, other sections and comments not read.
+TEST_F(SettingsTest, HandWrittenFormsReadAsTheProfileFunctionsReadThem)
 {
-    const char* texts[] = {
-        "DxpIcon=24\r\nAlwaysOnTop=FALSE\r\nWindowPos_X=-20\r\nMaxHistory=70000\r\n",
-        "DxpIcon= 24 \r\nAlwaysOnTop = FALSE \r\nWindowPos_Y=  300\r\n",
-        "DxpIcon='24'\r\nAlwaysOnTop=\"FALSE\"\r\nIconAlign=\"2\r\nDxpSpace=''\r\n",
-        "DxpIcon=0x10\r\nDxpSpace=+9\r\nDxpBlank=12abc\r\nIconAlign=\r\nButtonDesign= -2\r\n",
-        "dxpicon=20\r\nDXPICON=28\r\nalwaysontop=false\r\nAlwaysOnTop=TRUE\r\n",
-        "DxpIcon=1234567890\r\nDxpSpace=-0\r\nMaxHistory=0000000000012\r\nCurrentSection=3\r\n",
-        "; a comment\r\nDxpIcon=20 ; not a comment\r\nFloatStatus=yes\r\nKeepIMELine=0\r\n",
+    struct Case { const char* text; int nDxpIcon; BOOL fAlwaysOnTop; int nDxpSpace; } cases[] = {
+        { "DxpIcon=24\r\nAlwaysOnTop=FALSE\r\n", 24, FALSE, 16 },
+        { "  DxpIcon = 24 \r\nAlwaysOnTop =\tFALSE \r\n", 24, FALSE, 16 },
+        { "DxpIcon='24'\r\nAlwaysOnTop=\"FALSE\"\r\nDxpSpace=''\r\n", 24, FALSE, 0 },
+        { "DxpIcon=\"24\r\nAlwaysOnTop='FALSE\"\r\n", 0, TRUE, 16 },
+        { "dxpicon=20\r\nDXPICON=28\r\nalwaysontop=false\r\nAlwaysOnTop=TRUE\r\n", 20, FALSE, 16 },
+        { "DxpIcon=+9\r\nDxpSpace=12abc\r\n", 9, TRUE, 12 },
+        { "DxpIcon=0x10\r\nDxpSpace= -0\r\n", 0, TRUE, 0 },
+        { "; DxpIcon=20\r\nDxpIcon=20 ; not a comment\r\n", 20, TRUE, 16 },
+        { "DxpIcon\r\nAlwaysOnTop\r\n", 32, TRUE, 16 },        // no '=': missing
+        { "DxpIcon=20\nAlwaysOnTop=FALSE", 20, FALSE, 16 },       // LF lines, no last end
     };
-    for (const char* text : texts) {
-        SCOPED_TRACE(text);
-        WriteIniText(std::string("[Startup]\r\n") + text + "[Other]\r\nDxpIcon=8\r\n");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        WriteIniText(std::string("[Other]\r\nDxpIcon=8\r\n[ startup ]\r\n") + c.text +
+                     "\r\n[Startup]\r\nDxpIcon=4\r\nDxpSpace=5\r\n");
         ResetSettings();
-        for (const char* key : kKeyOrder) {
-            std::string k = key;
-            if (k == "CurrentVersion")
-                continue;
-            if (k == "WindowPos_X" || k == "WindowPos_Y") {
-                WORD w = 0xFFFF;
-                ReadIntSetting(key, &w);
-                (k == "WindowPos_X" ? Settings.nWindowPosX : Settings.nWindowPosY) = PositionFromSetting(w);
-            } else if (k == "DxpSpace" || k == "DxpIcon" || k == "MaxHistory") {
-                ReadIntSetting(key, k == "DxpSpace" ? &Settings.nDxpSpace
-                                    : k == "DxpIcon" ? &Settings.nDxpIcon : &Settings.nMaxHistory);
-            } else if (k == "CurrentSection" || k == "DxpBlank" || k == "ButtonDesign" ||
-                       k == "SpacerDesign" || k == "IconAlign") {
-                ReadIntSetting(key, k == "CurrentSection" ? &Settings.wCurrentSection
-                                    : k == "DxpBlank" ? &Settings.wDxpBlank
-                                    : k == "ButtonDesign" ? &Settings.wButtonDesign
-                                    : k == "SpacerDesign" ? &Settings.wSpacerDesign : &Settings.wIconAlign);
-            } else {
-                BOOL* pf = k == "AlwaysOnTop" ? &Settings.fAlwaysOnTop
-                         : k == "AdjustMinMax" ? &Settings.fAdjustMinMax
-                         : k == "DoubleClickStart" ? &Settings.fDoubleClickStart
-                         : k == "KeepIMELine" ? &Settings.fKeepIMELine
-                         : k == "Use3DControl" ? &Settings.fUse3DControl
-                         : k == "FloatStatus" ? &Settings.fFloatStatus
-                         : k == "DisplayAUTOSTART" ? &Settings.fDisplayAutoStart
-                         : k == "AlwaysShowTab" ? &Settings.fAlwaysShowTab : &Settings.fPlaceLeftSide;
-                ReadBoolSetting(key, pf);
-            }
-        }
-        Settings.wCurrentSection = CheckedCurrentSection(Settings.wCurrentSection);
-        SETTINGS keyByKey = Settings;
-        ResetSettings();
-        ReadSettings();
-        EXPECT_EQ(0, memcmp(&keyByKey, &Settings, sizeof(Settings)));
-        EXPECT_EQ(keyByKey.nDxpIcon, Settings.nDxpIcon);
-        EXPECT_EQ(keyByKey.fAlwaysOnTop, Settings.fAlwaysOnTop);
-        EXPECT_EQ(keyByKey.nDxpSpace, Settings.nDxpSpace);
-        EXPECT_EQ(keyByKey.wIconAlign, Settings.wIconAlign);
-        EXPECT_EQ(keyByKey.wDxpBlank, Settings.wDxpBlank);
+        Read();
+        EXPECT_EQ(c.nDxpIcon, Settings.nDxpIcon);
+        EXPECT_EQ(c.fAlwaysOnTop, Settings.fAlwaysOnTop);
+        EXPECT_EQ(c.nDxpSpace, Settings.nDxpSpace);
     }
 }
 
 TEST_F(SettingsTest, EmptyFileGetsEveryKeyInOrder)
 {
     WriteIniText("");
-    ReadSettings();
-    WriteSettings();
+    Read();
+    Save();
     auto lines = IniLines();
     ASSERT_EQ(std::size(kKeyOrder), lines.size());
     for (size_t i = 0; i < lines.size(); i++)
@@ -226,7 +225,7 @@ TEST_F(SettingsTest, WritesSixteenBitsSigned)
     Settings.nMaxHistory = 40000;
     Settings.wDxpBlank = 65534;
     Settings.nWindowPosY = -20;
-    WriteSettings();
+    Save();
     EXPECT_EQ("-25536", IniValue("Startup", "MaxHistory"));
     EXPECT_EQ("-2", IniValue("Startup", "DxpBlank"));
     EXPECT_EQ("-20", IniValue("Startup", "WindowPos_Y"));
@@ -249,9 +248,9 @@ TEST_F(SettingsTest, RoundTripKeepsEveryValue)
     lstrcpynA(Settings.szMonitor, "\\\\.\\DISPLAY2", sizeof(Settings.szMonitor));
     Settings.wHotKey = (WORD)((ZV_HOTKEY_SHIFT << 8) | 0x70);
     SETTINGS written = Settings;
-    WriteSettings();
+    Save();
     ResetSettings();
-    ReadSettings();
+    Read();
     EXPECT_EQ(0, memcmp(&written, &Settings, sizeof(Settings)));
 }
 
@@ -260,80 +259,89 @@ TEST_F(SettingsTest, RoundTripKeepsEveryValue)
 TEST_F(SettingsTest, TheMonitorIsWrittenOnlyOnceItIsNotThePrimaryOne)
 {
     WriteIniText("");
-    ReadSettings();
-    WriteSettings();
+    Read();
+    Save();
     EXPECT_EQ(std::string::npos, ReadIniText().find("Monitor=")) << ReadIniText();
     lstrcpynA(Settings.szMonitor, "\\\\.\\DISPLAY2", sizeof(Settings.szMonitor));
-    WriteSettings();
+    Save();
     EXPECT_EQ("\\\\.\\DISPLAY2", IniValue("Startup", "Monitor"));
     ZeroMemory(Settings.szMonitor, sizeof(Settings.szMonitor));
-    WriteSettings();
+    Save();
     EXPECT_NE(std::string::npos, ReadIniText().find("Monitor=\r\n")) << ReadIniText();
 
     // Read from a file, then brought back to the primary one in the next run.
     WriteIniText("[Startup]\r\nMonitor=\\\\.\\DISPLAY3\r\n");
     ResetSettings();
-    ReadSettings();
+    Read();
     EXPECT_STREQ("\\\\.\\DISPLAY3", Settings.szMonitor);
     ZeroMemory(Settings.szMonitor, sizeof(Settings.szMonitor));
-    WriteSettings();
+    Save();
     EXPECT_EQ("", IniValue("Startup", "Monitor"));
     // A name longer than any device name is nobody's: the primary one.
     WriteIniText("[Startup]\r\nMonitor=" + std::string(40, 'x') + "\r\n");
     ResetSettings();
-    ReadSettings();
+    Read();
     EXPECT_STREQ("", Settings.szMonitor);
 }
 
-// After the first save of a run, a save writes only the keys whose values changed: a section
-// switch rewrites one key. A hand edit of another key is left alone until the bar ends, when
-// every key is written again.
-TEST_F(SettingsTest, LaterSavesWriteOnlyWhatChanged)
+// The first save puts the file in the bar's form (every key). Then a key another program
+// changes in the file while the bar runs stays as that program wrote it, however often the
+// bar saves what it changed itself; a key the bar changed too is saved in the bar's version,
+// the file as it was kept as a dated copy, and the listener told. Nothing changed: the file is
+// not touched at all.
+TEST_F(SettingsTest, OtherProgramsChangesAreKept)
 {
     WriteIniText("[Startup]\r\nDxpIcon=20\r\n");
-    ReadSettings();
-    WriteSettings();
+    Read();
+    Save();
     ASSERT_EQ(std::size(kKeyOrder), IniLines().size()) << "the first save writes every key";
-    auto handEdit = [] {
-        WritePrivateProfileStringA("Startup", "ButtonDesign", "3", IniPath().c_str());
+    auto otherProgram = [](const char* lpKey, const char* lpValue) {
+        WritePrivateProfileStringA("Startup", lpKey, lpValue, IniPath().c_str());
         WritePrivateProfileStringA(NULL, NULL, NULL, IniPath().c_str());
     };
-    handEdit();
+    otherProgram("ButtonDesign", "3");
     std::string edited = ReadIniText();
-    WriteSettings();
+    Save();
     EXPECT_EQ(edited, ReadIniText()) << "nothing changed: the file is not touched";
 
     Settings.wCurrentSection = 2;
-    WriteSettings();
+    Save();
     EXPECT_EQ("2", IniValue("Startup", "CurrentSection"));
-    EXPECT_EQ("3", IniValue("Startup", "ButtonDesign")) << "only the changed key was written";
+    EXPECT_EQ("3", IniValue("Startup", "ButtonDesign")) << "the other program's value stays";
     EXPECT_EQ(std::size(kKeyOrder), IniLines().size());
+    Save();
+    EXPECT_EQ("3", IniValue("Startup", "ButtonDesign")) << "at every save";
+    EXPECT_TRUE(ListDatedCopies().empty() || !ListDatedCopies()[0].fTimed);
 
-    Settings.wCurrentSection = 0;
+    // The bar changes the same key: its version, the other one kept and told.
+    SetIniListeners(NULL, NULL, KeepNote);
+    lastNote = INISAVENOTE();
+    otherProgram("DxpSpace", "30");
     Settings.nDxpSpace = 9;
-    WriteSettings();
-    EXPECT_EQ("0", IniValue("Startup", "CurrentSection")) << "changed back: written again";
+    Save();
     EXPECT_EQ("9", IniValue("Startup", "DxpSpace"));
-    EXPECT_EQ("3", IniValue("Startup", "ButtonDesign"));
-
-    RewriteSettings();
-    EXPECT_EQ("0", IniValue("Startup", "ButtonDesign")) << "the end of the bar writes every key";
-
-    // A new run (here: settings reset) starts with a save of every key again.
-    handEdit();
-    ResetSettings();
-    WriteSettings();
-    EXPECT_EQ("0", IniValue("Startup", "ButtonDesign"));
+    EXPECT_TRUE(lastNote.fOtherWriter);
+    std::vector<DATEDCOPY> copies = ListDatedCopies();
+    ASSERT_FALSE(copies.empty());
+    EXPECT_TRUE(copies[0].fTimed);
+    EXPECT_EQ(copies[0].strPath, lastNote.strOtherCopy);
+    EXPECT_NE(std::string::npos, ReadFileText(copies[0].strPath).find("DxpSpace=30"));
+    SetIniListeners(NULL, NULL, NULL);
 }
 
-TEST_F(SettingsTest, NothingIsWrittenWhileStartingUp)
+// What the bar gives the store reaches the file with a save, never before.
+TEST_F(SettingsTest, SettingsReachTheFileOnlyWithASave)
 {
     WriteIniText("[Startup]\r\nDxpIcon=20\r\n");
     std::string before = ReadIniText();
-    HoldSaves(TRUE);
+    Read();
+    Settings.nDxpIcon = 24;
     WriteSettings();
-    HoldSaves(FALSE);
+    EXPECT_TRUE(IsIniDue());
     EXPECT_EQ(before, ReadIniText());
+    ASSERT_EQ(ZV_OK, SaveIniNow());
+    EXPECT_FALSE(IsIniDue());
+    EXPECT_EQ("24", IniValue("Startup", "DxpIcon"));
 }
 
 // The hotkey is kept as a text a person can read and write: the bar writes it in one
@@ -365,9 +373,9 @@ TEST_F(SettingsTest, TheHotKeyIsKeptAsText)
         SCOPED_TRACE(c.lpText);
         WriteIniText(std::string("[Startup]\r\nHotKey=") + c.lpText + "\r\n");
         ResetSettings();
-        ReadSettings();
+        Read();
         EXPECT_EQ(c.wRead, Settings.wHotKey);
-        WriteSettings();
+        Save();
         EXPECT_EQ(c.lpWritten, IniValue("Startup", "HotKey"));
     }
 }
@@ -382,12 +390,14 @@ TEST_F(SettingsTest, OldVersionIsOnlyOneOhOrOneOne)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.value);
         WriteIniText(std::string("[Startup]\r\nCurrentVersion=") + c.value + "\r\n");
+        ReopenIni();
         EXPECT_EQ(c.old, !!IsOldSettingsVersion());
     }
     DeleteIni();
+    ReopenIni();
     EXPECT_FALSE(IsOldSettingsVersion());
-    WriteSettings();
-    EXPECT_FALSE(IsOldSettingsVersion());
+    Save();
+    EXPECT_EQ("1.7", IniValue("Startup", "CurrentVersion"));
 }
 
 } // namespace

@@ -14,6 +14,14 @@
 
 namespace {
 
+// A setting as the file holds it once the store has saved what the bar gave it.
+std::string SavedSetting(const char* lpKey)
+{
+    EXPECT_EQ(ZV_OK, SaveIniNow());
+    return IniValue(ZV_SETTINGS_SECT, lpKey);
+}
+
+
 // ---- Typed numbers -------------------------------------------------------------------
 
 TEST(TypedNumber, ConvertsAndClamps)
@@ -177,7 +185,7 @@ protected:
     {
         ASSERT_TRUE(OpenAppForItems());
         DeleteIni();
-        HoldSaves(FALSE);
+        ReopenIni();
         ASSERT_TRUE(OpenBarForTests());
         Settings.fAlwaysShowTab = FALSE;
         PlaceBar();
@@ -236,7 +244,7 @@ TEST_F(SettingsDlgTest, TypedNumbersAreClampedIntoTheSettings)
         }));
         int nValue = c.nPage == IDC_DEF_HISTORY ? Settings.nMaxHistory : Settings.nDxpSpace;
         EXPECT_EQ(c.nExpected, nValue);
-        EXPECT_EQ(std::to_string(c.nExpected), IniValue(ZV_SETTINGS_SECT, c.lpKey));
+        EXPECT_EQ(std::to_string(c.nExpected), SavedSetting(c.lpKey));
     }
 }
 
@@ -375,12 +383,12 @@ TEST_F(SettingsDlgTest, IconsPageAppliesTheSizeOnlyWithTheApplyBox)
             EXPECT_EQ(fApply ? 20 : 32, p->nIconSize) << "section " << s;
             EXPECT_EQ(-1, p->lpNext->nIconSize) << "a spacer stays a spacer, section " << s;
         }
-        EXPECT_EQ("20", IniValue(ZV_SETTINGS_SECT, "DxpIcon"));
-        EXPECT_EQ("3", IniValue(ZV_SETTINGS_SECT, "ButtonDesign"));
-        EXPECT_EQ("5", IniValue(ZV_SETTINGS_SECT, "DxpBlank"));
-        EXPECT_EQ("0", IniValue(ZV_SETTINGS_SECT, "IconAlign"));
-        EXPECT_EQ("FALSE", IniValue(ZV_SETTINGS_SECT, "FloatStatus"));
-        EXPECT_EQ("FALSE", IniValue(ZV_SETTINGS_SECT, "DisplayAUTOSTART"));
+        EXPECT_EQ("20", SavedSetting("DxpIcon"));
+        EXPECT_EQ("3", SavedSetting("ButtonDesign"));
+        EXPECT_EQ("5", SavedSetting("DxpBlank"));
+        EXPECT_EQ("0", SavedSetting("IconAlign"));
+        EXPECT_EQ("FALSE", SavedSetting("FloatStatus"));
+        EXPECT_EQ("FALSE", SavedSetting("DisplayAUTOSTART"));
         // What the bar showed as the page closed: the gap, the alignment, the size.
         EXPECT_EQ(5, nGapAfterPage);
         EXPECT_EQ(1, rcFirst.left) << "aligned left";
@@ -413,8 +421,8 @@ TEST_F(SettingsDlgTest, SpacerDesignIsTheEntryScrolledIntoView)
     }));
     EXPECT_EQ(3, Settings.wSpacerDesign);
     EXPECT_EQ(21, cySpacerAfterPage) << "the spacer's new size shows at once";
-    EXPECT_EQ("3", IniValue(ZV_SETTINGS_SECT, "SpacerDesign"));
-    EXPECT_EQ("21", IniValue(ZV_SETTINGS_SECT, "DxpSpace"));
+    EXPECT_EQ("3", SavedSetting("SpacerDesign"));
+    EXPECT_EQ("21", SavedSetting("DxpSpace"));
 }
 
 // Cancel on a page stores nothing; what an earlier page stored is written all the same,
@@ -464,10 +472,10 @@ TEST_F(SettingsDlgTest, CancelOnAPageKeepsTheSettingsAndTheHubStillWrites)
         EXPECT_EQ(32, Settings.nDxpIcon);
         EXPECT_FALSE(Settings.fPlaceLeftSide);
         EXPECT_TRUE(Settings.fAlwaysOnTop);
-        EXPECT_EQ("30", IniValue(ZV_SETTINGS_SECT, "MaxHistory"));
-        EXPECT_EQ("16", IniValue(ZV_SETTINGS_SECT, "DxpSpace"));
-        EXPECT_EQ("FALSE", IniValue(ZV_SETTINGS_SECT, "DoubleClickStart"));
-        EXPECT_EQ("FALSE", IniValue(ZV_SETTINGS_SECT, "PlaceLeftSide"));
+        EXPECT_EQ("30", SavedSetting("MaxHistory"));
+        EXPECT_EQ("16", SavedSetting("DxpSpace"));
+        EXPECT_EQ("FALSE", SavedSetting("DoubleClickStart"));
+        EXPECT_EQ("FALSE", SavedSetting("PlaceLeftSide"));
     }
 }
 
@@ -491,7 +499,7 @@ TEST_F(SettingsDlgTest, WindowPageForgetsThePosition)
         }));
         EXPECT_EQ(-1, nTopAfterPage) << "placed anew as the page closes";
         EXPECT_EQ(-1, Settings.nWindowPosY);
-        EXPECT_EQ("-1", IniValue(ZV_SETTINGS_SECT, "WindowPos_Y"));
+        EXPECT_EQ("-1", SavedSetting("WindowPos_Y"));
     }
 }
 
@@ -546,7 +554,7 @@ TEST_F(SettingsDlgTest, DockingSwitchKeepsTheTabAreaBesideTheButtons)
         EXPECT_EQ(xButton + c.nOffset, rcButton.left) << "the buttons beside the tabs";
         // Nothing of the button column lies under the tab area.
         EXPECT_TRUE(rcButton.right <= c.xTabs || rcButton.left >= c.xTabs + cxTab);
-        EXPECT_EQ(c.fLeft ? "TRUE" : "FALSE", IniValue(ZV_SETTINGS_SECT, "PlaceLeftSide"));
+        EXPECT_EQ(c.fLeft ? "TRUE" : "FALSE", SavedSetting("PlaceLeftSide"));
     }
 }
 
@@ -621,9 +629,9 @@ TEST_F(SettingsDlgTest, WindowPageChangesShowAtOnce)
     HDC hdc = GetDC(NULL);
     EXPECT_EQ(GetDeviceCaps(hdc, VERTRES) + 2, rc.bottom - rc.top) << "full height without the IME line";
     ReleaseDC(NULL, hdc);
-    EXPECT_EQ("FALSE", IniValue(ZV_SETTINGS_SECT, "AlwaysOnTop"));
-    EXPECT_EQ("FALSE", IniValue(ZV_SETTINGS_SECT, "KeepIMELine"));
-    EXPECT_EQ("FALSE", IniValue(ZV_SETTINGS_SECT, "AdjustMinMax"));
+    EXPECT_EQ("FALSE", SavedSetting("AlwaysOnTop"));
+    EXPECT_EQ("FALSE", SavedSetting("KeepIMELine"));
+    EXPECT_EQ("FALSE", SavedSetting("AdjustMinMax"));
 }
 
 // One input method button always shows the setting, and the keep-line box is usable exactly
@@ -700,8 +708,8 @@ TEST_F(SettingsDlgTest, StartingAndHistoryPagesTakeEffect)
     EXPECT_EQ(4, Settings.nMaxHistory);
     EXPECT_EQ(4, CountHistory()) << "the oldest entries beyond the new length went";
     EXPECT_EQ(4, nButtonsAfterPage);
-    EXPECT_EQ("TRUE", IniValue(ZV_SETTINGS_SECT, "DoubleClickStart"));
-    EXPECT_EQ("4", IniValue(ZV_SETTINGS_SECT, "MaxHistory"));
+    EXPECT_EQ("TRUE", SavedSetting("DoubleClickStart"));
+    EXPECT_EQ("4", SavedSetting("MaxHistory"));
 }
 
 // The about box: name, version and logo; OK and Cancel both close it.

@@ -53,11 +53,10 @@ TEST_F(StartupTest, RunsAndWritesEverySettingOnlyAfterTheLoop)
     WriteIniText("");
     std::string during = "<not run>";
     HWND hwndBar = NULL;
-    bool timerSet = false, logoGone = false, startingUp = true;
+    bool timerSet = false, logoGone = false;
     RunBarWith({}, [&] {
         during = ReadIniText();
         hwndBar = App.hwndBar;
-        startingUp = AreSavesHeld() != FALSE;
         logoGone = App.hwndLogo == NULL && CountThreadDialogs() == 0;
         // Timer 1 exists: setting it again replaces it and returns its id.
         timerSet = SetTimer(App.hwndBar, ZV_BAR_TIMER, ZV_BAR_TIMER_MS, NULL) == ZV_BAR_TIMER;
@@ -67,7 +66,6 @@ TEST_F(StartupTest, RunsAndWritesEverySettingOnlyAfterTheLoop)
     EXPECT_EQ(NULL, FindWindowA(ZV_BAR_CLASS, NULL));
     EXPECT_NE((HWND)NULL, hwndBar);
     EXPECT_FALSE(IsWindow(hwndBar));
-    EXPECT_FALSE(startingUp);
     EXPECT_TRUE(logoGone);
     EXPECT_TRUE(timerSet);
 

@@ -187,12 +187,14 @@ TEST_F(TabsTest, TheClipPinsAndUnpins)
     ShowTabArea();
     SendMessageA(Tabs.hwndClip, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 5));
     EXPECT_TRUE(Settings.fAlwaysShowTab);
+    ASSERT_EQ(ZV_OK, SaveIniNow());
     EXPECT_EQ("TRUE", IniValue(ZV_SETTINGS_SECT, "AlwaysShowTab"));
     SendMessageA(App.hwndBar, WM_TIMER, ZV_BAR_TIMER, 0);
     EXPECT_TRUE(IsTabAreaShown()) << "pinned, it stays";
 
     SendMessageA(Tabs.hwndClip, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 5));
     EXPECT_FALSE(Settings.fAlwaysShowTab);
+    ASSERT_EQ(ZV_OK, SaveIniNow());
     EXPECT_EQ("FALSE", IniValue(ZV_SETTINGS_SECT, "AlwaysShowTab"));
     SendMessageA(App.hwndBar, WM_TIMER, ZV_BAR_TIMER, 0);
     EXPECT_FALSE(IsTabAreaShown()) << "unpinned, the next tick hides it";

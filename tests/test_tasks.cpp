@@ -142,7 +142,7 @@ protected:
         ClearTaskMasks();
         ASSERT_TRUE(OpenBarForTests());
         PlaceBar();
-        HoldSaves(FALSE);
+        ReopenIni();
         RegisterClasses();
         Settings.wCurrentSection = ZV_TASK_SECTION;
     }
@@ -436,7 +436,8 @@ TEST_F(TaskTest, TaskItemsNeverReachTheIni)
     BuildTaskList();
     ASSERT_TRUE(FindTaskByTitle("zv never saved") != NULL);
     SaveItems();
-    SwitchSection(0);       // leaving the section saves the settings and the items shown
+    SwitchSection(0);       // leaving the section gives the settings
+    ASSERT_EQ(ZV_OK, SaveIniNow());
     std::string ini = ReadIniText();
     EXPECT_EQ(std::string::npos, ini.find("zv never saved")) << ini;
     EXPECT_EQ(std::string::npos, ini.find("[Section6]")) << ini;
@@ -487,8 +488,9 @@ TEST_F(TaskTest, MenuCommandsOfATaskButton)
     EXPECT_STREQ(ItemText(pCopy->texts.szFile), ItemText(pCopy->texts.szCom));
     EXPECT_TRUE(pCopy->hwndTarget == NULL);
     EXPECT_EQ(ZV_TASK_SECTION, Settings.wCurrentSection);
+    ASSERT_EQ(ZV_OK, SaveIniNow());
     std::string line = IniValue("Section2", "ITEM0");
-    EXPECT_EQ(0u, line.find(ItemText(pCopy->texts.szFile))) << "saved at once: " << line;
+    EXPECT_EQ(0u, line.find(ItemText(pCopy->texts.szFile))) << "kept: " << line;
 
     // Close: the window is asked to close; the list stays as it was.
     WORD wBefore = CountItems(ZV_TASK_SECTION);

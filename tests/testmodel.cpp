@@ -106,6 +106,12 @@ std::string IniValue(const char* lpSection, const char* lpKey)
     return sz;
 }
 
+void ReopenIni()
+{
+    ResetIni();
+    EXPECT_NE(ZV_FILE_BUSY, OpenIni(0));
+}
+
 ITEMDEF ProgramDef(const char* lpFile, const char* lpCom, int nIconSize)
 {
     ITEMDEF def;

@@ -28,8 +28,12 @@ std::string ReadIniText();
 bool IniExists();
 void WriteIniText(const std::string& text);
 void DeleteIni();
-// A key of the "Startup" section read back key by key, or "<missing>".
+// A key read back as other programs read it (the profile functions), or "<missing>".
 std::string IniValue(const char* lpSection, const char* lpKey);
+// The store as start-up leaves it: a fresh one that has read ZORUVU.INI now (none: the
+// defaults) and saved nothing yet. Saves happen when the test asks (SaveIniNow), as the
+// running bar's save timer would have them.
+void ReopenIni();
 
 // Items as AddItem takes them. The texts are borrowed: the strings must outlive the call.
 ITEMDEF ProgramDef(const char* lpFile, const char* lpCom = "", int nIconSize = 32);

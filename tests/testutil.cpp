@@ -267,6 +267,8 @@ bool StartProgram(const std::string& commandLine, PROCESS_INFORMATION* ppi, WORD
 
 bool OpenAppForItems()
 {
+    ResetIni();
+    ResetUndo();
     ResetAppState();
     App.hInstance = GetModuleHandleA(NULL);
     App.hModule = LoadLibraryA("ZORUVUSB.001");
@@ -283,6 +285,8 @@ bool OpenAppForItems()
 
 void CloseAppForItems()
 {
+    ResetIni();
+    ResetUndo();
     ResetItemStore();
     SetItemFaceProc(NULL);
     ResetButtonViews();

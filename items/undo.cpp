@@ -1,0 +1,122 @@
+// The last changes to the user sections, each kept as the item lines of the sections it
+// touched before and after it: an undo makes those sections again from the lines before, a
+// redo from the lines after. Lines, not records: a record's face and window belong to its
+// section's moment, the lines are what the file keeps.
+#include "items/items.h"
+#include <deque>
+
+namespace {
+
+struct UNDOENTRY {
+    ITEMCHANGE change;
+    WORD       wSections;      // a bit for each user section touched
+    std::vector<std::string> before[ZV_USER_SECTIONS];
+    std::vector<std::string> after[ZV_USER_SECTIONS];
+};
+
+std::vector<std::string> known[ZV_USER_SECTIONS];   // the sections after the last change
+std::deque<UNDOENTRY> undoList, redoList;
+
+void TakeKnown(void)
+{
+    for (WORD s = 0; s < ZV_USER_SECTIONS; s++)
+        FormatSectionLines(s, &known[s]);
+}
+
+void PutLines(WORD wSection, const std::vector<std::string>& lines)
+{
+    ClearSection(wSection);
+    AddSectionLines(wSection, lines, FALSE, NULL, NULL);
+}
+
+// The entry's sections as its lines before (fBack) or after have them.
+ZVSTATUS Apply(const UNDOENTRY& e, BOOL fBack, WORD* pwSections)
+{
+    for (WORD s = 0; s < ZV_USER_SECTIONS; s++)
+        if (e.wSections & (1u << s))
+            PutLines(s, fBack ? e.before[s] : e.after[s]);
+    if (pwSections != NULL)
+        *pwSections = e.wSections;
+    TakeKnown();
+    return SaveItems();
+}
+
+} // namespace
+
+void StartUndo(void)
+{
+    undoList.clear();
+    redoList.clear();
+    TakeKnown();
+}
+
+void RecordChange(ITEMCHANGE change)
+{
+    UNDOENTRY e;
+    e.change = change;
+    e.wSections = 0;
+    for (WORD s = 0; s < ZV_USER_SECTIONS; s++) {
+        FormatSectionLines(s, &e.after[s]);
+        if (e.after[s] != known[s]) {
+            e.wSections |= (WORD)(1u << s);
+            e.before[s] = known[s];
+            known[s] = e.after[s];
+        } else {
+            e.after[s].clear();
+        }
+    }
+    if (change == CHANGE_NONE || e.wSections == 0)
+        return;
+    undoList.push_back(std::move(e));
+    while (undoList.size() > ZV_UNDO_MOST)
+        undoList.pop_front();
+    redoList.clear();
+}
+
+ITEMCHANGE NextUndo(void)
+{
+    return undoList.empty() ? CHANGE_NONE : undoList.back().change;
+}
+
+ITEMCHANGE NextRedo(void)
+{
+    return redoList.empty() ? CHANGE_NONE : redoList.back().change;
+}
+
+ZVSTATUS UndoChange(WORD* pwSections)
+{
+    if (undoList.empty())
+        return ZV_NO_ITEM;
+    UNDOENTRY e = std::move(undoList.back());
+    undoList.pop_back();
+    ZVSTATUS status = Apply(e, TRUE, pwSections);
+    redoList.push_back(std::move(e));
+    return status;
+}
+
+ZVSTATUS RedoChange(WORD* pwSections)
+{
+    if (redoList.empty())
+        return ZV_NO_ITEM;
+    UNDOENTRY e = std::move(redoList.back());
+    redoList.pop_back();
+    ZVSTATUS status = Apply(e, FALSE, pwSections);
+    undoList.push_back(std::move(e));
+    return status;
+}
+
+ZVSTATUS ReplaceUserSections(const std::vector<std::vector<std::string>>& lists, WORD wSections)
+{
+    for (WORD s = 0; s < ZV_USER_SECTIONS && s < lists.size(); s++)
+        if (wSections & (1u << s))
+            PutLines(s, lists[s]);
+    return NoteItemsChanged(CHANGE_RESTORE);
+}
+
+void ResetUndo(void)
+{
+    undoList.clear();
+    redoList.clear();
+    for (std::vector<std::string>& lines : known)
+        lines.clear();
+}

@@ -1,0 +1,581 @@
+// ZORUVU.INI on the bar's side: where it is, reading it once at start, the bar's version of
+// the units it owns, and when saves start (inisave.cpp runs them).
+//
+// Start-up reads the file whole. A file of the legacy code page is converted in memory and
+// saved at once (ZORUVU.BAK first); when that cannot be done, legacy bytes are never taken for
+// UTF-8: the run keeps the converted document and saves beside the file, in ZORUVU.NEW, as a
+// run does that could not read the file at all. ZORUVU.NEW holds only the units such a run
+// changed; the next run that can use ZORUVU.INI offers to take them in.
+#include "persist/inisave.h"
+#include "pure/itemline.h"
+#include <map>
+
+namespace {
+
+const DWORD kPollMs = 100;           // a held file is tried again this often
+
+struct STORE {
+    BOOL        fFolderChosen;
+    std::string strFolder;
+    BOOL        fBeside;
+    INIOPENNOTE note;
+    BOOL        fReadDocs;          // docRead (and docOverlay) hold what start-up reads
+    IniDoc      docRead;            // the file as read at start (converted)
+    BOOL        fOverlay;
+    IniDoc      docOverlay;         // ZORUVU.NEW's units, read in place of the file's
+    std::vector<INIUNIT> units;     // in the order the bar first gave them
+    std::map<std::string, size_t> unitIndex;
+    BOOL        fDue;               // the bar's version differs from what the file holds
+    BOOL        fStartWhenDone;     // a save was asked for while one ran
+    BOOL        fCopyBefore;        // a run beside is taken in: the next save keeps a copy first
+    std::string strDeleteAfter;
+    BOOL        fClosed;
+    ZVSTATUS    lastStatus;
+    INIDUEPROC  lpfnDue;
+    INIDONEPROC lpfnDone;
+    INISAVEPROC lpfnSaved;
+} store;
+
+std::string Fold(const std::string& s)
+{
+    std::string f(s);
+    for (char& ch : f)
+        if (ch >= 'a' && ch <= 'z')
+            ch = (char)(ch - 'a' + 'A');
+    return f;
+}
+
+std::string UnitName(const std::string& strSection, const std::string& strKey)
+{
+    return Fold(strSection) + '\n' + Fold(strKey);
+}
+
+std::string ExeFolder(void)
+{
+    WCHAR sz[MAX_PATH * 4];
+    DWORD n = GetModuleFileNameW(NULL, sz, ARRAYSIZE(sz));
+    if (n == 0 || n >= ARRAYSIZE(sz))
+        return std::string();
+    std::wstring path(sz, n);
+    size_t slash = path.find_last_of(L"\\/");
+    if (slash == std::wstring::npos)
+        return std::string();
+    path.resize(slash);
+    int cb = WideCharToMultiByte(CP_ACP, 0, path.data(), (int)path.size(), NULL, 0, NULL, NULL);
+    std::string out(cb > 0 ? (size_t)cb : 0, '\0');
+    if (cb > 0)
+        WideCharToMultiByte(CP_ACP, 0, path.data(), (int)path.size(), &out[0], cb, NULL, NULL);
+    return out;
+}
+
+std::string WindowsFolder(void)
+{
+    char sz[MAX_PATH];
+    UINT n = GetWindowsDirectoryA(sz, sizeof(sz));
+    std::string folder(sz, n < sizeof(sz) ? n : 0);
+    while (!folder.empty() && (folder.back() == '\\' || folder.back() == '/'))
+        folder.pop_back();
+    return folder;
+}
+
+void ChooseFolder(void)
+{
+    if (store.fFolderChosen)
+        return;
+    store.fFolderChosen = TRUE;
+    // A ZORUVU.INI beside the program makes its folder a portable one.
+    std::string exe = ExeFolder();
+    if (!exe.empty() && FileExistsAt((exe + "\\" ZV_INI_FILE).c_str()))
+        store.strFolder = exe;
+    else
+        store.strFolder = WindowsFolder();
+}
+
+// The document of a file of the bar's, or an empty one.
+ZVSTATUS ReadDocument(const std::string& strPath, IniDoc* lpDoc, std::string* pBytes,
+                      DECODEDTEXT* lpDecoded)
+{
+    ZVSTATUS status = ReadFileRecovered(strPath.c_str(), pBytes);
+    DecodeFileText(*pBytes, lpDecoded);
+    lpDoc->Parse(lpDecoded->text);
+    return status;
+}
+
+TEXTCODE NewFileCode(void)
+{
+    return ProgramCodePage() == CP_UTF8 ? TC_UTF8 : TC_ANSI;
+}
+
+// The run saves into ZORUVU.NEW; what an earlier such run kept there is read over the file.
+void GoBeside(void)
+{
+    store.fBeside = TRUE;
+    std::string path = IniFilePath(ZV_INI_BESIDE), bytes;
+    DECODEDTEXT decoded;
+    IniDoc doc;
+    store.fOverlay = ReadDocument(path, &doc, &bytes, &decoded) == ZV_OK;
+    if (store.fOverlay)
+        store.docOverlay = doc;
+    PrimeSavedDoc(path, store.fOverlay ? bytes : std::string(), doc,
+                  store.fOverlay && !decoded.fLegacy ? decoded.code : NewFileCode());
+}
+
+void ReleaseReadDocs(void)
+{
+    if (!store.fReadDocs)
+        return;
+    store.fReadDocs = FALSE;
+    store.docRead = IniDoc();
+    store.docOverlay = IniDoc();
+    store.fOverlay = FALSE;
+}
+
+INIUNIT* FindUnit(const std::string& strSection, const std::string& strKey)
+{
+    auto it = store.unitIndex.find(UnitName(strSection, strKey));
+    return it == store.unitIndex.end() ? NULL : &store.units[it->second];
+}
+
+// The unit, made when the bar first gives it. Its base is what the bar read (or, once that is
+// let go, what the file held at the last save); in a run beside the file it is the first
+// version the bar gives (the run's start), so that ZORUVU.NEW gets what the run changed only.
+INIUNIT* UnitFor(const std::string& strSection, const std::string& strKey, BOOL fMine,
+                 const std::string& strMine)
+{
+    INIUNIT* lpUnit = FindUnit(strSection, strKey);
+    if (lpUnit != NULL)
+        return lpUnit;
+    INIUNIT u;
+    u.strSection = strSection;
+    u.strKey = strKey;
+    u.fMine = FALSE;
+    if (store.fBeside) {
+        u.fBase = fMine;
+        u.strBase = strMine;
+    } else if (store.fReadDocs) {
+        UnitBaseFromDoc(store.docRead, &u);
+    } else {
+        u.fBase = SavedUnitValue(u, &u.strBase);
+    }
+    store.unitIndex[UnitName(strSection, strKey)] = store.units.size();
+    store.units.push_back(u);
+    return &store.units.back();
+}
+
+BOOL IsUnitChanged(const INIUNIT& u)
+{
+    return u.fMine && !(u.fBase && u.strBase == u.strMine);
+}
+
+void MakeDue(void)
+{
+    if (store.fDue)
+        return;
+    store.fDue = TRUE;
+    if (store.lpfnDue != NULL)
+        store.lpfnDue();
+}
+
+void SetMine(INIUNIT* lpUnit, BOOL fMine, const std::string& strMine)
+{
+    if (lpUnit->fMine == fMine && (!fMine || lpUnit->strMine == strMine))
+        return;
+    lpUnit->fMine = fMine;
+    lpUnit->strMine = fMine ? strMine : std::string();
+    if (IsUnitChanged(*lpUnit))
+        MakeDue();
+}
+
+void BuildJob(INIJOB* lpJob)
+{
+    lpJob->strPath = IniPathInUse();
+    lpJob->fBeside = store.fBeside;
+    // The settings' keys before the item lists: in a new file [Startup] comes first.
+    lpJob->units.clear();
+    for (int pass = 0; pass < 2; pass++)
+        for (const INIUNIT& u : store.units)
+            if (u.strKey.empty() == (pass == 1))
+                lpJob->units.push_back(u);
+    lpJob->fDailyCopy = !store.fBeside;
+    lpJob->fCopyBefore = store.fCopyBefore;
+    lpJob->strDeleteAfter = store.strDeleteAfter;
+}
+
+BOOL IsAnythingToSave(void)
+{
+    if (store.fCopyBefore || !store.strDeleteAfter.empty())
+        return TRUE;
+    for (const INIUNIT& u : store.units)
+        if (IsUnitChanged(u))
+            return TRUE;
+    return FALSE;
+}
+
+void ApplyResult(const INIJOB& job, const INIJOBRESULT& r, INISAVENOTE* lpNote)
+{
+    for (size_t i = 0; i < job.units.size() && i < r.written.size(); i++) {
+        if (!r.written[i])
+            continue;
+        INIUNIT* lpUnit = FindUnit(job.units[i].strSection, job.units[i].strKey);
+        if (lpUnit == NULL)
+            continue;
+        lpUnit->fBase = job.units[i].fMine;
+        lpUnit->strBase = job.units[i].strMine;
+    }
+    if (r.status == ZV_OK) {
+        if (job.fCopyBefore)
+            store.fCopyBefore = FALSE;
+        if (!job.strDeleteAfter.empty() && job.strDeleteAfter == store.strDeleteAfter)
+            store.strDeleteAfter.clear();
+    }
+    store.lastStatus = r.status;
+    // Still due when the bar changed something while the save ran, or the save failed.
+    store.fDue = r.status != ZV_OK || IsAnythingToSave();
+    lpNote->status = r.status;
+    lpNote->fOtherWriter = r.fOtherWriter;
+    lpNote->strOtherCopy = r.strOtherCopy;
+}
+
+void Tell(const INISAVENOTE& note)
+{
+    if (store.lpfnSaved != NULL)
+        store.lpfnSaved(&note);
+}
+
+} // namespace
+
+std::string IniFolder(void)
+{
+    ChooseFolder();
+    return store.strFolder;
+}
+
+std::string IniFilePath(LPCSTR lpName)
+{
+    return IniFolder() + "\\" + lpName;
+}
+
+void SetIniFolder(LPCSTR lpFolder)
+{
+    store.fFolderChosen = lpFolder != NULL;
+    store.strFolder = lpFolder != NULL ? lpFolder : "";
+}
+
+std::string IniPathInUse(void)
+{
+    return IniFilePath(store.fBeside ? ZV_INI_BESIDE : ZV_INI_FILE);
+}
+
+ZVSTATUS OpenIni(DWORD dwWaitMs)
+{
+    StopIniThread();
+    store.fBeside = FALSE;
+    store.note = INI_NOTE_NONE;
+    store.fReadDocs = TRUE;
+    store.fOverlay = FALSE;
+    store.docOverlay = IniDoc();
+    std::string path = IniFilePath(ZV_INI_FILE), bytes;
+    DWORD dwStart = GetTickCount(), dwError = 0;
+    ZVSTATUS status;
+    while ((status = ReadFileRecovered(path.c_str(), &bytes, &dwError)) == ZV_FILE_BUSY &&
+           GetTickCount() - dwStart < dwWaitMs)
+        Sleep(kPollMs);
+    if (status == ZV_FILE_BUSY) {
+        ZvTrace("start: %s cannot be read (error %lu)", path.c_str(), (unsigned long)dwError);
+        store.docRead = IniDoc();
+        return status;
+    }
+    DECODEDTEXT decoded;
+    DecodeFileText(bytes, &decoded);
+    store.docRead.Parse(decoded.text);
+    if (status == ZV_NO_FILE) {
+        PrimeSavedDoc(path, std::string(), store.docRead, NewFileCode());
+        return status;
+    }
+    if (decoded.fLegacy) {
+        // Converted once, the old bytes kept first; never read as UTF-8.
+        std::string converted = EncodeFileText(decoded.text, decoded.code);
+        SAFEWRITE info = {};
+        std::string backup = IniFilePath(ZV_INI_BACKUP);
+        BOOL fDone = WriteFileSafely(backup.c_str(), bytes, &info) == ZV_OK &&
+                     WriteFileSafely(path.c_str(), converted, &info) == ZV_OK;
+        if (!fDone) {
+            ZvTrace("start: %s is of the code page %u and could not be converted (error %lu); "
+                    "this run keeps its changes in %s", path.c_str(), LegacyCodePage(),
+                    (unsigned long)info.dwError, ZV_INI_BESIDE);
+            store.note = INI_NOTE_LEGACY_BESIDE;
+            GoBeside();
+            return ZV_OK;
+        }
+        ZvTrace("start: %s converted from the code page %u to UTF-8; the old file is %s",
+                path.c_str(), LegacyCodePage(), ZV_INI_BACKUP);
+        bytes = converted;
+    }
+    PrimeSavedDoc(path, bytes, store.docRead, decoded.code);
+    return status;
+}
+
+void OpenIniBeside(void)
+{
+    StopIniThread();
+    store.note = INI_NOTE_NONE;
+    store.fReadDocs = TRUE;
+    store.docRead = IniDoc();
+    ZvTrace("start: this run keeps its changes in %s", ZV_INI_BESIDE);
+    GoBeside();
+}
+
+BOOL IsIniBeside(void)
+{
+    return store.fBeside;
+}
+
+INIOPENNOTE IniOpenNotice(void)
+{
+    return store.note;
+}
+
+BOOL HasBesideChanges(SYSTEMTIME* pst)
+{
+    if (store.fBeside)
+        return FALSE;
+    WIN32_FILE_ATTRIBUTE_DATA fad;
+    std::string path = IniFilePath(ZV_INI_BESIDE);
+    if (!GetFileAttributesExA(path.c_str(), GetFileExInfoStandard, &fad) ||
+        (fad.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
+        return FALSE;
+    if (pst != NULL) {
+        FILETIME ftLocal;
+        FileTimeToLocalFileTime(&fad.ftLastWriteTime, &ftLocal);
+        FileTimeToSystemTime(&ftLocal, pst);
+    }
+    return TRUE;
+}
+
+void TakeBesideChanges(BOOL fKeep)
+{
+    SYSTEMTIME st;
+    if (!HasBesideChanges(&st))
+        return;
+    std::string path = IniFilePath(ZV_INI_BESIDE), bytes;
+    if (fKeep) {
+        DECODEDTEXT decoded;
+        if (ReadDocument(path, &store.docOverlay, &bytes, &decoded) != ZV_OK) {
+            ZvTrace("start: %s could not be read (error %lu)", path.c_str(), (unsigned long)GetLastError());
+            return;
+        }
+        store.fOverlay = TRUE;
+        store.fCopyBefore = TRUE;
+        store.strDeleteAfter = path;
+        store.fDue = TRUE;
+        ZvTrace("start: the changes kept in %s are taken in", path.c_str());
+        return;
+    }
+    // Left as it is: ZORUVU.NEW becomes a dated copy of its own time.
+    std::string copy = DatedCopyPath(IniFolder(), st, TRUE);
+    if (!MoveFileExA(path.c_str(), copy.c_str(), MOVEFILE_WRITE_THROUGH))
+        ZvTrace("start: %s could not be set aside as %s (error %lu)", path.c_str(), copy.c_str(),
+                (unsigned long)GetLastError());
+    else
+        PruneDatedCopies(IniFolder());
+}
+
+BOOL IniReadValue(LPCSTR lpSection, LPCSTR lpKey, std::string* pValue)
+{
+    std::string value;
+    BOOL fHas = store.fReadDocs &&
+                ((store.fOverlay && store.docOverlay.Get(lpSection, lpKey, &value)) ||
+                 store.docRead.Get(lpSection, lpKey, &value));
+    *pValue = fHas ? Utf8ToAnsi(value) : std::string();
+    return fHas;
+}
+
+void IniReadList(LPCSTR lpSection, int nMost, std::vector<std::string>* pValues)
+{
+    pValues->clear();
+    if (!store.fReadDocs)
+        return;
+    const IniDoc& doc = store.fOverlay && store.docOverlay.HasSection(lpSection) ? store.docOverlay
+                                                                                 : store.docRead;
+    ReadItemList(doc, lpSection, nMost, pValues);
+    for (std::string& value : *pValues)
+        value = Utf8ToAnsi(value);
+}
+
+void IniSetValue(LPCSTR lpSection, LPCSTR lpKey, LPCSTR lpValue)
+{
+    if (store.fClosed)
+        return;
+    std::string value = lpValue != NULL ? AnsiToUtf8(lpValue) : std::string();
+    SetMine(UnitFor(lpSection, lpKey, lpValue != NULL, value), lpValue != NULL, value);
+}
+
+void IniSetList(LPCSTR lpSection, const std::vector<std::string>& values)
+{
+    if (store.fClosed)
+        return;
+    std::string text;
+    for (size_t i = 0; i < values.size(); i++) {
+        std::string value = AnsiToUtf8(values[i]);
+        for (char& ch : value)
+            if (ch == '\r' || ch == '\n')
+                ch = ' ';
+        if (i > 0)
+            text += '\n';
+        text += value;
+    }
+    SetMine(UnitFor(lpSection, "", TRUE, text), TRUE, text);
+}
+
+void SetIniListeners(INIDUEPROC lpfnDue, INIDONEPROC lpfnDone, INISAVEPROC lpfnSaved)
+{
+    store.lpfnDue = lpfnDue;
+    store.lpfnDone = lpfnDone;
+    store.lpfnSaved = lpfnSaved;
+}
+
+BOOL IsIniDue(void)
+{
+    return !store.fClosed && IsAnythingToSave();
+}
+
+ZVSTATUS StartIniSave(void)
+{
+    if (store.fClosed)
+        return ZV_OK;
+    if (IsIniJobRunning()) {
+        store.fStartWhenDone = TRUE;
+        return ZV_OK;
+    }
+    ReleaseReadDocs();
+    if (!IsAnythingToSave()) {
+        store.fDue = FALSE;
+        return ZV_OK;
+    }
+    INIJOB job;
+    BuildJob(&job);
+    store.fDue = FALSE;
+    if (!PostIniJob(job, store.lpfnDone)) {
+        // No thread to be had: the save runs here.
+        INIJOBRESULT r;
+        RunIniJobNow(job, &r);
+        INISAVENOTE note;
+        ApplyResult(job, r, &note);
+        Tell(note);
+        return r.status;
+    }
+    return ZV_OK;
+}
+
+void FinishIniSave(void)
+{
+    INIJOB job;
+    INIJOBRESULT r;
+    if (!TakeIniJobResult(&job, &r))
+        return;
+    INISAVENOTE note;
+    ApplyResult(job, r, &note);
+    Tell(note);
+    if (store.fStartWhenDone && r.status == ZV_OK) {
+        store.fStartWhenDone = FALSE;
+        if (store.fDue)
+            StartIniSave();
+    }
+}
+
+ZVSTATUS SaveIniNow(void)
+{
+    if (store.fClosed)
+        return ZV_OK;
+    WaitIniJob(INFINITE);
+    FinishIniSave();
+    store.fStartWhenDone = FALSE;
+    ReleaseReadDocs();
+    if (!IsAnythingToSave() && store.lastStatus == ZV_OK) {
+        store.fDue = FALSE;
+        return ZV_OK;
+    }
+    INIJOB job;
+    BuildJob(&job);
+    INIJOBRESULT r;
+    RunIniJobNow(job, &r);
+    INISAVENOTE note;
+    ApplyResult(job, r, &note);
+    Tell(note);
+    return r.status;
+}
+
+void SaveIniFromCrash(void)
+{
+    if (store.fClosed || !IsAnythingToSave())
+        return;
+    INIJOB job;
+    BuildJob(&job);
+    RunIniJobFromCrash(job, 3000);
+}
+
+void CloseIniSaves(void)
+{
+    store.fClosed = TRUE;
+    StopIniThread();
+}
+
+BOOL AreIniSavesClosed(void)
+{
+    return store.fClosed;
+}
+
+BOOL IsIniSaveFailing(void)
+{
+    return store.lastStatus != ZV_OK;
+}
+
+void ResetIni(void)
+{
+    StopIniThread();
+    ResetSavedDoc();
+    store.fFolderChosen = FALSE;
+    store.strFolder.clear();
+    store.fBeside = FALSE;
+    store.note = INI_NOTE_NONE;
+    store.fReadDocs = FALSE;
+    store.docRead = IniDoc();
+    store.fOverlay = FALSE;
+    store.docOverlay = IniDoc();
+    store.units.clear();
+    store.unitIndex.clear();
+    store.fDue = FALSE;
+    store.fStartWhenDone = FALSE;
+    store.fCopyBefore = FALSE;
+    store.strDeleteAfter.clear();
+    store.fClosed = FALSE;
+    store.lastStatus = ZV_OK;
+    store.lpfnDue = NULL;
+    store.lpfnDone = NULL;
+    store.lpfnSaved = NULL;
+}
+
+std::vector<DATEDCOPY> ListDatedCopies(void)
+{
+    return ListDatedCopiesIn(IniFolder());
+}
+
+ZVSTATUS ReadIniFileLists(LPCSTR lpPath, const std::vector<std::string>& sections, int nMost,
+                          std::vector<std::vector<std::string>>* pLists, std::vector<BOOL>* pfHas)
+{
+    IniDoc doc;
+    std::string bytes;
+    DECODEDTEXT decoded;
+    pLists->assign(sections.size(), std::vector<std::string>());
+    pfHas->assign(sections.size(), FALSE);
+    ZVSTATUS status = ReadDocument(lpPath, &doc, &bytes, &decoded);
+    if (status != ZV_OK)
+        return status;
+    for (size_t i = 0; i < sections.size(); i++) {
+        (*pfHas)[i] = doc.HasSection(sections[i]);
+        ReadItemList(doc, sections[i], nMost, &(*pLists)[i]);
+        for (std::string& value : (*pLists)[i])
+            value = Utf8ToAnsi(value);
+    }
+    return ZV_OK;
+}

@@ -1,0 +1,457 @@
+// Writing a file so that whatever stops the program (a kill, a crash, a power cut, a full
+// disk) it is left whole, old or new; reading it back with an in-place write that was cut
+// short put right.
+//
+// By copy: the bytes go to a working copy beside the file, are flushed, read back through the
+// same handle and compared, and ReplaceFileW puts the copy in the file's place (keeping the
+// file's attributes and security). Another program holding the file (a scanner, an editor
+// reading it) is waited out for a while. ReplaceFileW needs the file to exist: a new file is
+// moved into place instead. Where ReplaceFileW refuses for another reason (a file system it
+// cannot do on), MoveFileExW replaces the file in one step without keeping its attributes.
+//
+// In place, when the folder takes no new file (no working copy can be made under any of its
+// names): the file's old bytes are first written after its end, behind a line that gives
+// their length and checksum and those of the new bytes, and flushed; then the new bytes are
+// written at the start and flushed; then the file is cut to their length. A reader that finds
+// the kept bytes (ReadFileRecovered) knows from the checksums which of the two is whole: the
+// new bytes at the start, or the old ones kept. The kept bytes start no earlier than both
+// lengths, so writing the new bytes never overwrites them.
+#include "persist/persist.h"
+#include "pure/checksum.h"
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+
+SAFESTAGEPROC g_lpfnSafeStage;
+size_t g_cbSafeWritePiece;
+BOOL g_fSafeNoNewFile;
+
+namespace {
+
+const DWORD kRetryMsDefault = 2000;
+const DWORD kRetryStepMs = 50;
+const char kKeepMark[] = "\r\n;ZORUVU-KEEP ";      // the line before the kept old bytes
+const char kKeptEnd[] = "\r\n;ZORUVU-KEPT\r\n";    // after them
+
+std::wstring Wide(LPCSTR lp)
+{
+    int cch = MultiByteToWideChar(CP_ACP, 0, lp, -1, NULL, 0);
+    if (cch <= 0)
+        return std::wstring();
+    std::wstring w((size_t)cch, L'\0');
+    MultiByteToWideChar(CP_ACP, 0, lp, -1, &w[0], cch);
+    w.resize((size_t)cch - 1);
+    return w;
+}
+
+void Stage(SAFESTAGE stage, size_t cbDone)
+{
+    if (g_lpfnSafeStage != NULL)
+        g_lpfnSafeStage(stage, cbDone);
+}
+
+// Another program has the file open in a way that keeps it from being replaced or opened.
+BOOL IsHeldError(DWORD dwError)
+{
+    return dwError == ERROR_SHARING_VIOLATION || dwError == ERROR_LOCK_VIOLATION ||
+           dwError == ERROR_ACCESS_DENIED || dwError == ERROR_UNABLE_TO_REMOVE_REPLACED;
+}
+
+BOOL Exists(const std::wstring& path)
+{
+    return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES;
+}
+
+// Writes the bytes at the handle's place, in pieces when a test asks for them, telling each.
+BOOL WritePieces(HANDLE h, const char* lp, size_t cb, SAFESTAGE stage)
+{
+    size_t cbPiece = g_cbSafeWritePiece != 0 ? g_cbSafeWritePiece : cb;
+    size_t cbDone = 0;
+    while (cbDone < cb) {
+        size_t n = cb - cbDone < cbPiece ? cb - cbDone : cbPiece;
+        DWORD cbPut = 0;
+        if (!WriteFile(h, lp + cbDone, (DWORD)n, &cbPut, NULL) || cbPut != n)
+            return FALSE;
+        cbDone += n;
+        Stage(stage, cbDone);
+    }
+    return TRUE;
+}
+
+BOOL ReadAll(HANDLE h, std::string* pBytes)
+{
+    pBytes->clear();
+    LARGE_INTEGER size;
+    if (GetFileSizeEx(h, &size) && size.QuadPart > 0 && size.QuadPart < 0x7fffffff)
+        pBytes->reserve((size_t)size.QuadPart);
+    char buf[65536];
+    for (;;) {
+        DWORD cb = 0;
+        if (!ReadFile(h, buf, sizeof(buf), &cb, NULL))
+            return FALSE;
+        if (cb == 0)
+            return TRUE;
+        pBytes->append(buf, cb);
+    }
+}
+
+BOOL SeekTo(HANDLE h, size_t pos)
+{
+    LARGE_INTEGER li;
+    li.QuadPart = (LONGLONG)pos;
+    return SetFilePointerEx(h, li, NULL, FILE_BEGIN);
+}
+
+// The file flushed, read again from its start and found to hold exactly these bytes.
+BOOL FlushAndCompare(HANDLE h, const std::string& bytes)
+{
+    std::string back;
+    return FlushFileBuffers(h) && SeekTo(h, 0) && ReadAll(h, &back) && back == bytes;
+}
+
+HANDLE OpenRetrying(const std::wstring& path, DWORD dwAccess, DWORD dwShare, DWORD dwRetryMs)
+{
+    DWORD dwStart = GetTickCount();
+    for (;;) {
+        HANDLE h = CreateFileW(path.c_str(), dwAccess, dwShare, NULL, OPEN_EXISTING,
+                               FILE_ATTRIBUTE_NORMAL, NULL);
+        if (h != INVALID_HANDLE_VALUE)
+            return h;
+        DWORD dwError = GetLastError();
+        if ((dwError != ERROR_SHARING_VIOLATION && dwError != ERROR_LOCK_VIOLATION) ||
+            GetTickCount() - dwStart >= dwRetryMs) {
+            SetLastError(dwError);
+            return INVALID_HANDLE_VALUE;
+        }
+        Sleep(kRetryStepMs);
+    }
+}
+
+std::string Hex(uint64_t n)
+{
+    char sz[24];
+    snprintf(sz, sizeof(sz), "%016llx", (unsigned long long)n);
+    return sz;
+}
+
+// The line that announces the kept bytes, ended by its own checksum.
+std::string KeepLine(size_t cbOld, uint64_t sumOld, size_t cbNew, uint64_t sumNew)
+{
+    std::string line = kKeepMark + Hex(cbOld) + " " + Hex(sumOld) + " " + Hex(cbNew) + " " +
+                       Hex(sumNew) + " ";
+    return line + Hex(Checksum64(line.data(), line.size())) + "\r\n";
+}
+
+struct KEEPLINE {
+    size_t   at;        // where the line starts (where the padding ends)
+    size_t   cbLine;
+    size_t   cbOld, cbNew;
+    uint64_t sumOld, sumNew;
+};
+
+// The last announcing line of the file, when it reads whole (its own checksum holds): the
+// mark, four numbers of 16 hexadecimal digits each followed by a blank, the checksum of all
+// that in 16 digits, CR LF.
+BOOL FindKeepLine(const std::string& bytes, KEEPLINE* lpKeep)
+{
+    size_t at = bytes.rfind(kKeepMark);
+    if (at == std::string::npos)
+        return FALSE;
+    const size_t cbMark = sizeof(kKeepMark) - 1, cbSigned = cbMark + 4 * 17,
+                 cbLine = cbSigned + 16 + 2;
+    if (bytes.size() < at + cbLine || bytes.compare(at + cbSigned + 16, 2, "\r\n") != 0)
+        return FALSE;
+    unsigned long long n[5];
+    for (int i = 0; i < 5; i++) {
+        size_t pos = at + cbMark + 17 * (size_t)i;
+        if (i < 4 && bytes[pos + 16] != ' ')
+            return FALSE;
+        std::string digits = bytes.substr(pos, 16);
+        char* lpEnd = NULL;
+        n[i] = strtoull(digits.c_str(), &lpEnd, 16);
+        if (lpEnd != digits.c_str() + 16)
+            return FALSE;
+    }
+    if (Checksum64(bytes.data() + at, cbSigned) != n[4])
+        return FALSE;
+    lpKeep->at = at;
+    lpKeep->cbLine = cbLine;
+    lpKeep->cbOld = (size_t)n[0];
+    lpKeep->sumOld = n[1];
+    lpKeep->cbNew = (size_t)n[2];
+    lpKeep->sumNew = n[3];
+    return TRUE;
+}
+
+// What a file with kept bytes stands for: the new bytes when they are whole at its start,
+// else the old ones (kept whole, or never yet overwritten). FALSE when the file does not
+// read as one an in-place write left (another program changed it since): it stays as it is.
+BOOL RecoveredBytes(const std::string& bytes, const KEEPLINE& k, std::string* pOut)
+{
+    size_t cbFront = k.cbOld > k.cbNew ? k.cbOld : k.cbNew;
+    if (k.at != cbFront)
+        return FALSE;
+    size_t oldAt = k.at + k.cbLine;
+    BOOL fKeptWhole = bytes.size() >= oldAt + k.cbOld &&
+                      Checksum64(bytes.data() + oldAt, k.cbOld) == k.sumOld;
+    if (fKeptWhole) {
+        if (Checksum64(bytes.data(), k.cbNew) == k.sumNew)
+            pOut->assign(bytes, 0, k.cbNew);
+        else
+            pOut->assign(bytes, oldAt, k.cbOld);
+        return TRUE;
+    }
+    // Cut short while the old bytes were being kept: the start was not written yet. Between
+    // the old bytes and the line only the gap left before the line may lie.
+    for (size_t i = k.cbOld; i < k.at; i++)
+        if (bytes[i] != '\0')
+            return FALSE;
+    pOut->assign(bytes, 0, k.cbOld);
+    return TRUE;
+}
+
+// The bytes at the file's start, flushed.
+BOOL WriteFront(HANDLE h, const std::string& bytes, SAFESTAGE stage)
+{
+    return SeekTo(h, 0) && WritePieces(h, bytes.data(), bytes.size(), stage) &&
+           FlushFileBuffers(h);
+}
+
+BOOL Cut(HANDLE h, size_t cb)
+{
+    return SeekTo(h, cb) && SetEndOfFile(h) && FlushFileBuffers(h);
+}
+
+ZVSTATUS WriteInPlace(const std::wstring& path, const std::string& bytes, DWORD dwRetryMs,
+                      const std::string* lpBefore, DWORD* pdwError)
+{
+    HANDLE h = OpenRetrying(path, GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ, dwRetryMs);
+    if (h == INVALID_HANDLE_VALUE) {
+        *pdwError = GetLastError();
+        return ZV_NOT_SAVED;
+    }
+    std::string old;
+    BOOL fOk = ReadAll(h, &old);
+    if (fOk && old == bytes) {
+        CloseHandle(h);
+        return ZV_OK;
+    }
+    if (fOk && lpBefore != NULL && old != *lpBefore) {
+        CloseHandle(h);
+        return ZV_FILE_BUSY;
+    }
+    // The old bytes kept after the end, behind the line that announces them: the line first, in
+    // one write at its place (the gap before it reads as zeros), then the old bytes.
+    size_t cbFront = old.size() > bytes.size() ? old.size() : bytes.size();
+    std::string line = KeepLine(old.size(), Checksum64(old.data(), old.size()), bytes.size(),
+                                Checksum64(bytes.data(), bytes.size()));
+    DWORD cbPut = 0;
+    fOk = fOk && SeekTo(h, cbFront) && WriteFile(h, line.data(), (DWORD)line.size(), &cbPut, NULL) &&
+          cbPut == line.size();
+    if (fOk)
+        Stage(SAFE_INPLACE_KEEPING, 0);
+    fOk = fOk && WritePieces(h, old.data(), old.size(), SAFE_INPLACE_KEEPING) &&
+          WritePieces(h, kKeptEnd, sizeof(kKeptEnd) - 1, SAFE_INPLACE_KEEPING) && FlushFileBuffers(h);
+    if (!fOk) {
+        // Nothing at the start was touched: only what was added goes.
+        *pdwError = GetLastError();
+        Cut(h, old.size());
+        CloseHandle(h);
+        return ZV_NOT_SAVED;
+    }
+    Stage(SAFE_INPLACE_KEPT, 0);
+    fOk = WriteFront(h, bytes, SAFE_INPLACE_WRITING);
+    if (fOk)
+        Stage(SAFE_INPLACE_WRITTEN, 0);
+    fOk = fOk && Cut(h, bytes.size());
+    if (fOk)
+        Stage(SAFE_INPLACE_CUT, 0);
+    fOk = fOk && FlushAndCompare(h, bytes);
+    if (!fOk) {
+        *pdwError = GetLastError();
+        // The old bytes back, as they were.
+        if (WriteFront(h, old, SAFE_INPLACE_WRITING))
+            Cut(h, old.size());
+        CloseHandle(h);
+        return ZV_NOT_SAVED;
+    }
+    CloseHandle(h);
+    return ZV_OK;
+}
+
+// The working copy: the first of the names another program does not hold. *pfNoNewFile when
+// a name that is not there could not be made (the folder takes no new file).
+HANDLE OpenWorkingCopy(const std::wstring& path, std::wstring* pWork, BOOL* pfNoNewFile)
+{
+    *pfNoNewFile = FALSE;
+    for (int n = 0; n < 4; n++) {
+        std::wstring work = path + L".$$" + (WCHAR)(L'0' + n);
+        BOOL fThere = Exists(work);
+        if (!fThere && g_fSafeNoNewFile) {
+            *pfNoNewFile = TRUE;
+            continue;
+        }
+        HANDLE h = CreateFileW(work.c_str(), GENERIC_READ | GENERIC_WRITE, 0, NULL, CREATE_ALWAYS,
+                               FILE_ATTRIBUTE_NORMAL, NULL);
+        if (h != INVALID_HANDLE_VALUE) {
+            *pWork = work;
+            return h;
+        }
+        if (!fThere && !Exists(work))
+            *pfNoNewFile = TRUE;
+    }
+    return INVALID_HANDLE_VALUE;
+}
+
+BOOL PutInPlace(const std::wstring& work, const std::wstring& path, DWORD dwRetryMs,
+                DWORD* pdwError)
+{
+    DWORD dwStart = GetTickCount();
+    for (;;) {
+        BOOL fOk;
+        if (Exists(path)) {
+            fOk = ReplaceFileW(path.c_str(), work.c_str(), NULL, REPLACEFILE_IGNORE_MERGE_ERRORS,
+                               NULL, NULL);
+            DWORD dwError = GetLastError();
+            if (!fOk && !IsHeldError(dwError))
+                fOk = MoveFileExW(work.c_str(), path.c_str(),
+                                  MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
+            else
+                SetLastError(dwError);
+        } else {
+            fOk = MoveFileExW(work.c_str(), path.c_str(), MOVEFILE_WRITE_THROUGH);
+        }
+        if (fOk)
+            return TRUE;
+        DWORD dwError = GetLastError();
+        if (!IsHeldError(dwError) && dwError != ERROR_ALREADY_EXISTS && dwError != ERROR_FILE_EXISTS) {
+            *pdwError = dwError;
+            return FALSE;
+        }
+        if (GetTickCount() - dwStart >= dwRetryMs) {
+            *pdwError = dwError;
+            return FALSE;
+        }
+        Sleep(kRetryStepMs);
+    }
+}
+
+// The file holds exactly these bytes (an empty one: or is not there).
+BOOL StillHolds(const std::wstring& path, const std::string& bytes)
+{
+    HANDLE h = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                           NULL, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, NULL);
+    if (h == INVALID_HANDLE_VALUE)
+        return bytes.empty() && (GetLastError() == ERROR_FILE_NOT_FOUND || GetLastError() == ERROR_PATH_NOT_FOUND);
+    std::string now;
+    BOOL fSame = ReadAll(h, &now) && now == bytes;
+    CloseHandle(h);
+    return fSame;
+}
+
+} // namespace
+
+BOOL FileExistsAt(LPCSTR lpPath)
+{
+    return Exists(Wide(lpPath));
+}
+
+ZVSTATUS WriteFileSafely(LPCSTR lpPath, const std::string& bytes, SAFEWRITE* lpInfo)
+{
+    DWORD dwRetryMs = lpInfo != NULL && lpInfo->dwRetryMs != 0 ? lpInfo->dwRetryMs : kRetryMsDefault;
+    DWORD dwError = 0;
+    if (lpInfo != NULL) {
+        lpInfo->fInPlace = FALSE;
+        lpInfo->dwError = 0;
+    }
+    std::wstring path = Wide(lpPath), work;
+    if (path.empty())
+        return ZV_NOT_SAVED;
+    // A folder of the file's name is never replaced by the file.
+    DWORD dwAttributes = GetFileAttributesW(path.c_str());
+    if (dwAttributes != INVALID_FILE_ATTRIBUTES && (dwAttributes & FILE_ATTRIBUTE_DIRECTORY)) {
+        if (lpInfo != NULL)
+            lpInfo->dwError = ERROR_DIRECTORY;
+        return ZV_NOT_SAVED;
+    }
+    BOOL fNoNewFile = FALSE;
+    HANDLE h = OpenWorkingCopy(path, &work, &fNoNewFile);
+    if (h == INVALID_HANDLE_VALUE) {
+        dwError = GetLastError();
+        ZVSTATUS status = ZV_NOT_SAVED;
+        if (fNoNewFile && Exists(path)) {
+            if (lpInfo != NULL)
+                lpInfo->fInPlace = TRUE;
+            status = WriteInPlace(path, bytes, dwRetryMs, lpInfo != NULL ? lpInfo->lpBefore : NULL,
+                                  &dwError);
+        }
+        if (lpInfo != NULL)
+            lpInfo->dwError = status == ZV_OK ? 0 : dwError;
+        return status;
+    }
+    Stage(SAFE_WORK_OPEN, 0);
+    BOOL fOk = WritePieces(h, bytes.data(), bytes.size(), SAFE_WORK_WRITING) &&
+               FlushAndCompare(h, bytes);
+    if (!fOk)
+        dwError = GetLastError();
+    CloseHandle(h);
+    if (fOk) {
+        Stage(SAFE_WORK_CHECKED, 0);
+        // Another program's write since the new bytes were made would be lost: they are made
+        // again (the caller's turn).
+        if (lpInfo != NULL && lpInfo->lpBefore != NULL && !StillHolds(path, *lpInfo->lpBefore)) {
+            DeleteFileW(work.c_str());
+            return ZV_FILE_BUSY;
+        }
+        fOk = PutInPlace(work, path, dwRetryMs, &dwError);
+    }
+    if (!fOk) {
+        DeleteFileW(work.c_str());
+        if (lpInfo != NULL)
+            lpInfo->dwError = dwError != 0 ? dwError : ERROR_WRITE_FAULT;
+        return ZV_NOT_SAVED;
+    }
+    Stage(SAFE_REPLACED, 0);
+    return ZV_OK;
+}
+
+ZVSTATUS ReadFileRecovered(LPCSTR lpPath, std::string* pBytes, DWORD* pdwError)
+{
+    pBytes->clear();
+    std::wstring path = Wide(lpPath);
+    HANDLE h = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                           NULL, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, NULL);
+    if (h == INVALID_HANDLE_VALUE) {
+        DWORD dwError = GetLastError();
+        if (pdwError != NULL)
+            *pdwError = dwError;
+        if ((dwError == ERROR_FILE_NOT_FOUND || dwError == ERROR_PATH_NOT_FOUND) && !Exists(path))
+            return ZV_NO_FILE;
+        return ZV_FILE_BUSY;
+    }
+    BOOL fOk = ReadAll(h, pBytes);
+    DWORD dwError = GetLastError();
+    CloseHandle(h);
+    if (!fOk) {
+        if (pdwError != NULL)
+            *pdwError = dwError;
+        pBytes->clear();
+        return ZV_FILE_BUSY;
+    }
+    KEEPLINE k;
+    std::string whole;
+    if (FindKeepLine(*pBytes, &k) && RecoveredBytes(*pBytes, k, &whole)) {
+        // Put right on the disk too, when it can be written: the start, then the end.
+        HANDLE hw = CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ, NULL,
+                                OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, NULL);
+        if (hw != INVALID_HANDLE_VALUE) {
+            if (pBytes->compare(0, whole.size(), whole) == 0 || WriteFront(hw, whole, SAFE_INPLACE_WRITING))
+                Cut(hw, whole.size());
+            CloseHandle(hw);
+        }
+        pBytes->swap(whole);
+    }
+    if (pdwError != NULL)
+        *pdwError = 0;
+    return ZV_OK;
+}
