@@ -50,6 +50,8 @@ void ResetSaveNotice(void);
 // them too): a change starts the save timer; the save thread's end reaches the bar as
 // ZV_WM_INISAVED.
 void ListenToIniSaves(void);
+// The save timer went off: the save starts (on its own thread).
+void OnSaveTimer(void);
 
 // mainwnd.cpp
 // A message the bar's window procedure does not know goes to this hook when it is set

@@ -378,10 +378,9 @@ LRESULT CALLBACK MainWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
         OnCommand(hwnd, LOWORD(wParam));
         break;
     case WM_TIMER:
-        if (wParam == ZV_SAVE_TIMER) {
-            KillTimer(hwnd, ZV_SAVE_TIMER);
-            StartIniSave();
-        } else if (wParam == ZV_TASK_TIMER)
+        if (wParam == ZV_SAVE_TIMER)
+            OnSaveTimer();
+        else if (wParam == ZV_TASK_TIMER)
             FollowTaskList();
         else if (wParam == ZV_NAME_TIMER)
             NameButtonWindows();

@@ -142,10 +142,22 @@ static void OnIniSaved(const INISAVENOTE* lpNote)
         PostMessageA(App.hwndBar, ZV_WM_SAVENOTICE, 0, 0);
 }
 
+// The first change since the last save starts the timer; later ones go with it (setting the
+// timer again would put the save off while changes keep coming).
+static BOOL fSaveTimerSet;
+
 static void OnIniDue(void)
 {
+    if (App.hwndBar != NULL && !fSaveTimerSet)
+        fSaveTimerSet = SetTimer(App.hwndBar, ZV_SAVE_TIMER, ZV_SAVE_TIMER_MS, NULL) != 0;
+}
+
+void OnSaveTimer(void)
+{
     if (App.hwndBar != NULL)
-        SetTimer(App.hwndBar, ZV_SAVE_TIMER, ZV_SAVE_TIMER_MS, NULL);
+        KillTimer(App.hwndBar, ZV_SAVE_TIMER);
+    fSaveTimerSet = FALSE;
+    StartIniSave();
 }
 
 // Called on the save thread: only a message crosses to the bar.
@@ -210,6 +222,7 @@ ZVSTATUS SaveBeforeExit(void)
 
 void ResetSaveNotice(void)
 {
+    fSaveTimerSet = FALSE;
     fSaveFailureTold = FALSE;
     fSaveNoticeDue = FALSE;
     dwLastSaveTry = 0;
@@ -407,7 +420,7 @@ static int RunOneBar(int argc, char** argv)
     // run beside taken in) is saved then.
     ListenToIniSaves();
     if (IsIniDue())
-        SetTimer(App.hwndBar, ZV_SAVE_TIMER, ZV_SAVE_TIMER_MS, NULL);
+        OnIniDue();
     // Told once the bar is up and taking messages.
     if (!RegisterBarHotKey())
         PostMessageA(App.hwndBar, ZV_WM_HOTKEYTAKEN, 0, 0);

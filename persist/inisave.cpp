@@ -18,6 +18,7 @@ namespace {
 
 const DWORD kBusyWaitMs = 2000;    // another program holding the file is waited out this long
 const int kTries = 4;              // saves made again after another program wrote meanwhile
+const SIZE_T kThreadStack = 256 * 1024;
 
 // The save lock: one save at a time, and the document below only under it.
 CRITICAL_SECTION csSave;
@@ -34,10 +35,8 @@ struct SAVEDDOC {
     TEXTCODE    code;
 } saved;
 
-HANDLE hThread;
-HANDLE hWake;                     // a job was posted, or the thread is to end
-BOOL fQuit;
-BOOL fPosted, fRunning, fEnded;
+HANDLE hThread;                   // the save thread of the last save posted
+BOOL fPosted, fEnded;
 INIJOB posted;
 INIJOBRESULT result;
 INIDONEPROC lpfnDoneListener;
@@ -293,37 +292,27 @@ void RunJob(const INIJOB& job, INIJOBRESULT* r)
         r->written.assign(job.units.size(), FALSE);
 }
 
+// The save thread lives for one save: a thread left waiting between saves would keep its
+// memory (about a megabyte under Wine, whatever stack it is given).
 DWORD WINAPI SaveThreadProc(LPVOID)
 {
-    for (;;) {
-        WaitForSingleObject(hWake, INFINITE);
-        EnterCriticalSection(&csJob);
-        if (fQuit) {
-            LeaveCriticalSection(&csJob);
-            return 0;
-        }
-        if (!fPosted || fRunning) {
-            LeaveCriticalSection(&csJob);
-            continue;
-        }
-        fRunning = TRUE;
-        INIJOB job = posted;
-        INIDONEPROC lpfnDone = lpfnDoneListener;
-        LeaveCriticalSection(&csJob);
+    EnterCriticalSection(&csJob);
+    INIJOB job = posted;
+    INIDONEPROC lpfnDone = lpfnDoneListener;
+    LeaveCriticalSection(&csJob);
 
-        INIJOBRESULT r;
-        EnterCriticalSection(&csSave);
-        RunJob(job, &r);
-        LeaveCriticalSection(&csSave);
+    INIJOBRESULT r;
+    EnterCriticalSection(&csSave);
+    RunJob(job, &r);
+    LeaveCriticalSection(&csSave);
 
-        EnterCriticalSection(&csJob);
-        result = r;
-        fRunning = FALSE;
-        fEnded = TRUE;
-        LeaveCriticalSection(&csJob);
-        if (lpfnDone != NULL)
-            lpfnDone();
-    }
+    EnterCriticalSection(&csJob);
+    result = r;
+    fEnded = TRUE;
+    LeaveCriticalSection(&csJob);
+    if (lpfnDone != NULL)
+        lpfnDone();
+    return 0;
 }
 
 } // namespace
@@ -461,28 +450,32 @@ BOOL PostIniJob(const INIJOB& job, INIDONEPROC lpfnDone)
 {
     MakeLocks();
     EnterCriticalSection(&csJob);
-    if (fPosted && !fEnded) {
-        LeaveCriticalSection(&csJob);
+    BOOL fBusy = fPosted && !fEnded;
+    LeaveCriticalSection(&csJob);
+    if (fBusy)
         return FALSE;
+    // The last save's thread has ended (or is about to return): its handle goes.
+    if (hThread != NULL) {
+        WaitForSingleObject(hThread, INFINITE);
+        CloseHandle(hThread);
+        hThread = NULL;
     }
-    if (hThread == NULL) {
-        fQuit = FALSE;
-        hWake = CreateEventA(NULL, FALSE, FALSE, NULL);
-        hThread = hWake != NULL ? CreateThread(NULL, 0, SaveThreadProc, NULL, 0, NULL) : NULL;
-        if (hThread == NULL) {
-            if (hWake != NULL)
-                CloseHandle(hWake);
-            hWake = NULL;
-            LeaveCriticalSection(&csJob);
-            return FALSE;
-        }
-    }
+    EnterCriticalSection(&csJob);
     posted = job;
     lpfnDoneListener = lpfnDone;
     fPosted = TRUE;
     fEnded = FALSE;
-    SetEvent(hWake);
     LeaveCriticalSection(&csJob);
+    // A save needs little stack.
+    hThread = CreateThread(NULL, kThreadStack, SaveThreadProc, NULL,
+                           STACK_SIZE_PARAM_IS_A_RESERVATION, NULL);
+    if (hThread == NULL) {
+        EnterCriticalSection(&csJob);
+        fPosted = FALSE;
+        posted = INIJOB();
+        LeaveCriticalSection(&csJob);
+        return FALSE;
+    }
     return TRUE;
 }
 
@@ -526,19 +519,13 @@ void StopIniThread(void)
     MakeLocks();
     if (hThread == NULL)
         return;
-    WaitIniJob(10000);
-    EnterCriticalSection(&csJob);
-    fQuit = TRUE;
-    SetEvent(hWake);
-    LeaveCriticalSection(&csJob);
     // A save that hangs on the disk is left to the end of the process.
     if (WaitForSingleObject(hThread, 10000) != WAIT_OBJECT_0)
-        ZvTrace("save: the save thread did not end within 10 s");
+        ZvTrace("save: a save did not end within 10 s");
     CloseHandle(hThread);
-    CloseHandle(hWake);
-    hThread = hWake = NULL;
+    hThread = NULL;
     EnterCriticalSection(&csJob);
-    fPosted = fRunning = fEnded = FALSE;
+    fPosted = fEnded = FALSE;
     posted = INIJOB();
     LeaveCriticalSection(&csJob);
 }

@@ -167,10 +167,9 @@ BOOL IsUnitChanged(const INIUNIT& u)
     return u.fMine && !(u.fBase && u.strBase == u.strMine);
 }
 
+// Every change is told: after a save that failed, a new change tries again at once.
 void MakeDue(void)
 {
-    if (store.fDue)
-        return;
     store.fDue = TRUE;
     if (store.lpfnDue != NULL)
         store.lpfnDue();

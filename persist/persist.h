@@ -27,8 +27,10 @@
 // ---- safefile.cpp: writing a file so that it is always whole ---------------------------------
 // The bytes are written to a working copy beside the file (<file>.$$0 to .$$3, whichever
 // another program does not hold), flushed, read back and compared byte for byte, and put in
-// the file's place with ReplaceFileW (which keeps its attributes and security; a file that is
-// not there yet is moved into place), tried again while another program holds the file. When
+// the file's place with ReplaceFileW (which keeps its attributes and security; the file is
+// moved to <file>.$$b meanwhile, so that a replace cut short leaves it there, never nowhere; a
+// file that is not there yet is moved into place), tried again while another program holds the
+// file. When
 // the folder takes no new file at all the file is written in place: its old bytes are first
 // kept after its end (with their length and checksum), then the new bytes are written at its
 // start, read back, and the file is cut to their length. Whatever stops the program, the file
@@ -137,8 +139,8 @@ void IniReadList(LPCSTR lpSection, int nMost, std::vector<std::string>* pValues)
 void IniSetValue(LPCSTR lpSection, LPCSTR lpKey, LPCSTR lpValue);
 void IniSetList(LPCSTR lpSection, const std::vector<std::string>& values);
 
-// Saving. A change makes the store due: the due listener hears it once (the bar then starts a
-// save within two seconds, StartIniSave); the save runs on a thread of its own, which calls
+// Saving. A change makes the store due: the due listener hears of each one (the bar then starts
+// a save within two seconds, StartIniSave, however many more changes come); the save runs on a thread of its own, which calls
 // the done listener (any thread) when it ends; the bar then calls FinishIniSave, and the save
 // listener hears how it went. SaveIniNow saves on the calling thread (a save still running
 // is waited for first). CloseIniSaves: the last save is done; nothing is saved after it.

@@ -303,28 +303,44 @@ HANDLE OpenWorkingCopy(const std::wstring& path, std::wstring* pWork, BOOL* pfNo
     return INVALID_HANDLE_VALUE;
 }
 
+// The name the file is moved to while ReplaceFileW puts the working copy in its place: with it,
+// a replace cut short leaves the file under this name (ERROR_UNABLE_TO_MOVE_REPLACEMENT_2, or a
+// kill between the two steps), never nowhere; ReadFileRecovered moves it back.
+std::wstring ReplacedName(const std::wstring& path)
+{
+    return path + L".$$b";
+}
+
 BOOL PutInPlace(const std::wstring& work, const std::wstring& path, DWORD dwRetryMs,
                 DWORD* pdwError)
 {
     DWORD dwStart = GetTickCount();
+    std::wstring replaced = ReplacedName(path);
     for (;;) {
         BOOL fOk;
         if (Exists(path)) {
-            fOk = ReplaceFileW(path.c_str(), work.c_str(), NULL, REPLACEFILE_IGNORE_MERGE_ERRORS,
-                               NULL, NULL);
+            fOk = ReplaceFileW(path.c_str(), work.c_str(), replaced.c_str(),
+                               REPLACEFILE_IGNORE_MERGE_ERRORS, NULL, NULL);
             DWORD dwError = GetLastError();
-            if (!fOk && !IsHeldError(dwError))
+            if (fOk) {
+                DeleteFileW(replaced.c_str());
+            } else if (dwError == ERROR_UNABLE_TO_MOVE_REPLACEMENT_2) {
+                // The file went to the other name and the copy did not take its place.
+                MoveFileExW(replaced.c_str(), path.c_str(), MOVEFILE_WRITE_THROUGH);
+            } else if (!IsHeldError(dwError) && dwError != ERROR_UNABLE_TO_MOVE_REPLACEMENT) {
                 fOk = MoveFileExW(work.c_str(), path.c_str(),
                                   MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
-            else
-                SetLastError(dwError);
+                dwError = GetLastError();
+            }
+            SetLastError(dwError);
         } else {
             fOk = MoveFileExW(work.c_str(), path.c_str(), MOVEFILE_WRITE_THROUGH);
         }
         if (fOk)
             return TRUE;
         DWORD dwError = GetLastError();
-        if (!IsHeldError(dwError) && dwError != ERROR_ALREADY_EXISTS && dwError != ERROR_FILE_EXISTS) {
+        if (!IsHeldError(dwError) && dwError != ERROR_ALREADY_EXISTS && dwError != ERROR_FILE_EXISTS &&
+            dwError != ERROR_UNABLE_TO_MOVE_REPLACEMENT && dwError != ERROR_UNABLE_TO_MOVE_REPLACEMENT_2) {
             *pdwError = dwError;
             return FALSE;
         }
@@ -419,6 +435,9 @@ ZVSTATUS ReadFileRecovered(LPCSTR lpPath, std::string* pBytes, DWORD* pdwError)
 {
     pBytes->clear();
     std::wstring path = Wide(lpPath);
+    // A replace cut short between its two steps left the file under the other name.
+    if (!Exists(path) && Exists(ReplacedName(path)))
+        MoveFileExW(ReplacedName(path).c_str(), path.c_str(), MOVEFILE_WRITE_THROUGH);
     HANDLE h = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                            NULL, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, NULL);
     if (h == INVALID_HANDLE_VALUE) {

@@ -78,6 +78,13 @@ TEST(HostileMessages, TheBarShrugsThemOff)
     ASSERT_TRUE(bar.Start(exe, "", BinDir().c_str()));
     HWND hwnd = WaitForRunningBar();
     ASSERT_NE((HWND)NULL, hwnd);
+    // The bar's first save starts its save thread, which Wine gives about a megabyte once for
+    // the process (a second thread of any kind would cost the same): the growth is measured
+    // from after it.
+    ASSERT_TRUE(PostPatiently(hwnd, WM_COMMAND, IDM_SECTION3, 0));
+    ASSERT_TRUE(PumpUntil([] { return IniValue("Startup", "CurrentSection") == "2"; }, 10000));
+    ASSERT_TRUE(PostPatiently(hwnd, WM_COMMAND, IDM_SECTION1, 0));
+    ASSERT_TRUE(PumpUntil([] { return IniValue("Startup", "CurrentSection") == "0"; }, 10000));
     SIZE_T cbBefore = PrivateBytes(bar.pi.hProcess);
 
     // Drops whose handles are no drop blocks of the bar, sent and posted.

@@ -273,6 +273,7 @@ TEST_F(FaceCacheTest, LoadingLeavesOtherSectionsFacesForLater)
         SCOPED_TRACE(wShown);
         Settings.wCurrentSection = wShown;
         ResetItemStore();
+        ReopenIni();
         LoadItems(Settings.wCurrentSection, NULL, NULL);
         ITEM* lpShown = GetFirstItem(wShown);
         ITEM* lpOther = GetFirstItem((WORD)(1 - wShown));

@@ -500,8 +500,9 @@ TEST_F(DropTest, DroppedItemsSurviveARestart)
 {
     DropFilesOnBar(App.hwndBar, MakeDrop({20, 600}, {one, two}), FALSE);
     ASSERT_EQ(3, CountItems(0));
-    SaveItems();
+    ASSERT_EQ(ZV_OK, SaveIniNow()) << "the drop gave the store its items";
     ResetItemStore();
+    ReopenIni();
     LoadItems(Settings.wCurrentSection, NULL, NULL);
     ASSERT_EQ(3, CountItems(0));
     EXPECT_EQ(one, ItemText(GetFirstItem(0)->lpNext->texts.szFile));

@@ -626,6 +626,7 @@ TEST_F(PropDlgTest, TextsTheLineCannotHoldAreRefused)
             SCOPED_TRACE(testing::Message() << c.lpName << (fEdit ? ", editing" : ", new"));
             ResetItemStore();
             DeleteIni();
+            ReopenIni();
             if (fEdit) {
                 ITEMDEF def = ProgramDef(probe.c_str(), "Before");
                 ASSERT_EQ(ZV_OK, AddItem(1, &def));
@@ -691,6 +692,7 @@ TEST_F(PropDlgTest, EditedItemKeepsAnEmptyDescription)
         SCOPED_TRACE(way.lpName);
         ResetItemStore();
         DeleteIni();
+        ReopenIni();
         ITEMDEF def = ProgramDef(probe.c_str(), "Old text", 24);
         def.texts.szParam = "p";
         def.texts.szDir = "C:\\windows";

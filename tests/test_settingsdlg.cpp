@@ -234,6 +234,7 @@ TEST_F(SettingsDlgTest, TypedNumbersAreClampedIntoTheSettings)
         SCOPED_TRACE(std::string(c.lpKey) + " typed as \"" + c.lpText + "\"");
         ResetSettings();
         DeleteIni();
+        ReopenIni();
         ASSERT_TRUE(RunDialogs(IDM_SETTINGS, {
             HubPress(c.nPage),
             { c.nBox, [&c](HWND h) {
@@ -334,6 +335,7 @@ TEST_F(SettingsDlgTest, IconsPageAppliesTheSizeOnlyWithTheApplyBox)
     for (bool fApply : { false, true }) {
         SCOPED_TRACE(fApply ? "apply box checked" : "apply box unchecked");
         DeleteIni();
+        ReopenIni();
         ResetItemStore();
         ResetSettings();
         Settings.fAlwaysShowTab = FALSE;
@@ -434,6 +436,7 @@ TEST_F(SettingsDlgTest, CancelOnAPageKeepsTheSettingsAndTheHubStillWrites)
         ResetSettings();
         Settings.fAlwaysShowTab = FALSE;
         DeleteIni();
+        ReopenIni();
         ASSERT_TRUE(RunDialogs(IDM_SETTINGS, {
             HubPress(IDC_DEF_HISTORY),
             { IDC_DEF_MAXHISTORY, [](HWND h) {

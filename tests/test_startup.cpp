@@ -144,6 +144,9 @@ TEST_F(StartupTest, SecondInstanceOnlyFocusesTheFirst)
     HWND hwndOther = CreateWindowExA(0, "STATIC", "other", WS_POPUP | WS_VISIBLE, 20, 0, 10, 10,
                                      NULL, NULL, wc.hInstance, NULL);
     SetFocus(hwndOther);
+    // The first bar holds the session's mutex.
+    HANDLE hMutex = CreateMutexA(NULL, FALSE, ZV_BAR_MUTEX);
+    ASSERT_NE((HANDLE)NULL, hMutex);
     const std::string ini = "[Startup]\r\nDxpIcon=20\r\n";
     WriteIniText(ini);
     Settings.nDxpIcon = 7;
@@ -157,6 +160,7 @@ TEST_F(StartupTest, SecondInstanceOnlyFocusesTheFirst)
     EXPECT_EQ(NULL, App.hModule) << "the module is not loaded by a second copy";
     EXPECT_EQ(7, Settings.nDxpIcon) << "no settings are read by a second copy";
 
+    CloseHandle(hMutex);
     DestroyWindow(hwndOther);
     DestroyWindow(hwndFirst);
     UnregisterClassA(ZV_BAR_CLASS, wc.hInstance);

@@ -83,6 +83,9 @@ ini_value() {
         in_s && index($0, k "=") == 1 { print substr($0, length(k) + 2); exit }'
 }
 
+# ini_is SECTION KEY VALUE: the file holds that value (a change is saved within two seconds).
+ini_is() { [ "$(ini_value "$1" "$2")" = "$3" ]; }
+
 # ---- waiting --------------------------------------------------------------------------------
 
 # now_ms: the clock in milliseconds.

@@ -131,6 +131,7 @@ ctl "$HUB" 1 || { fail "the hub did not come back after the window page"; give_u
     fail "ZORUVU.INI has PlaceLeftSide=TRUE before the settings closed"
 click_ctl "$HUB" 1 "the hub's Close button"
 dialog_gone "$HUB" && pass "the settings closed" || { fail "the settings are still shown"; give_up; }
+wait_for 3 "PlaceLeftSide=TRUE saved" ini_is Startup PlaceLeftSide TRUE
 got=$(ini_value Startup PlaceLeftSide)
 [ "$got" = TRUE ] && pass "ZORUVU.INI [Startup] PlaceLeftSide=TRUE" ||
     fail "ZORUVU.INI [Startup] PlaceLeftSide=$got, expected TRUE"
@@ -224,6 +225,7 @@ wait_for 5 "the bar's button in design 2 while the settings are open" button_eng
     log "      pixels at (6,$BTN_TOP), (6,$((BTN_TOP + 1))): $(pix "$SHOT" 6 $BTN_TOP) $(pix "$SHOT" 6 $((BTN_TOP + 1)))"
 click_ctl "$HUB" 1 "the hub's Close button"
 dialog_gone "$HUB" || { fail "the settings are still shown"; give_up; }
+wait_for 3 "ButtonDesign=2 saved" ini_is Startup ButtonDesign 2
 got=$(ini_value Startup ButtonDesign)
 [ "$got" = 2 ] && pass "ZORUVU.INI [Startup] ButtonDesign=2" ||
     fail "ZORUVU.INI [Startup] ButtonDesign=$got, expected 2"
