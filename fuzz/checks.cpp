@@ -5,6 +5,7 @@
 #include "pure/itemline.h"
 #include "pure/utf8.h"
 #include "pure/facepack.h"
+#include "pure/inidoc.h"
 #include <string.h>
 #include <vector>
 
@@ -344,5 +345,78 @@ std::string CheckFacePack(const uint8_t* lpData, size_t cbData)
     if (!UnpackFaceBits(packed.data(), packed.size(), back.data(), back.size()) ||
         (!back.empty() && memcmp(back.data(), lpData + 1, back.size()) != 0))
         return "bits did not unpack back";
+    return "";
+}
+
+namespace {
+
+// Every (section, key) that a line of the text names, in order.
+std::vector<std::pair<std::string, std::string>> KeysOf(const std::string& text)
+{
+    std::vector<std::pair<std::string, std::string>> keys;
+    std::string section, name;
+    size_t i = 0;
+    while (i < text.size()) {
+        size_t end = text.find_first_of("\r\n", i);
+        if (end == std::string::npos)
+            end = text.size();
+        size_t vs, ve;
+        IniLineKind kind = ClassifyIniLine(text.substr(i, end - i), &name, &vs, &ve);
+        if (kind == INILINE_SECTION)
+            section = name;
+        else if (kind == INILINE_KEY)
+            keys.emplace_back(section, name);
+        i = end + 1;
+    }
+    return keys;
+}
+
+} // namespace
+
+std::string CheckIniDoc(const uint8_t* lpData, size_t cbData)
+{
+    const std::string bytes((const char*)lpData, cbData);
+    IniDoc doc;
+    doc.Parse(bytes);
+    if (doc.Text() != bytes)
+        return "the text read and written back is not the bytes: " + Quoted(doc.Text());
+    if (doc.TextSize() != bytes.size())
+        return "the text's size is not the bytes'";
+
+    // The key set: the first byte chooses a section and a key of the bar's, the rest is the value.
+    static const char* const kSections[] = { "Startup", "Section1", "History", "section1" };
+    static const char* const kKeys[] = { "DxpIcon", "ITEM0", "ITEM64", "Monitor" };
+    unsigned char chPick = cbData > 0 ? lpData[0] : 0;
+    std::string section = kSections[chPick & 3], key = kKeys[(chPick >> 2) & 3];
+    std::string value = cbData > 1 ? bytes.substr(1, 200) : std::string();
+    std::string expected = value;
+    for (char& ch : expected)
+        if (ch == '\r' || ch == '\n')
+            ch = ' ';
+
+    std::vector<std::pair<std::string, std::string>> keys = KeysOf(bytes);
+    std::vector<std::pair<bool, std::string>> before;
+    for (const auto& k : keys) {
+        std::string v;
+        bool f = doc.Get(k.first, k.second, &v);
+        before.emplace_back(f, v);
+    }
+    doc.Set(section, key, value);
+    std::string got;
+    if (!doc.Get(section, key, &got) || got != expected)
+        return "set " + section + "." + key + " to " + Quoted(value) + ", read " + Quoted(got);
+    IniDoc again;
+    again.Parse(doc.Text());
+    if (!again.Get(section, key, &got) || got != expected)
+        return "set " + section + "." + key + " to " + Quoted(value) + ", its text reads " + Quoted(got);
+    for (size_t i = 0; i < keys.size(); i++) {
+        if (IniDoc::SameName(keys[i].first, section) && IniDoc::SameName(keys[i].second, key))
+            continue;
+        std::string v;
+        bool f = again.Get(keys[i].first, keys[i].second, &v);
+        if (f != before[i].first || v != before[i].second)
+            return "setting " + section + "." + key + " changed " + keys[i].first + "." +
+                   keys[i].second + " from " + Quoted(before[i].second) + " to " + Quoted(v);
+    }
     return "";
 }

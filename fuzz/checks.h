@@ -31,4 +31,10 @@ std::string CheckUtf8(const uint8_t* lpData, size_t cbData);
 // unpacked back exactly.
 std::string CheckFacePack(const uint8_t* lpData, size_t cbData);
 
+// The bytes as a profile file through IniDoc (pure/inidoc.h): read and written back, the text is
+// the bytes exactly; a key set from the bytes (a section and a key of the bar's, a value of
+// any bytes) reads back as the value (line breaks as blanks) from the document and from its
+// text read again, and every other key of the file reads as it did before.
+std::string CheckIniDoc(const uint8_t* lpData, size_t cbData);
+
 #endif

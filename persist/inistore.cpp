@@ -442,6 +442,8 @@ ZVSTATUS StartIniSave(void)
 {
     if (store.fClosed)
         return ZV_OK;
+    // A save that ended and was not taken yet is taken first: what it wrote is the base.
+    FinishIniSave();
     if (IsIniJobRunning()) {
         store.fStartWhenDone = TRUE;
         return ZV_OK;

@@ -691,4 +691,173 @@ TEST_F(ButtonTest, TheHotKeyTakesTheKeyboardAndAHeldOneIsTold)
     UnregisterHotKey(NULL, 8);
 }
 
+// ---- Taking changes back ------------------------------------------------------------------
+
+// The descriptions of Section<s+1>'s items as the file holds them now (read as any program
+// reads it, no save asked for).
+std::string FileComments(WORD s)
+{
+    std::string out, section = "Section" + std::to_string(s + 1);
+    for (int i = 0; i < 64; i++) {
+        std::string v = IniValue(section.c_str(), ("ITEM" + std::to_string(i)).c_str());
+        if (v == "!" || v == "<missing>")
+            break;
+        size_t a = v.find(','), b = v.find(',', a + 1), c = v.find(',', b + 1);
+        out += std::string(out.empty() ? "" : " ") + v.substr(b + 1, c - b - 1);
+    }
+    return out;
+}
+
+// The section menu's undo and redo entries, read while it is shown.
+SeenMenu ChangeEntries()
+{
+    return ReadPopupMenu([] { ShowSectionMenu(App.hwndBar, 5, 5); }, { IDM_UNDO, IDM_REDO });
+}
+
+std::string ModuleString(UINT id)
+{
+    char sz[256] = "";
+    LoadStringA(App.hModule, id, sz, sizeof(sz));
+    return sz;
+}
+
+// Every kind of change to the user sections goes on the undo list under its name. Ctrl+Z on
+// the bar takes it back and Ctrl+Y does it again; the menu's first entries name it and do the
+// same; each time the file follows at once, without waiting for the save timer.
+TEST_F(ButtonTest, ChangesAreTakenBackAndDoneAgain)
+{
+    ListenToIniSaves();
+    Fill(0, 3);    // "0" "1" "2"
+    Fill(1, 1);    // "0"
+    Show(0);
+    SaveItems();
+    StartUndo();
+    ASSERT_EQ(ZV_OK, SaveIniNow());
+    const std::string drop = notepad;
+    struct Case {
+        const char* name;
+        ITEMCHANGE change;
+        std::function<void()> make;
+    } cases[] = {
+        { "delete", CHANGE_DELETE, [] { SendMessageA(Button(1), WM_COMMAND, IDM_BTN_DELETE, 0); } },
+        { "copy", CHANGE_COPY, [] { SendMessageA(Button(0), WM_COMMAND, IDM_BTN_COPY, 0); } },
+        { "move to another section", CHANGE_MOVETO, [] { SendMessageA(Button(2), WM_COMMAND, IDM_BTN_MOVETO2, 0); } },
+        { "copy to another section", CHANGE_COPYTO, [] { SendMessageA(Button(1), WM_COMMAND, IDM_BTN_COPYTO3, 0); } },
+        { "a dragged reorder", CHANGE_MOVE, [this] { Drag(0, 2, true, false); } },
+        { "a dragged copy", CHANGE_COPY, [this] { Drag(2, 0, false, true, -4); } },
+        { "a new spacer", CHANGE_NEWSPACER, [] { SendMessageA(App.hwndBar, WM_COMMAND, IDM_NEWSPACER, 0); } },
+        { "a drop", CHANGE_DROP, [drop] { DropFilesOnBar(App.hwndBar, MakeDrop({ 20, 600 }, { drop }), FALSE); } },
+    };
+    auto sections = [] { return Comments(0) + " | " + Comments(1) + " | " + Comments(2); };
+    auto inFile = [] { return FileComments(0) + " | " + FileComments(1) + " | " + FileComments(2); };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string before = sections();
+        ASSERT_EQ(before, inFile());
+        c.make();
+        const std::string after = sections();
+        ASSERT_NE(before, after) << "the change was made";
+        ASSERT_EQ(c.change, NextUndo());
+        SeenMenu menu = ChangeEntries();
+        std::string name = ModuleString(IDS_CHANGE_BASE + c.change);
+        EXPECT_EQ("&Undo " + name + "\tCtrl+Z", menu.texts[IDM_UNDO]);
+        EXPECT_FALSE(Greyed(menu, IDM_UNDO));
+        EXPECT_TRUE(Greyed(menu, IDM_REDO)) << "nothing to do again";
+
+        TakeKeyboard();
+        FocusFirstButton();
+        Key('Z', true);
+        EXPECT_TRUE(PumpUntil([&] { return sections() == before; }, 2000)) << sections();
+        EXPECT_TRUE(PumpUntil([&] { return inFile() == before; }, 1000)) << "saved at once: " << inFile();
+        EXPECT_EQ(c.change, NextRedo());
+        EXPECT_EQ("Re&do " + name + "\tCtrl+Y", ChangeEntries().texts[IDM_REDO]);
+        FocusFirstButton();
+        Key('Y', true);
+        EXPECT_TRUE(PumpUntil([&] { return sections() == after; }, 2000)) << sections();
+        EXPECT_TRUE(PumpUntil([&] { return inFile() == after; }, 1000)) << inFile();
+        GiveKeyboardBack();
+
+        // The menu's entries send the same commands.
+        SendMessageA(App.hwndBar, WM_COMMAND, IDM_UNDO, 0);
+        EXPECT_EQ(before, sections());
+        EXPECT_TRUE(PumpUntil([&] { return inFile() == before; }, 1000)) << inFile();
+        SendMessageA(App.hwndBar, WM_COMMAND, IDM_REDO, 0);
+        EXPECT_EQ(after, sections());
+        EXPECT_TRUE(PumpUntil([&] { return inFile() == after; }, 1000)) << inFile();
+        // Back to where the case began, for the next one.
+        SendMessageA(App.hwndBar, WM_COMMAND, IDM_UNDO, 0);
+        EXPECT_TRUE(PumpUntil([&] { return inFile() == before; }, 1000));
+    }
+    // Nothing left to take back than the cases' own changes; a new change ends the redos.
+    SendMessageA(Button(0), WM_COMMAND, IDM_BTN_DELETE, 0);
+    EXPECT_EQ(CHANGE_NONE, NextRedo());
+    SeenMenu menu = ChangeEntries();
+    EXPECT_TRUE(Greyed(menu, IDM_REDO));
+    EXPECT_EQ(ModuleString(IDS_REDO_NONE), menu.texts[IDM_REDO]);
+}
+
+// The undo list keeps the last twenty changes.
+TEST_F(ButtonTest, TheLastTwentyChangesAreKept)
+{
+    Show(0);
+    StartUndo();
+    for (int i = 0; i < 25; i++)
+        SendMessageA(App.hwndBar, WM_COMMAND, IDM_NEWSPACER, 0);
+    ASSERT_EQ(25, CountItems(0));
+    int nUndone = 0;
+    while (NextUndo() != CHANGE_NONE && nUndone < 30) {
+        SendMessageA(App.hwndBar, WM_COMMAND, IDM_UNDO, 0);
+        nUndone++;
+    }
+    EXPECT_EQ(ZV_UNDO_MOST, nUndone);
+    EXPECT_EQ(25 - ZV_UNDO_MOST, CountItems(0));
+}
+
+// "Restore Layout" lists the dated copies beside the file, newest first, by their dates; one
+// puts its sections in place of the user sections, a change that is taken back as any other.
+TEST_F(ButtonTest, ADatedCopyRestoresTheLayout)
+{
+    ListenToIniSaves();
+    Fill(0, 2);
+    Fill(1, 1);
+    Show(0);
+    SaveItems();
+    StartUndo();
+    ASSERT_EQ(ZV_OK, SaveIniNow());
+    for (const DATEDCOPY& c : ListDatedCopies())
+        DeleteFileA(c.strPath.c_str());
+    const std::string older = IniFilePath("ZORUVU-2020-03-04.INI"), newer = IniFilePath("ZORUVU-2020-03-05-101500.INI");
+    {
+        std::string line = exe + ",,restored,,,0,0,0,0,32,0";
+        std::string text = "[Section1]\r\nITEM0=" + line + "\r\nITEM1=" + line + "\r\nITEM2=" + line +
+                           "\r\nITEM3=!\r\n[Section3]\r\nITEM0=" + line + "\r\nITEM1=!\r\n";
+        HANDLE h = CreateFileA(newer.c_str(), GENERIC_WRITE, 0, NULL, CREATE_ALWAYS, 0, NULL);
+        DWORD cb = 0;
+        WriteFile(h, text.data(), (DWORD)text.size(), &cb, NULL);
+        CloseHandle(h);
+        h = CreateFileA(older.c_str(), GENERIC_WRITE, 0, NULL, CREATE_ALWAYS, 0, NULL);
+        CloseHandle(h);
+    }
+    SeenMenu menu = ReadPopupMenu([] { ShowSectionMenu(App.hwndBar, 5, 5); },
+                                  { IDM_RESTORE_NONE, IDM_RESTORE_FIRST, IDM_RESTORE_FIRST + 1, IDM_RESTORE_FIRST + 2 });
+    EXPECT_FALSE(Has(menu, IDM_RESTORE_NONE));
+    EXPECT_NE(std::string::npos, menu.texts[IDM_RESTORE_FIRST].find("2020")) << menu.texts[IDM_RESTORE_FIRST];
+    EXPECT_NE(menu.texts[IDM_RESTORE_FIRST], menu.texts[IDM_RESTORE_FIRST + 1]) << "the newest first, with its time";
+    EXPECT_TRUE(Has(menu, IDM_RESTORE_FIRST + 1));
+    EXPECT_FALSE(Has(menu, IDM_RESTORE_FIRST + 2));
+
+    SendMessageA(App.hwndBar, WM_COMMAND, IDM_RESTORE_FIRST, 0);
+    EXPECT_EQ("restored restored restored", Comments(0));
+    EXPECT_EQ("0", Comments(1)) << "a section the copy lacks stays";
+    EXPECT_EQ("restored", Comments(2));
+    EXPECT_EQ(CHANGE_RESTORE, NextUndo());
+    EXPECT_TRUE(PumpUntil([] { return FileComments(0) == "restored restored restored"; }, 2000));
+    SendMessageA(App.hwndBar, WM_COMMAND, IDM_UNDO, 0);
+    EXPECT_EQ("0 1", Comments(0));
+    EXPECT_EQ("", Comments(2));
+    EXPECT_TRUE(PumpUntil([] { return FileComments(0) == "0 1"; }, 2000));
+    DeleteFileA(older.c_str());
+    DeleteFileA(newer.c_str());
+}
+
 } // namespace

@@ -37,6 +37,7 @@ const Target kTargets[] = {
     { "settings", CheckSettingValues, 3 },
     { "utf8", CheckUtf8, 6 },
     { "facepack", CheckFacePack, 5 },
+    { "inidoc", CheckIniDoc, 5 },
 };
 
 TEST(FuzzCorpus, EveryKeptInputPassesItsChecks)

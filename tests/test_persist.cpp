@@ -39,7 +39,16 @@ std::vector<LineCase> LineCases()
 {
     const std::string f255(255, 'f'), f256(256, 'f');
     const std::string pad254(254, ' ');
+    // A field is counted in characters: 255 Japanese ones (765 bytes of UTF-8) are held whole.
+    std::string ja255, ja256;
+    for (int i = 0; i < 255; i++)
+        ja255 += "\xE3\x81\x82";
+    ja256 = ja255 + "\xE3\x81\x82";
     return {
+        { "x," + ja255 + ",,,,0,0,0,0,32,0", true, "x", ja255, "", "", "", 0, 0, FALSE, FALSE, 32, FALSE },
+        Refused("x," + ja256 + ",,,,0,0,0,0,32,0"),
+        // Bytes that are no UTF-8 count one each.
+        Refused("x," + std::string(256, '\xE9') + ",,,,0,0,0,0,32,0"),
         { "a.exe,-p,Desc,C:\\,i.ico,3,2,-1,0,16,1", true, "a.exe", "-p", "Desc", "C:\\", "i.ico", 3, 2, TRUE, FALSE, 16, TRUE },
         { "a.exe", true, "a.exe", "", "", "", "", 0, 0, FALSE, FALSE, kDefaultSize, FALSE },
         { "a.exe,b,c", true, "a.exe", "b", "c", "", "", 0, 0, FALSE, FALSE, kDefaultSize, FALSE },

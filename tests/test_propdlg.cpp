@@ -863,4 +863,76 @@ TEST_F(PropDlgTest, NewAddInWithAnExplanationIsAdded)
     EXPECT_EQ(Settings.nDxpIcon, p->nIconSize);
 }
 
+// The dialogs' changes go on the undo list under their names: a new item, a new add-in and
+// an item's properties are taken back and done again, and the file follows.
+TEST_F(PropDlgTest, WhatTheDialogsChangeIsTakenBack)
+{
+    std::string clock = BinDir() + "\\clock.kpx";
+    ITEMDEF def = ProgramDef(probe.c_str(), "Old text", 24);
+    ASSERT_EQ(ZV_OK, AddItem(1, &def));
+    RebuildButtons();
+    SaveItems();
+    StartUndo();
+    ASSERT_EQ(ZV_OK, SaveIniNow());
+    auto described = [] {
+        std::string out;
+        for (const ITEM* p = GetFirstItem(1); p != NULL; p = p->lpNext)
+            out += std::string(out.empty() ? "" : " ") + ItemText(p->texts.szCom);
+        return out;
+    };
+    auto saved = [] {
+        EXPECT_EQ(ZV_OK, SaveIniNow());
+        std::string out;
+        for (int i = 0; i < 64; i++) {
+            std::string v = IniValue("Section2", ("ITEM" + std::to_string(i)).c_str());
+            if (v == "!" || v == "<missing>")
+                break;
+            size_t a = v.find(','), b = v.find(',', a + 1), c = v.find(',', b + 1);
+            out += std::string(out.empty() ? "" : " ") + v.substr(b + 1, c - b - 1);
+        }
+        return out;
+    };
+    struct Case { const char* name; ITEMCHANGE change; std::function<void()> make; } cases[] = {
+        { "properties", CHANGE_PROPERTIES, [&] {
+              Drive([&] { SendMessageA(GetButtonView(GetItemIndex(First()))->hwnd, WM_COMMAND, IDM_BTN_PROPERTIES, 0); },
+                    [&](HWND hDlg) {
+                        Type(hDlg, IDC_PROP_DESCRIPTION, "New text");
+                        Press(hDlg, IDOK);
+                    });
+          } },
+        { "a new item", CHANGE_NEWITEM, [&] {
+              Drive([] { NewItemCommand(); }, [&](HWND hDlg) {
+                  Type(hDlg, IDC_PROP_DESCRIPTION, "Added");
+                  Type(hDlg, IDC_PROP_COMMAND, probe);
+                  Press(hDlg, IDOK);
+              });
+          } },
+        { "a new add-in", CHANGE_NEWADDIN, [&] {
+              Drive([] { SendMessageA(App.hwndBar, WM_COMMAND, IDM_NEWADDIN, 0); }, [&](HWND hDlg) {
+                  Type(hDlg, IDC_PROP_DESCRIPTION, "Clock");
+                  TypeStay(hDlg, IDC_PROP_COMMAND, clock);
+                  SendMessageA(hDlg, WM_COMMAND, MAKEWPARAM(IDC_PROP_COMMAND, EN_KILLFOCUS),
+                               (LPARAM)GetDlgItem(hDlg, IDC_PROP_COMMAND));
+                  Press(hDlg, IDOK);
+              });
+          } },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string before = described();
+        ASSERT_EQ(before, saved());
+        c.make();
+        const std::string after = described();
+        ASSERT_NE(before, after);
+        ASSERT_EQ(c.change, NextUndo());
+        EXPECT_EQ(after, saved()) << "kept at once";
+        SendMessageA(App.hwndBar, WM_COMMAND, IDM_UNDO, 0);
+        EXPECT_EQ(before, described());
+        EXPECT_EQ(before, saved());
+        SendMessageA(App.hwndBar, WM_COMMAND, IDM_REDO, 0);
+        EXPECT_EQ(after, described());
+        EXPECT_EQ(after, saved());
+    }
+}
+
 }  // namespace

@@ -100,8 +100,12 @@ static void CALLBACK ReadMenuTimer(HWND, UINT, UINT_PTR id, DWORD)
         return;
     KillTimer(NULL, id);
     g_seenMenu.shown = true;
-    for (UINT cmd : g_menuCommands)
+    for (UINT cmd : g_menuCommands) {
         g_seenMenu.states[cmd] = GetMenuState(hMenu, cmd, MF_BYCOMMAND);
+        char sz[256] = "";
+        GetMenuStringA(hMenu, cmd, sz, sizeof(sz), MF_BYCOMMAND);
+        g_seenMenu.texts[cmd] = sz;
+    }
     for (int i = 0; i < GetMenuItemCount(hMenu); i++) {
         char sz[256] = "";
         GetMenuStringA(hMenu, (UINT)i, sz, sizeof(sz), MF_BYPOSITION);

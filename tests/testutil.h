@@ -183,6 +183,7 @@ SeenBox TakeSeenMessageBoxes();
 struct SeenMenu {
     bool shown = false;
     std::map<UINT, UINT> states;
+    std::map<UINT, std::string> texts;      // of each command asked, in a submenu too
     std::vector<std::pair<UINT, std::string>> entries;
 };
 SeenMenu ReadPopupMenu(const std::function<void()>& open, const std::vector<UINT>& commands);
