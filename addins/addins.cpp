@@ -290,6 +290,9 @@ void SwitchOff(ADDINMODULE* m, UINT idText)
     if (m->idOff != 0)
         return;
     m->idOff = idText;
+    ZvTrace("add-in: %s switched off (%s)", m->szName,
+            idText == IDS_ADDIN_BUSY ? "a call kept the bar busy"
+            : idText == IDS_ADDIN_LEAKING ? "its GDI objects kept growing" : "a fault inside it");
     if (m->lpItem != NULL)
         MarkFaulted(m->lpItem);
     if (nNotices < ZV_MAX_MODULES) {

@@ -1,7 +1,9 @@
 // Times the real bar against the minimal window (minwin.exe) under the same conditions, and
 // prints the benchmark's table. Run by tools/bench, once pinned to one CPU and once not:
 //   bench_bar --phase FILE [--rounds N] [--switches N] [--cycles N] [--idle S]
-//       measures and writes "key value" lines to FILE
+//       measures and writes "key value" lines to FILE: start-up, section switches, repaints,
+//       memory, idle, growth (N cycles), then the history's program start, the save of a
+//       10 MB file and the save of 4 x 64 items
 //   bench_bar --table PINNED NOTPINNED
 //       prints one table of both runs with every ratio against its target
 //
@@ -10,9 +12,19 @@
 // switch or a repaint counts until the bar, asked by its registered message "ZORUVU_BENCH"
 // right after the command, has finished every pending paint. The bar timed is ZVBENCH.EXE:
 // ZORUVU.EXE with the probe that answers these questions (zvbench.cpp).
+//
+// Saves of ZORUVU.INI, after everything above (the file is the bench's own again at the end):
+//  - a save of 4 x 64 items and the settings through the bar's store, in this process and a
+//    folder of its own under the temp folder, against writing as many bytes once (the floor);
+//  - a program start on the bar's thread: what the hook's notice costs it (the history takes
+//    the program; its save comes later, off that thread), timed inside the bar;
+//  - a 10 MB file saves without holding the bar: the longest the bar takes to answer while
+//    it saves a ZORUVU.INI that also holds 10 MB of other programs' sections.
 #include "app/app.h"
 #include "items/items.h"
 #include "persist/persist.h"
+#include "pure/itemline.h"
+#include "settings/settings.h"
 #include "bench/timing.h"
 #include "resource.h"
 #include <psapi.h>
@@ -28,6 +40,10 @@
 namespace {
 
 const DWORD kWaitMs = 60000;    // a start that takes longer than this is a failure
+const int kSaves = 51;          // saves of the 4 x 64 items timed (and floors)
+const int kHistoryStarts = 100; // started programs the history takes, timed in the bar
+const size_t kBigFileBytes = 10 * 1024 * 1024;   // other programs' sections in the big file
+const int kBigSaves = 4;        // saves of the big file
 
 [[noreturn]] void Fail(const char* lpWhat)
 {
@@ -110,55 +126,109 @@ std::string IniPath(void)
     return std::string(sz) + "\\" + ZV_INI_FILE;
 }
 
-size_t WriteBenchIni(void)
+// The icons of the 256 items, looked for once a run; *pcDistinct: how many differ.
+const std::vector<ICONREF>& BenchIcons(size_t* pcDistinct)
 {
+    static std::vector<ICONREF> icons;
+    static size_t cDistinct;
     const size_t cItems = (size_t)ZV_USER_SECTIONS * ZV_SECTION_ITEMS;
-    std::vector<ICONREF> icons = FindIcons(cItems);
-    // Where the folder has fewer icons than items, the list starts over: later items then
-    // show an icon an earlier one shows too.
-    size_t cDistinct = icons.size();
-    if (cDistinct == 0)
-        Fail("no program with an icon in the system folder");
-    for (size_t i = 0; icons.size() < cItems; i++)
-        icons.push_back(icons[i]);
-    fprintf(stderr, "%u items, %u distinct icons\n", (unsigned)cItems, (unsigned)cDistinct);
+    if (icons.empty()) {
+        icons = FindIcons(cItems);
+        // Where the folder has fewer icons than items, the list starts over: later items then
+        // show an icon an earlier one shows too.
+        cDistinct = icons.size();
+        if (cDistinct == 0)
+            Fail("no program with an icon in the system folder");
+        for (size_t i = 0; icons.size() < cItems; i++)
+            icons.push_back(icons[i]);
+        fprintf(stderr, "%u items, %u distinct icons\n", (unsigned)cItems, (unsigned)cDistinct);
+    }
+    if (pcDistinct != NULL)
+        *pcDistinct = cDistinct;
+    return icons;
+}
+
+// The item line of program n of section s; lpNote goes after its description.
+std::string ItemLine(int s, int n, const char* lpNote)
+{
+    const ICONREF& icon = BenchIcons(NULL)[(size_t)s * ZV_SECTION_ITEMS + n];
+    char szCom[96];
+    snprintf(szCom, sizeof(szCom), "Program %d of section %d%s", n + 1, s + 1, lpNote);
+    ITEMDEF def;
+    ZeroMemory(&def, sizeof(def));
+    def.texts.szFile = icon.strFile.c_str();
+    def.texts.szCom = szCom;
+    def.texts.szDir = "C:\\windows";
+    def.texts.szIconFile = icon.strFile.c_str();
+    def.nIconIndex = icon.nIndex;
+    def.nIconSize = 32;
+    char szItem[ZV_LINE_BUFFER];
+    FormatItemLine(&def, szItem, sizeof(szItem));
+    return szItem;
+}
+
+std::string SectionName(int s)
+{
+    char sz[32];
+    GetItemSectionName(s, sz, sizeof(sz));
+    return sz;
+}
+
+std::string BenchIniText(void)
+{
     std::string strText =
         "[Startup]\r\nDxpSpace=16\r\nDxpIcon=32\r\nCurrentSection=0\r\nAlwaysOnTop=TRUE\r\n"
         "AdjustMinMax=TRUE\r\nWindowPos_X=-1\r\nWindowPos_Y=-1\r\nDxpBlank=0\r\n"
         "DoubleClickStart=FALSE\r\nButtonDesign=0\r\nSpacerDesign=0\r\nKeepIMELine=TRUE\r\n"
         "Use3DControl=FALSE\r\nFloatStatus=TRUE\r\nDisplayAUTOSTART=TRUE\r\nMaxHistory=10\r\n"
         "IconAlign=1\r\nAlwaysShowTab=TRUE\r\nPlaceLeftSide=FALSE\r\nCurrentVersion=1.7\r\n";
-    size_t i = 0;
     for (int s = 0; s < ZV_USER_SECTIONS; s++) {
         char szLine[ZV_LINE_BUFFER + 32];
-        snprintf(szLine, sizeof(szLine), "\r\n[" ZV_ITEM_SECTION "]\r\n", s + 1);
+        snprintf(szLine, sizeof(szLine), "\r\n[%s]\r\n", SectionName(s).c_str());
         strText += szLine;
-        for (int n = 0; n < ZV_SECTION_ITEMS; n++, i++) {
-            char szCom[64];
-            snprintf(szCom, sizeof(szCom), "Program %d of section %d", n + 1, s + 1);
-            ITEMDEF def;
-            ZeroMemory(&def, sizeof(def));
-            def.texts.szFile = icons[i].strFile.c_str();
-            def.texts.szCom = szCom;
-            def.texts.szDir = "C:\\windows";
-            def.texts.szIconFile = icons[i].strFile.c_str();
-            def.nIconIndex = icons[i].nIndex;
-            def.nIconSize = 32;
-            char szItem[ZV_LINE_BUFFER];
-            FormatItemLine(&def, szItem, sizeof(szItem));
-            snprintf(szLine, sizeof(szLine), ZV_ITEM_KEY "=%s\r\n", n, szItem);
+        for (int n = 0; n < ZV_SECTION_ITEMS; n++) {
+            snprintf(szLine, sizeof(szLine), ZV_ITEM_KEY "=%s\r\n", n, ItemLine(s, n, "").c_str());
             strText += szLine;
         }
         snprintf(szLine, sizeof(szLine), ZV_ITEM_KEY "=" ZV_SECTION_END "\r\n", ZV_SECTION_ITEMS);
         strText += szLine;
     }
-    WritePrivateProfileStringA(NULL, NULL, NULL, ZV_INI_FILE);
-    HANDLE h = CreateFileA(IniPath().c_str(), GENERIC_WRITE, 0, NULL, CREATE_ALWAYS,
+    return strText;
+}
+
+void WriteFileBytes(const std::string& strPath, const std::string& bytes)
+{
+    HANDLE h = CreateFileA(strPath.c_str(), GENERIC_WRITE, 0, NULL, CREATE_ALWAYS,
                            FILE_ATTRIBUTE_NORMAL, NULL);
     DWORD cb = 0;
-    if (h == INVALID_HANDLE_VALUE || !WriteFile(h, strText.data(), (DWORD)strText.size(), &cb, NULL))
-        Fail("cannot write ZORUVU.INI");
+    if (h == INVALID_HANDLE_VALUE || !WriteFile(h, bytes.data(), (DWORD)bytes.size(), &cb, NULL) ||
+        cb != bytes.size())
+        Fail(("cannot write " + strPath).c_str());
     CloseHandle(h);
+}
+
+std::string ReadFileBytes(const std::string& strPath)
+{
+    HANDLE h = CreateFileA(strPath.c_str(), GENERIC_READ,
+                           FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, NULL,
+                           OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, NULL);
+    if (h == INVALID_HANDLE_VALUE)
+        Fail(("cannot read " + strPath).c_str());
+    std::string bytes;
+    char buf[65536];
+    DWORD cb = 0;
+    while (ReadFile(h, buf, sizeof(buf), &cb, NULL) && cb > 0)
+        bytes.append(buf, cb);
+    CloseHandle(h);
+    return bytes;
+}
+
+size_t WriteBenchIni(void)
+{
+    size_t cDistinct = 0;
+    BenchIcons(&cDistinct);
+    WritePrivateProfileStringA(NULL, NULL, NULL, ZV_INI_FILE);
+    WriteFileBytes(IniPath(), BenchIniText());
     return cDistinct;
 }
 
@@ -255,10 +325,10 @@ UINT ProbeMsg(void)
     return u;
 }
 
-LRESULT Probe(HWND hwndBar, WPARAM wWhat)
+LRESULT Probe(HWND hwndBar, WPARAM wWhat, LPARAM lArg = 0)
 {
     DWORD_PTR dw = 0;
-    if (!SendMessageTimeoutA(hwndBar, ProbeMsg(), wWhat, 0, SMTO_NORMAL, kWaitMs, &dw))
+    if (!SendMessageTimeoutA(hwndBar, ProbeMsg(), wWhat, lArg, SMTO_NORMAL, kWaitMs, &dw))
         Fail("the bar did not answer");
     return (LRESULT)dw;
 }
@@ -426,6 +496,276 @@ void MeasureSoak(const RUNNING& bar, int nCycles, RESULTS* lpResults)
     (*lpResults)["soak.handles.end"] = (double)end.lHandles;
 }
 
+// What the hook's notice of a started program costs the bar's thread, timed inside the bar.
+void MeasureHistoryStarts(HWND hwndBar, RESULTS* lpResults)
+{
+    LRESULT lNs = Probe(hwndBar, 6, kHistoryStarts);
+    if (lNs < 0)
+        fprintf(stderr, "bench_bar: the history did not take the programs started\n");
+    (*lpResults)["history.count"] = kHistoryStarts;
+    (*lpResults)["history.start.us"] = lNs < 0 ? -1.0 : (double)lNs / 1000.0;
+    LRESULT lMeanNs = Probe(hwndBar, 7);
+    (*lpResults)["history.start.mean.us"] = lMeanNs < 0 ? -1.0 : (double)lMeanNs / 1000.0;
+    // The history changed: its save (500 ms on, off the bar's thread) is let finish before
+    // anything else is asked.
+    Sleep(ZV_SAVE_TIMER_MS + 500);
+    Probe(hwndBar, 0);
+}
+
+// ---- saves of ZORUVU.INI ---------------------------------------------------------------
+
+// A file written once as the floor of a save: a new file, one write, flushed or not.
+double TimedWrite(const std::string& strPath, const std::string& bytes, BOOL fFlush)
+{
+    DeleteFileA(strPath.c_str());
+    double t0 = NowMs();
+    HANDLE h = CreateFileA(strPath.c_str(), GENERIC_WRITE, 0, NULL, CREATE_NEW,
+                           FILE_ATTRIBUTE_NORMAL, NULL);
+    DWORD cb = 0;
+    if (h == INVALID_HANDLE_VALUE || !WriteFile(h, bytes.data(), (DWORD)bytes.size(), &cb, NULL) ||
+        cb != bytes.size() || (fFlush && !FlushFileBuffers(h)))
+        Fail("cannot write the floor's file");
+    CloseHandle(h);
+    double t1 = NowMs();
+    DeleteFileA(strPath.c_str());
+    return t1 - t0;
+}
+
+// Every file of the folder, then the folder.
+void RemoveFolder(const std::string& strDir)
+{
+    WIN32_FIND_DATAA fd;
+    HANDLE h = FindFirstFileA((strDir + "\\*").c_str(), &fd);
+    if (h != INVALID_HANDLE_VALUE) {
+        do {
+            if (!(fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
+                DeleteFileA((strDir + "\\" + fd.cFileName).c_str());
+        } while (FindNextFileA(h, &fd));
+        FindClose(h);
+    }
+    if (!RemoveDirectoryA(strDir.c_str()))
+        fprintf(stderr, "bench_bar: %s could not be removed (error %lu)\n", strDir.c_str(),
+                GetLastError());
+}
+
+// One save of ZORUVU.INI with 4 x 64 items and the settings, through the bar's own store in
+// this process, after one item line changed; and the floor: as many bytes written once to a
+// new file in the same folder, flushed and not. A folder of its own under the temp folder,
+// so that nothing here touches the Windows folder's files; what a run cut short left there
+// goes first.
+void MeasureSave(RESULTS* lpResults)
+{
+    char szTemp[MAX_PATH];
+    DWORD cch = GetTempPathA(sizeof(szTemp), szTemp);
+    if (cch == 0 || cch >= sizeof(szTemp))
+        Fail("no temp folder");
+    std::string strDir = std::string(szTemp) + "ZvBenchSave", strIni = strDir + "\\" ZV_INI_FILE;
+    if (GetFileAttributesA(strDir.c_str()) != INVALID_FILE_ATTRIBUTES)
+        RemoveFolder(strDir);
+    if (!CreateDirectoryA(strDir.c_str(), NULL))
+        Fail("cannot make the save's folder");
+    WriteFileBytes(strIni, BenchIniText());
+
+    // As the bar starts: the file read, the settings and the four lists given to the store.
+    ResetIni();
+    SetIniFolder(strDir.c_str());
+    if (OpenIni(0) != ZV_OK)
+        Fail("the store cannot read the save's file");
+    SetDefaultSettings();
+    ReadSettings();
+    WriteSettings();
+    std::vector<std::vector<std::string>> lists(ZV_USER_SECTIONS);
+    for (int s = 0; s < ZV_USER_SECTIONS; s++) {
+        for (int n = 0; n < ZV_SECTION_ITEMS; n++)
+            lists[s].push_back(ItemLine(s, n, ""));
+        IniSetList(SectionName(s).c_str(), lists[s]);
+    }
+    // The first save writes the keys the file lacked and the day's dated copy: not timed.
+    if (SaveIniNow() != ZV_OK)
+        Fail("the first save failed");
+
+    std::vector<double> save, floorFlushed, floorNotFlushed;
+    std::string strFloor = strDir + "\\FLOOR.BIN";
+    size_t cbSaved = 0;
+    for (int i = 0; i < kSaves; i++) {
+        int s = i % ZV_USER_SECTIONS, n = (i / ZV_USER_SECTIONS) % ZV_SECTION_ITEMS;
+        char szNote[32];
+        snprintf(szNote, sizeof(szNote), " (change %d)", i + 1);
+        lists[s][n] = ItemLine(s, n, szNote);
+        IniSetList(SectionName(s).c_str(), lists[s]);
+        double t0 = NowMs();
+        if (SaveIniNow() != ZV_OK)
+            Fail("a save failed");
+        save.push_back(NowMs() - t0);
+        std::string bytes = ReadFileBytes(strIni);
+        if (bytes.find(szNote) == std::string::npos)
+            Fail("a save did not reach the file");
+        cbSaved = bytes.size();
+        floorFlushed.push_back(TimedWrite(strFloor, bytes, TRUE));
+        floorNotFlushed.push_back(TimedWrite(strFloor, bytes, FALSE));
+    }
+    ResetIni();
+    RemoveFolder(strDir);
+    (*lpResults)["save.count"] = kSaves;
+    (*lpResults)["save.bytes"] = (double)cbSaved;
+    (*lpResults)["save.median"] = Median(save);
+    (*lpResults)["save.floor"] = Median(floorFlushed);
+    (*lpResults)["save.floor.noflush"] = Median(floorNotFlushed);
+}
+
+struct FILESTAMP {
+    BOOL fThere;
+    FILETIME ftWrite;
+    DWORD cbHigh, cbLow;
+};
+
+FILESTAMP Stamp(const std::string& strPath)
+{
+    FILESTAMP st;
+    ZeroMemory(&st, sizeof(st));
+    WIN32_FILE_ATTRIBUTE_DATA fad;
+    if (GetFileAttributesExA(strPath.c_str(), GetFileExInfoStandard, &fad)) {
+        st.fThere = TRUE;
+        st.ftWrite = fad.ftLastWriteTime;
+        st.cbHigh = fad.nFileSizeHigh;
+        st.cbLow = fad.nFileSizeLow;
+    }
+    return st;
+}
+
+BOOL SameStamp(const FILESTAMP& a, const FILESTAMP& b)
+{
+    return a.fThere == b.fThere && CompareFileTime(&a.ftWrite, &b.ftWrite) == 0 &&
+           a.cbHigh == b.cbHigh && a.cbLow == b.cbLow;
+}
+
+// The bar's dated copies in the Windows folder.
+std::vector<std::string> DatedCopies(void)
+{
+    char sz[MAX_PATH];
+    GetWindowsDirectoryA(sz, sizeof(sz));
+    std::vector<std::string> names;
+    WIN32_FIND_DATAA fd;
+    HANDLE h = FindFirstFileA((std::string(sz) + "\\ZORUVU-*.INI").c_str(), &fd);
+    if (h == INVALID_HANDLE_VALUE)
+        return names;
+    do {
+        names.push_back(std::string(sz) + "\\" + fd.cFileName);
+    } while (FindNextFileA(h, &fd));
+    FindClose(h);
+    return names;
+}
+
+// Other programs' sections after the bar's, as a shared INI file grows: cbWanted bytes or a
+// little more. Returns the last section's header.
+std::string AppendOtherSections(std::string* pText, size_t cbWanted)
+{
+    size_t cbStart = pText->size();
+    std::string strLast;
+    for (int s = 0; pText->size() - cbStart < cbWanted; s++) {
+        char szLine[200];
+        snprintf(szLine, sizeof(szLine), "[Other Program %03d]", s + 1);
+        strLast = szLine;
+        *pText += "\r\n" + strLast + "\r\n";
+        for (int k = 0; k < 250; k++) {
+            snprintf(szLine, sizeof(szLine),
+                     "Recent%03d=C:\\Documents\\Other Program %03d\\Project %02d\\file %03d.dat,"
+                     "%d,%d\r\n", k, s + 1, k / 10, k, (k * 37) % 1000, s);
+            *pText += szLine;
+        }
+    }
+    return strLast;
+}
+
+// Until the bar has been still for a while (a save start-up found due is over): its CPU time
+// and the file unchanged.
+void WaitQuiet(HANDLE hProcess, const std::string& strIni)
+{
+    const double kQuietMs = 1500;
+    double tStart = NowMs(), tQuiet = tStart, dCpu = CpuMs(hProcess);
+    FILESTAMP st = Stamp(strIni);
+    while (NowMs() - tQuiet < kQuietMs) {
+        if (NowMs() - tStart > kWaitMs)
+            Fail("the bar did not come to rest");
+        Sleep(100);
+        double dNow = CpuMs(hProcess);
+        FILESTAMP stNow = Stamp(strIni);
+        if (dNow - dCpu > 10.0 || !SameStamp(st, stNow))
+            tQuiet = NowMs();
+        dCpu = dNow;
+        st = stNow;
+    }
+}
+
+// ZORUVU.INI with about 10 MB of other programs' sections after the bar's: a section switch
+// has the bar save it (its save timer, then its save thread), and meanwhile the bar is asked
+// every few milliseconds for an empty answer (WM_NULL). The longest of those round trips,
+// from the switch's end until a second after the file is in place (the bar takes the save's
+// result then), and how long the save took from its timer to the file in place. The bar's
+// own file is put back afterwards, with no dated copy of the big one left.
+void MeasureBigSave(RESULTS* lpResults)
+{
+    std::string strIni = IniPath();
+    std::string bytes = ReadFileBytes(strIni);    // as the bar saved it as it closed
+    if (!bytes.empty() && bytes.back() != '\n')
+        bytes += "\r\n";
+    std::string strBar = bytes;
+    std::string strLastOther = AppendOtherSections(&bytes, kBigFileBytes);
+    std::vector<std::string> copiesBefore = DatedCopies();
+    WriteFileBytes(strIni, bytes);
+
+    RUNNING bar;
+    StartAndWait(BinDir() + kBarExe, kBarClass, &bar);
+    Probe(bar.hwnd, 0);
+    WaitQuiet(bar.pi.hProcess, strIni);
+    std::vector<double> trips, saves;
+    for (int i = 0; i < kBigSaves; i++) {
+        FILESTAMP before = Stamp(strIni);
+        double t0 = NowMs();
+        // Section 2, 1, 2, ...: each switch changes CurrentSection, and the save follows.
+        Command(bar.hwnd, (WORD)(IDM_SECTION1 + (i + 1) % 2));
+        Probe(bar.hwnd, 0);
+        double tSaved = -1.0;
+        for (;;) {
+            double tAsk = NowMs();
+            DWORD_PTR dw = 0;
+            if (!SendMessageTimeoutA(bar.hwnd, WM_NULL, 0, 0, SMTO_NORMAL, kWaitMs, &dw))
+                Fail("the bar did not answer during a save");
+            double tNow = NowMs();
+            trips.push_back(tNow - tAsk);
+            if (tSaved < 0) {
+                FILESTAMP now = Stamp(strIni);
+                if (now.fThere && !SameStamp(now, before))
+                    tSaved = tNow;
+            }
+            if (tSaved >= 0 && tNow - tSaved >= 1000.0)
+                break;
+            if (tNow - t0 > kWaitMs)
+                Fail("the bar did not save the big file in time");
+            Sleep(2);
+        }
+        saves.push_back(tSaved - t0 - ZV_SAVE_TIMER_MS);
+        // The other programs' sections are all still there.
+        std::string saved = ReadFileBytes(strIni);
+        if (saved.size() + 64 < bytes.size() || saved.find(strLastOther) == std::string::npos)
+            Fail("the save of the big file lost other programs' sections");
+        fprintf(stderr, "  save %d: %.0f ms, longest wait so far %.1f ms\n", i + 1, saves.back(),
+                Worst(trips));
+    }
+    Close(&bar);
+
+    for (const std::string& strCopy : DatedCopies())
+        if (std::find(copiesBefore.begin(), copiesBefore.end(), strCopy) == copiesBefore.end())
+            DeleteFileA(strCopy.c_str());
+    WriteFileBytes(strIni, strBar);
+    (*lpResults)["bigsave.mb"] = (double)bytes.size() / (1024.0 * 1024.0);
+    (*lpResults)["bigsave.saves"] = kBigSaves;
+    (*lpResults)["bigsave.wait"] = Worst(trips);
+    (*lpResults)["bigsave.trip"] = Median(trips);
+    (*lpResults)["bigsave.asks"] = (double)trips.size();
+    (*lpResults)["bigsave.save"] = Median(saves);
+}
+
 void RunPhase(const char* lpOut, int nRounds, int nSwitches, int nCycles, int nIdleSeconds)
 {
     if (FindWindowA(kBarClass, NULL) != NULL)
@@ -459,8 +799,16 @@ void RunPhase(const char* lpOut, int nRounds, int nSwitches, int nCycles, int nI
         fprintf(stderr, "growth, %d cycles\n", nCycles);
         MeasureSoak(bar, nCycles, &results);
     }
+    fprintf(stderr, "history, %d programs started\n", kHistoryStarts);
+    MeasureHistoryStarts(bar.hwnd, &results);
     Close(&bar);
     Close(&min);
+
+    // Last, so that nothing above meets the big file or this process's saves.
+    fprintf(stderr, "saves of a %u MB file\n", (unsigned)(kBigFileBytes / (1024 * 1024)));
+    MeasureBigSave(&results);
+    fprintf(stderr, "%d saves of 4 x 64 items\n", kSaves);
+    MeasureSave(&results);
     WriteBenchIni();
 
     FILE* f = fopen(lpOut, "w");
@@ -553,6 +901,48 @@ void PrintTable(const char* lpPinned, const char* lpFree)
         Info(sz, "ms", Get(r, "repaint.outside"));
         Info("  the whole bar: frame, 6 tabs, clip and buttons", "ms", Get(r, "repaint.whole"));
     }
+    printf("save of 4 x 64 items through the store (%.0f KB), median of %.0f;\n"
+           "  floor: as many bytes once to a new file (CreateFile, WriteFile, flush, close)\n",
+           Get(f, "save.bytes") / 1024.0, Get(f, "save.count"));
+    for (int i = 0; i < 2; i++) {
+        const RESULTS& r = *aRuns[i];
+        if (r.empty())
+            continue;
+        char sz[96];
+        snprintf(sz, sizeof(sz), "  save, %s", aNames[i]);
+        Info(sz, "ms", Get(r, "save.median"));
+        snprintf(sz, sizeof(sz), "  floor, %s", aNames[i]);
+        Info(sz, "ms", Get(r, "save.floor"));
+        snprintf(sz, sizeof(sz), "  floor without the flush, %s", aNames[i]);
+        Info(sz, "ms", Get(r, "save.floor.noflush"));
+        snprintf(sz, sizeof(sz), "  save / floor, %s", aNames[i]);
+        double dFloor = Get(r, "save.floor");
+        Row(sz, "x", dFloor > 0 ? Get(r, "save.median") / dFloor : -1.0, 2, "<= 2 x");
+    }
+    printf("history: a program start on the bar's thread (median of %.0f)\n",
+           Get(f, "history.count"));
+    for (int i = 0; i < 2; i++) {
+        const RESULTS& r = *aRuns[i];
+        if (r.empty())
+            continue;
+        char sz[96];
+        snprintf(sz, sizeof(sz), "  %s", aNames[i]);
+        Row(sz, "us", Get(r, "history.start.us"), 1000, "<= 1 ms");
+        Info("    mean of the same starts", "us", Get(r, "history.start.mean.us"));
+    }
+    printf("a %.1f MB file saves without holding the bar (%.0f saves)\n", Get(f, "bigsave.mb"),
+           Get(f, "bigsave.saves"));
+    for (int i = 0; i < 2; i++) {
+        const RESULTS& r = *aRuns[i];
+        if (r.empty())
+            continue;
+        char sz[96];
+        snprintf(sz, sizeof(sz), "  longest wait for an answer, %s", aNames[i]);
+        Row(sz, "ms", Get(r, "bigsave.wait"), 100, "<= 100 ms");
+        snprintf(sz, sizeof(sz), "    median of %.0f round trips", Get(r, "bigsave.asks"));
+        Info(sz, "ms", Get(r, "bigsave.trip"));
+        Info("    a save: its timer to the file in place", "ms", Get(r, "bigsave.save"));
+    }
     const RESULTS& r = f;
     Info("working set, minimal window", "MB", Get(r, "mem.min"));
     Info("working set, bar after start-up", "MB", Get(r, "mem.bar.start"));
@@ -603,7 +993,10 @@ int main(int argc, char** argv)
     }
     if (lpOut == NULL) {
         fprintf(stderr, "usage: bench_bar --phase FILE [--rounds N] [--switches N] [--cycles N] "
-                        "[--idle S] | --table PINNED NOTPINNED\n");
+                        "[--idle S] | --table PINNED NOTPINNED\n"
+                        "  --phase: start-up, section switch, repaint, memory, idle, growth,\n"
+                        "  history: a program start on the bar's thread, a 10 MB file saves\n"
+                        "  without holding the bar, save of 4 x 64 items (against one write)\n");
         return 1;
     }
     RunPhase(lpOut, nRounds > 0 ? nRounds : 1, nSwitches > 0 ? nSwitches : 1, nCycles,

@@ -59,6 +59,8 @@ static BOOL IsDropped(HWND hwndClient)
 
 static void DropPartner(HWND hwndClient)
 {
+    ZvTrace("dde: the partner window %p did not take the answer within %d ms: dropped",
+            (void*)hwndClient, ZV_DDE_ACK_MS);
     int i = FindPartner(hwndClient);
     if (i >= 0)
         aPartners[i] = NULL;

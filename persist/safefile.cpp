@@ -312,8 +312,9 @@ std::wstring ReplacedName(const std::wstring& path)
 }
 
 BOOL PutInPlace(const std::wstring& work, const std::wstring& path, DWORD dwRetryMs,
-                DWORD* pdwError)
+                DWORD* pdwError, int* pnWaits)
 {
+    *pnWaits = 0;
     DWORD dwStart = GetTickCount();
     std::wstring replaced = ReplacedName(path);
     for (;;) {
@@ -348,6 +349,7 @@ BOOL PutInPlace(const std::wstring& work, const std::wstring& path, DWORD dwRetr
             *pdwError = dwError;
             return FALSE;
         }
+        (*pnWaits)++;
         Sleep(kRetryStepMs);
     }
 }
@@ -419,7 +421,11 @@ ZVSTATUS WriteFileSafely(LPCSTR lpPath, const std::string& bytes, SAFEWRITE* lpI
             DeleteFileW(work.c_str());
             return ZV_FILE_BUSY;
         }
-        fOk = PutInPlace(work, path, dwRetryMs, &dwError);
+        int nWaits = 0;
+        fOk = PutInPlace(work, path, dwRetryMs, &dwError, &nWaits);
+        if (nWaits > 0)
+            ZvTrace("save: %s was held by another program; %s after %d tries", lpPath,
+                    fOk ? "written" : "not written", nWaits + 1);
     }
     if (!fOk) {
         DeleteFileW(work.c_str());

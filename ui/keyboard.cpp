@@ -65,6 +65,7 @@ void TellHotKeyTaken(WORD wHotKey)
     char szKey[ZV_HOTKEY_TEXT];
     WCHAR wszKey[ZV_HOTKEY_TEXT];
     FormatHotKeyText(wHotKey, szKey, sizeof(szKey));
+    ZvTrace("hotkey: %s is held by another program", szKey);
     if (MultiByteToWideChar(CP_ACP, 0, szKey, -1, wszKey, ZV_HOTKEY_TEXT) == 0)
         wszKey[0] = L'\0';
     NameMessageBox(MB_OK | MB_ICONEXCLAMATION, IDS_HOTKEY_TAKEN, wszKey);

@@ -10,7 +10,10 @@
 #      is told once, and once there is room the change is saved.
 #   4. The Windows folder takes no new file (no inode left) while ZORUVU.INI is writable: the
 #      file is saved in place; when that fails too the user is told and nothing is lost.
-# Parts 3 and 4 need a Wine prefix of their own whose Windows folder is a tmpfs mount: root
+#   5. A ZORUVU.INI of the legacy code page (1252) on a full disk: the conversion cannot finish;
+#      the bar says so once, shows every item, and never writes the file; with room again the
+#      next start converts it, every name whole, the old bytes in ZORUVU.BAK.
+# Parts 3 to 5 need a Wine prefix of their own whose Windows folder is a tmpfs mount: root
 # and mount(8). Without them the script ends with status 77 (skipped).
 #
 # Needs DISPLAY (a 1024x768 screen without a window manager), WINEPREFIX and ZV_BIN, as
@@ -320,5 +323,50 @@ start_bar "(private prefix: restart)"
 wait_for 25 "the bar on the screen" bar_up || give_up
 close_bar
 count_is "$want" && pass "the restart finds all $want items" || fail "$(item_count) items after the restart"
+
+# ---- 5. a file of the legacy code page on a full disk -----------------------------------
+
+# The three probe items described "Café résumé n" in code page 1252.
+legacy_item() { printf '%s,/item%s,Caf\xe9 r\xe9sum\xe9 %s,C:\\windows,,0,0,0,0,32,0' "$PROBE_W" "$1" "$1"; }
+{
+    printf '%s\r\n' '[Startup]' 'AlwaysShowTab=FALSE' 'FloatStatus=FALSE' 'CurrentSection=0' '[Section1]'
+    for i in 0 1 2; do printf 'ITEM%d=%s\r\n' "$i" "$(legacy_item $i)"; done
+    printf 'ITEM3=!\r\n'
+} >"$INI"
+cp -f "$INI" "$OUT/legacy.ini"
+rm -f "$PRIV_WIN/ZORUVU.BAK" "$PRIV_WIN/ZORUVU.NEW"
+leave_pages 0
+start_bar "(private prefix: a legacy file on a full disk)"
+wait_for 25 "the bar says the file could not be converted" box_shown &&
+    pass "told that the conversion could not finish  [$(basename "$SHOT")]"
+shot legacy-told
+answer_box $BOX_TEXT_ID $IDOK
+wait_for 10 "the three items on their buttons" buttons_shown 3 &&
+    pass "the bar shows every item of the file it could not convert"
+cmp -s "$INI" "$OUT/legacy.ini" && pass "ZORUVU.INI byte for byte as it was" ||
+    fail "ZORUVU.INI was written while its names could not be converted"
+# The close saves the run's changes beside the file; on the full disk that fails: Cancel.
+wine "$ZV_BIN/zvclose.exe" 10 >>"$OUT/bar.log" 2>&1 </dev/null &
+closer=$!
+asks_or_ended() { box_shown || bar_ended; }
+wait_for 10 "the bar ends or asks" asks_or_ended
+box_shown && answer_box $IDRETRY $IDCANCEL
+wait_for 10 "the bar's process ended" bar_ended && { wait "$BAR_PID"; BAR_PID=; }
+wait "$closer" 2>/dev/null
+cmp -s "$INI" "$OUT/legacy.ini" && pass "ZORUVU.INI still as it was after the close" ||
+    fail "ZORUVU.INI changed at the close"
+rm -f "$PRIV_WIN/zvfill"
+start_bar "(private prefix: restart with room)"
+wait_for 25 "the bar on the screen" bar_up || give_up
+wait_for 10 "the three items on their buttons" buttons_shown 3
+no_box && pass "nothing to tell once the file could be converted" || fail "a box came up"
+close_bar
+cmp -s "$PRIV_WIN/ZORUVU.BAK" "$OUT/legacy.ini" && pass "ZORUVU.BAK holds the legacy file" ||
+    fail "ZORUVU.BAK is not the legacy file"
+converted=$(printf 'Caf\xc3\xa9 r\xc3\xa9sum\xc3\xa9')
+for i in 0 1 2; do
+    grep -q "$converted $i" "$INI" || fail "item $i's name is not whole in UTF-8"
+done
+grep -q "$converted 2" "$INI" && pass "every name whole in UTF-8 after the conversion"
 
 finish
