@@ -1,7 +1,7 @@
-// The item model: the item store with its six sections (store.cpp, memory.cpp) and the item
-// lines of ZORUVU.INI (persist.cpp, profile.cpp). Every operation names the section it works
-// on and answers with a ZVSTATUS; none of them beeps, shows a message, draws, loads a module
-// or touches a window. Faces come finished from the face procedure it is handed; the button
+// The item model: the item store with its six sections (store.cpp, memory.cpp), the item
+// lines of ZORUVU.INI (persist.cpp) and the list of changes to take back (undo.cpp). Every
+// operation names the section it works on and answers with a ZVSTATUS; none of them beeps,
+// shows a message, draws, loads a module or touches a window. Faces come finished from the face procedure it is handed; the button
 // windows and the add-ins of a record go through the release procedure it is handed.
 #ifndef ZORUVU_ITEMS_H
 #define ZORUVU_ITEMS_H

@@ -83,26 +83,30 @@ ITEMCHANGE NextRedo(void)
     return redoList.empty() ? CHANGE_NONE : redoList.back().change;
 }
 
+namespace {
+
+// The last entry of one list applied (undone or done again) and put on the other.
+ZVSTATUS TakeLast(std::deque<UNDOENTRY>& from, std::deque<UNDOENTRY>& to, BOOL fUndo, WORD* pwSections)
+{
+    if (from.empty())
+        return ZV_NO_ITEM;
+    UNDOENTRY e = std::move(from.back());
+    from.pop_back();
+    ZVSTATUS status = Apply(e, fUndo, pwSections);
+    to.push_back(std::move(e));
+    return status;
+}
+
+} // namespace
+
 ZVSTATUS UndoChange(WORD* pwSections)
 {
-    if (undoList.empty())
-        return ZV_NO_ITEM;
-    UNDOENTRY e = std::move(undoList.back());
-    undoList.pop_back();
-    ZVSTATUS status = Apply(e, TRUE, pwSections);
-    redoList.push_back(std::move(e));
-    return status;
+    return TakeLast(undoList, redoList, TRUE, pwSections);
 }
 
 ZVSTATUS RedoChange(WORD* pwSections)
 {
-    if (redoList.empty())
-        return ZV_NO_ITEM;
-    UNDOENTRY e = std::move(redoList.back());
-    redoList.pop_back();
-    ZVSTATUS status = Apply(e, FALSE, pwSections);
-    undoList.push_back(std::move(e));
-    return status;
+    return TakeLast(redoList, undoList, FALSE, pwSections);
 }
 
 ZVSTATUS ReplaceUserSections(const std::vector<std::vector<std::string>>& lists, WORD wSections)

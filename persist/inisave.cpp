@@ -28,11 +28,12 @@ LONG nLocksMade;
 struct SAVEDDOC {
     BOOL        fValid;
     std::string strPath;
-    BOOL        fFile;            // there was a file
-    size_t      cb;
+    FILESTAMP   stamp;            // the file as last read or written
+    size_t      cb;               // its bytes' size and checksum
     uint64_t    sum;
     IniDoc      doc;
     TEXTCODE    code;
+    DWORD       dwDailyDate;      // the day (yyyymmdd) whose dated copy is there; 0: none
 } saved;
 
 HANDLE hThread;                   // the save thread of the last save posted
@@ -54,30 +55,32 @@ TEXTCODE NewFileCode(void)
     return ProgramCodePage() == CP_UTF8 ? TC_UTF8 : TC_ANSI;
 }
 
+} // namespace
+
 std::string ListText(const std::vector<std::string>& values)
 {
     std::string text;
-    for (size_t i = 0; i < values.size(); i++) {
-        if (i > 0)
-            text += '\n';
-        text += values[i];
+    for (const std::string& value : values) {
+        text += value;
+        text += '\n';
     }
     return text;
 }
 
+namespace {
+
 std::vector<std::string> ListValues(const std::string& text)
 {
     std::vector<std::string> values;
-    if (text.empty())
-        return values;
     size_t i = 0;
-    for (;;) {
+    while (i < text.size()) {
         size_t lf = text.find('\n', i);
-        values.push_back(text.substr(i, lf == std::string::npos ? std::string::npos : lf - i));
         if (lf == std::string::npos)
-            return values;
+            lf = text.size();
+        values.push_back(text.substr(i, lf - i));
         i = lf + 1;
     }
+    return values;
 }
 
 // The unit written into the document; true when its text changed.
@@ -142,36 +145,70 @@ std::string NewTimedCopyPath(const std::string& strFolder)
     return DatedCopyPath(strFolder, st, TRUE);
 }
 
-// The file's text as a document: the last save's when the disk still holds it.
-BOOL DocumentOfDisk(const INIJOB& job, IniDoc* lpDoc, TEXTCODE* pCode, std::string* pBytes,
-                    BOOL* pfFile)
+DWORD DateKey(const SYSTEMTIME& st)
+{
+    return (DWORD)st.wYear * 10000u + st.wMonth * 100u + st.wDay;
+}
+
+// What the save knows of the file on disk: its document and encoding, and its bytes once
+// read. A file whose stamp is the one the last save left (or start-up read) is not read at
+// all: its document is the one kept; its bytes are read only when a copy of it is to be made.
+struct DISKFILE {
+    IniDoc      doc;
+    TEXTCODE    code;
+    FILESTAMP   stamp;
+    BOOL        fBytes;           // bytes holds the file's bytes
+    std::string bytes;
+};
+
+BOOL ReadDiskBytes(const std::string& strPath, DISKFILE* lpDisk)
 {
     DWORD dwStart = GetTickCount(), dwError = 0;
     ZVSTATUS status;
-    while ((status = ReadFileRecovered(job.strPath.c_str(), pBytes, &dwError)) == ZV_FILE_BUSY &&
+    while ((status = ReadFileRecovered(strPath.c_str(), &lpDisk->bytes, &dwError)) == ZV_FILE_BUSY &&
            GetTickCount() - dwStart < kBusyWaitMs)
         Sleep(50);
     if (status == ZV_FILE_BUSY) {
-        ZvTrace("save: %s cannot be read (error %lu): not saved", job.strPath.c_str(),
-                (unsigned long)dwError);
+        ZvTrace("save: %s cannot be read (error %lu): not saved", strPath.c_str(), (unsigned long)dwError);
         return FALSE;
     }
-    *pfFile = status == ZV_OK;
-    if (saved.fValid && saved.strPath == job.strPath && saved.fFile == *pfFile &&
-        saved.cb == pBytes->size() && saved.sum == Checksum64(pBytes->data(), pBytes->size())) {
-        *lpDoc = saved.doc;
-        *pCode = saved.code;
+    lpDisk->fBytes = TRUE;
+    return TRUE;
+}
+
+BOOL DocumentOfDisk(const INIJOB& job, DISKFILE* lpDisk)
+{
+    lpDisk->fBytes = FALSE;
+    lpDisk->bytes.clear();
+    if (!GetFileStamp(job.strPath.c_str(), &lpDisk->stamp)) {
+        ZvTrace("save: %s is no file: not saved", job.strPath.c_str());
+        return FALSE;
+    }
+    BOOL fKnown = saved.fValid && saved.strPath == job.strPath;
+    if (fKnown && IsSameFileStamp(saved.stamp, lpDisk->stamp)) {
+        lpDisk->doc = saved.doc;
+        lpDisk->code = saved.code;
         return TRUE;
     }
-    if (!*pfFile) {
-        lpDoc->Parse("", 0);
-        *pCode = NewFileCode();
+    if (!lpDisk->stamp.fThere) {
+        lpDisk->doc.Parse("", 0);
+        lpDisk->code = NewFileCode();
+        return TRUE;
+    }
+    if (!ReadDiskBytes(job.strPath, lpDisk))
+        return FALSE;
+    // Read again whole (an in-place write may have been put right): its stamp now.
+    GetFileStamp(job.strPath.c_str(), &lpDisk->stamp);
+    const std::string& bytes = lpDisk->bytes;
+    if (fKnown && saved.cb == bytes.size() && saved.sum == Checksum64(bytes.data(), bytes.size())) {
+        lpDisk->doc = saved.doc;
+        lpDisk->code = saved.code;
         return TRUE;
     }
     DECODEDTEXT decoded;
-    DecodeFileText(*pBytes, &decoded);
-    lpDoc->Parse(decoded.text);
-    *pCode = decoded.fLegacy ? TC_UTF8 : decoded.code;
+    DecodeFileText(bytes, &decoded);
+    lpDisk->doc.Parse(decoded.text);
+    lpDisk->code = decoded.fLegacy ? TC_UTF8 : decoded.code;
     if (decoded.fLegacy)
         ZvTrace("save: %s holds lines of the legacy code page %u: written back in UTF-8",
                 job.strPath.c_str(), LegacyCodePage());
@@ -197,50 +234,59 @@ ZVSTATUS TrySave(const INIJOB& job, INIJOBRESULT* r)
     r->fOtherWriter = FALSE;
     r->strOtherCopy.clear();
 
-    IniDoc doc;
-    TEXTCODE code;
-    std::string bytes;
-    BOOL fFile = FALSE;
-    if (!DocumentOfDisk(job, &doc, &code, &bytes, &fFile))
+    DISKFILE disk;
+    if (!DocumentOfDisk(job, &disk))
         return ZV_NOT_SAVED;
+    IniDoc& doc = disk.doc;
 
     BOOL fConflict = FALSE;
     std::vector<BOOL> written(job.units.size(), FALSE);
     for (size_t i = 0; i < job.units.size(); i++) {
         const INIUNIT& u = job.units[i];
-        if (!u.fMine)
+        // What the bar did not change stays as the disk has it: the same as the bar's (as it
+        // was written, byte for byte), or another program's change, the bar's memory being
+        // the older. In ZORUVU.NEW: what the run changed, nothing more.
+        if (!u.fMine || SameUnitValue(u.fBase, u.strBase, TRUE, u.strMine))
             continue;
-        std::string disk;
-        BOOL fDisk = UnitValue(doc, u, &disk);
-        BOOL fMineChanged = !SameUnitValue(u.fBase, u.strBase, TRUE, u.strMine);
-        BOOL fDiskChanged = !SameUnitValue(u.fBase, u.strBase, fDisk, disk);
-        if (job.fBeside) {
-            // ZORUVU.NEW holds what the run changed, nothing more.
-            if (!fMineChanged)
-                continue;
-        } else if (fDiskChanged && !fMineChanged) {
-            continue;    // another program's change; the bar's memory is the older
-        } else if (fDiskChanged && !SameUnitValue(fDisk, disk, TRUE, u.strMine)) {
+        std::string value;
+        BOOL fDisk = UnitValue(doc, u, &value);
+        if (!job.fBeside && !SameUnitValue(u.fBase, u.strBase, fDisk, value) &&
+            !SameUnitValue(fDisk, value, TRUE, u.strMine))
             fConflict = TRUE;
-        }
         SetUnit(doc, u);
         written[i] = TRUE;
     }
 
-    std::string out = EncodeFileText(doc.Text(), code);
+    std::string out = EncodeFileText(doc.Text(), disk.code);
+    uint64_t sumOut = Checksum64(out.data(), out.size());
+    // Unchanged: the same bytes as the file read, or as the last save left it.
+    BOOL fSame = disk.fBytes ? (disk.stamp.fThere && out == disk.bytes)
+                             : (disk.stamp.fThere ? out.size() == saved.cb && sumOut == saved.sum
+                                                  : out.empty());
     ZVSTATUS status = ZV_OK;
-    if (fFile ? out != bytes : !out.empty()) {
+    if (!fSame && disk.stamp.fThere && disk.stamp.cb != 0 && !disk.fBytes) {
+        // A copy of the file as it was may be due: its bytes are read now.
+        SYSTEMTIME st;
+        GetLocalTime(&st);
+        BOOL fDailyDue = job.fDailyCopy && saved.dwDailyDate != DateKey(st);
+        if ((fDailyDue || job.fCopyBefore || fConflict) && !ReadDiskBytes(job.strPath, &disk))
+            return ZV_NOT_SAVED;
+    }
+    if (!fSame) {
         std::string strFolder = FolderOf(job.strPath);
         BOOL fPrune = FALSE;
-        if (fFile && !bytes.empty() && job.fDailyCopy) {
-            SYSTEMTIME st;
-            GetLocalTime(&st);
+        BOOL fHadBytes = disk.stamp.fThere && disk.fBytes && !disk.bytes.empty();
+        SYSTEMTIME st;
+        GetLocalTime(&st);
+        if (fHadBytes && job.fDailyCopy && saved.dwDailyDate != DateKey(st)) {
             std::string daily = DatedCopyPath(strFolder, st, FALSE);
-            if (!FileExistsAt(daily.c_str()))
-                fPrune = !KeepCopy(daily, bytes, "the day's first save").empty() || fPrune;
+            if (FileExistsAt(daily.c_str()) || !KeepCopy(daily, disk.bytes, "the day's first save").empty()) {
+                saved.dwDailyDate = DateKey(st);
+                fPrune = TRUE;
+            }
         }
-        if (fFile && !bytes.empty() && (job.fCopyBefore || fConflict)) {
-            std::string copy = KeepCopy(NewTimedCopyPath(strFolder), bytes,
+        if (fHadBytes && (job.fCopyBefore || fConflict)) {
+            std::string copy = KeepCopy(NewTimedCopyPath(strFolder), disk.bytes,
                                         fConflict ? "changed by another program" : "before a run beside");
             fPrune = !copy.empty() || fPrune;
             if (fConflict) {
@@ -249,7 +295,7 @@ ZVSTATUS TrySave(const INIJOB& job, INIJOBRESULT* r)
             }
         }
         SAFEWRITE info = {};
-        info.lpBefore = &bytes;
+        info.lpBefore = &disk.stamp;
         status = WriteFileSafely(job.strPath.c_str(), out, &info);
         if (status == ZV_NOT_SAVED)
             ZvTrace("save: %s not saved (error %lu)", job.strPath.c_str(), (unsigned long)info.dwError);
@@ -261,17 +307,18 @@ ZVSTATUS TrySave(const INIJOB& job, INIJOBRESULT* r)
                     r->strOtherCopy.empty() ? "(no copy)" : r->strOtherCopy.c_str());
         if (fPrune)
             PruneDatedCopies(strFolder);
+        disk.stamp = info.after;
     }
     if (status != ZV_OK)
         return status;
     r->written = written;
     saved.fValid = TRUE;
     saved.strPath = job.strPath;
-    saved.fFile = fFile || !out.empty();
+    saved.stamp = disk.stamp;
     saved.cb = out.size();
-    saved.sum = Checksum64(out.data(), out.size());
-    saved.doc = doc;
-    saved.code = code;
+    saved.sum = sumOut;
+    saved.doc = std::move(doc);
+    saved.code = disk.code;
     if (!job.strDeleteAfter.empty() && !DeleteFileA(job.strDeleteAfter.c_str()))
         ZvTrace("save: %s could not be deleted (error %lu)", job.strDeleteAfter.c_str(),
                 (unsigned long)GetLastError());
@@ -381,26 +428,36 @@ BOOL UnitValue(const IniDoc& doc, const INIUNIT& unit, std::string* pValue)
     return TRUE;    // a missing list reads as an empty one
 }
 
-BOOL UnitBaseFromDoc(const IniDoc& doc, INIUNIT* lpUnit)
-{
-    lpUnit->fBase = UnitValue(doc, *lpUnit, &lpUnit->strBase);
-    if (!lpUnit->fBase)
-        lpUnit->strBase.clear();
-    return lpUnit->fBase;
-}
-
-void PrimeSavedDoc(const std::string& strPath, const std::string& bytes, const IniDoc& doc,
+void PrimeSavedDoc(const std::string& strPath, const std::string& bytes, IniDoc&& doc,
                    TEXTCODE code)
 {
     MakeLocks();
     EnterCriticalSection(&csSave);
-    saved.fValid = TRUE;
+    saved.fValid = GetFileStamp(strPath.c_str(), &saved.stamp);
     saved.strPath = strPath;
-    saved.fFile = !bytes.empty() || FileExistsAt(strPath.c_str());
     saved.cb = bytes.size();
     saved.sum = Checksum64(bytes.data(), bytes.size());
-    saved.doc = doc;
+    saved.doc = std::move(doc);
     saved.code = code;
+    LeaveCriticalSection(&csSave);
+}
+
+BOOL SavedValue(const std::string& strSection, const std::string& strKey, std::string* pValue)
+{
+    MakeLocks();
+    EnterCriticalSection(&csSave);
+    BOOL fHas = saved.fValid && saved.doc.Get(strSection, strKey, pValue);
+    LeaveCriticalSection(&csSave);
+    return fHas;
+}
+
+void SavedList(const std::string& strSection, int nMost, std::vector<std::string>* pValues)
+{
+    MakeLocks();
+    EnterCriticalSection(&csSave);
+    pValues->clear();
+    if (saved.fValid)
+        ReadItemList(saved.doc, strSection, nMost, pValues);
     LeaveCriticalSection(&csSave);
 }
 
@@ -420,6 +477,7 @@ void ResetSavedDoc(void)
     saved.fValid = FALSE;
     saved.strPath.clear();
     saved.doc = IniDoc();
+    saved.dwDailyDate = 0;
     LeaveCriticalSection(&csSave);
 }
 

@@ -37,14 +37,19 @@ struct INIJOBRESULT {
     std::string       strOtherCopy;
 };
 
-// A unit's value in a document: a key as the profile functions read it, a list joined.
+// An item list as a unit's text: each line followed by a line feed (an empty list and a list
+// of one empty line differ).
+std::string ListText(const std::vector<std::string>& values);
+// A unit's value in a document: a key as the profile functions read it, a list as ListText makes it.
 BOOL UnitValue(const IniDoc& doc, const INIUNIT& unit, std::string* pValue);
-BOOL UnitBaseFromDoc(const IniDoc& doc, INIUNIT* lpUnit);
 // The file as read at start (or found missing): what the next save compares the disk with.
-void PrimeSavedDoc(const std::string& strPath, const std::string& bytes, const IniDoc& doc,
+void PrimeSavedDoc(const std::string& strPath, const std::string& bytes, IniDoc&& doc,
                    TEXTCODE code);
-// The unit's value in the document of the last save (under the save lock).
+// From the document of the last save (or of the start), under the save lock: a unit's value,
+// a key's, an item list.
 BOOL SavedUnitValue(const INIUNIT& unit, std::string* pValue);
+BOOL SavedValue(const std::string& strSection, const std::string& strKey, std::string* pValue);
+void SavedList(const std::string& strSection, int nMost, std::vector<std::string>* pValues);
 
 // Runs the job on this thread (a job on the save thread is waited for first).
 void RunIniJobNow(const INIJOB& job, INIJOBRESULT* lpResult);

@@ -19,13 +19,14 @@ struct STORE {
     std::string strFolder;
     BOOL        fBeside;
     INIOPENNOTE note;
-    BOOL        fReadDocs;          // docRead (and docOverlay) hold what start-up reads
-    IniDoc      docRead;            // the file as read at start (converted)
+    // What start-up reads: the file as read (the save's own document, or in a run beside it
+    // docRead), and the units of ZORUVU.NEW read in their place (docOverlay).
+    BOOL        fReadDocs;
+    IniDoc      docRead;            // a run beside: ZORUVU.INI as read (converted)
     BOOL        fOverlay;
-    IniDoc      docOverlay;         // ZORUVU.NEW's units, read in place of the file's
+    IniDoc      docOverlay;
     std::vector<INIUNIT> units;     // in the order the bar first gave them
     std::map<std::string, size_t> unitIndex;
-    BOOL        fDue;               // the bar's version differs from what the file holds
     BOOL        fStartWhenDone;     // a save was asked for while one ran
     BOOL        fCopyBefore;        // a run beside is taken in: the next save keeps a copy first
     std::string strDeleteAfter;
@@ -106,6 +107,16 @@ TEXTCODE NewFileCode(void)
     return ProgramCodePage() == CP_UTF8 ? TC_UTF8 : TC_ANSI;
 }
 
+// A new start of reading (or none): nothing read yet, nothing to tell.
+void ForgetReading(BOOL fReadDocs)
+{
+    store.note = INI_NOTE_NONE;
+    store.fReadDocs = fReadDocs;
+    store.docRead = IniDoc();
+    store.fOverlay = FALSE;
+    store.docOverlay = IniDoc();
+}
+
 // The run saves into ZORUVU.NEW; what an earlier such run kept there is read over the file.
 void GoBeside(void)
 {
@@ -116,7 +127,7 @@ void GoBeside(void)
     store.fOverlay = ReadDocument(path, &doc, &bytes, &decoded) == ZV_OK;
     if (store.fOverlay)
         store.docOverlay = doc;
-    PrimeSavedDoc(path, store.fOverlay ? bytes : std::string(), doc,
+    PrimeSavedDoc(path, store.fOverlay ? bytes : std::string(), std::move(doc),
                   store.fOverlay && !decoded.fLegacy ? decoded.code : NewFileCode());
 }
 
@@ -136,9 +147,9 @@ INIUNIT* FindUnit(const std::string& strSection, const std::string& strKey)
     return it == store.unitIndex.end() ? NULL : &store.units[it->second];
 }
 
-// The unit, made when the bar first gives it. Its base is what the bar read (or, once that is
-// let go, what the file held at the last save); in a run beside the file it is the first
-// version the bar gives (the run's start), so that ZORUVU.NEW gets what the run changed only.
+// The unit, made when the bar first gives it. Its base is what the file held as last read or
+// saved; in a run beside the file it is the first version the bar gives (the run's start), so
+// that ZORUVU.NEW gets what the run changed only.
 INIUNIT* UnitFor(const std::string& strSection, const std::string& strKey, BOOL fMine,
                  const std::string& strMine)
 {
@@ -152,8 +163,6 @@ INIUNIT* UnitFor(const std::string& strSection, const std::string& strKey, BOOL 
     if (store.fBeside) {
         u.fBase = fMine;
         u.strBase = strMine;
-    } else if (store.fReadDocs) {
-        UnitBaseFromDoc(store.docRead, &u);
     } else {
         u.fBase = SavedUnitValue(u, &u.strBase);
     }
@@ -170,7 +179,6 @@ BOOL IsUnitChanged(const INIUNIT& u)
 // Every change is told: after a save that failed, a new change tries again at once.
 void MakeDue(void)
 {
-    store.fDue = TRUE;
     if (store.lpfnDue != NULL)
         store.lpfnDue();
 }
@@ -189,11 +197,13 @@ void BuildJob(INIJOB* lpJob)
 {
     lpJob->strPath = IniPathInUse();
     lpJob->fBeside = store.fBeside;
-    // The settings' keys before the item lists: in a new file [Startup] comes first.
+    // What the bar changed since the file last had it, nothing else (the rest stays as the
+    // disk has it); the settings' keys before the item lists: in a new file [Startup] comes
+    // first.
     lpJob->units.clear();
     for (int pass = 0; pass < 2; pass++)
         for (const INIUNIT& u : store.units)
-            if (u.strKey.empty() == (pass == 1))
+            if (u.strKey.empty() == (pass == 1) && IsUnitChanged(u))
                 lpJob->units.push_back(u);
     lpJob->fDailyCopy = !store.fBeside;
     lpJob->fCopyBefore = store.fCopyBefore;
@@ -228,8 +238,6 @@ void ApplyResult(const INIJOB& job, const INIJOBRESULT& r, INISAVENOTE* lpNote)
             store.strDeleteAfter.clear();
     }
     store.lastStatus = r.status;
-    // Still due when the bar changed something while the save ran, or the save failed.
-    store.fDue = r.status != ZV_OK || IsAnythingToSave();
     lpNote->status = r.status;
     lpNote->fOtherWriter = r.fOtherWriter;
     lpNote->strOtherCopy = r.strOtherCopy;
@@ -269,10 +277,7 @@ ZVSTATUS OpenIni(DWORD dwWaitMs)
 {
     StopIniThread();
     store.fBeside = FALSE;
-    store.note = INI_NOTE_NONE;
-    store.fReadDocs = TRUE;
-    store.fOverlay = FALSE;
-    store.docOverlay = IniDoc();
+    ForgetReading(TRUE);
     std::string path = IniFilePath(ZV_INI_FILE), bytes;
     DWORD dwStart = GetTickCount(), dwError = 0;
     ZVSTATUS status;
@@ -281,14 +286,17 @@ ZVSTATUS OpenIni(DWORD dwWaitMs)
         Sleep(kPollMs);
     if (status == ZV_FILE_BUSY) {
         ZvTrace("start: %s cannot be read (error %lu)", path.c_str(), (unsigned long)dwError);
-        store.docRead = IniDoc();
+        ResetSavedDoc();
         return status;
     }
+    FILESTAMP stamp;
+    GetFileStamp(path.c_str(), &stamp);
     DECODEDTEXT decoded;
     DecodeFileText(bytes, &decoded);
-    store.docRead.Parse(decoded.text);
+    IniDoc doc;
+    doc.Parse(decoded.text);
     if (status == ZV_NO_FILE) {
-        PrimeSavedDoc(path, std::string(), store.docRead, NewFileCode());
+        PrimeSavedDoc(path, std::string(), std::move(doc), NewFileCode());
         return status;
     }
     if (decoded.fLegacy) {
@@ -296,13 +304,16 @@ ZVSTATUS OpenIni(DWORD dwWaitMs)
         std::string converted = EncodeFileText(decoded.text, decoded.code);
         SAFEWRITE info = {};
         std::string backup = IniFilePath(ZV_INI_BACKUP);
-        BOOL fDone = WriteFileSafely(backup.c_str(), bytes, &info) == ZV_OK &&
-                     WriteFileSafely(path.c_str(), converted, &info) == ZV_OK;
+        BOOL fDone = WriteFileSafely(backup.c_str(), bytes, &info) == ZV_OK;
+        // Over the file as it was read only: another program's write meanwhile stops it.
+        info.lpBefore = &stamp;
+        fDone = fDone && WriteFileSafely(path.c_str(), converted, &info) == ZV_OK;
         if (!fDone) {
             ZvTrace("start: %s is of the code page %u and could not be converted (error %lu); "
                     "this run keeps its changes in %s", path.c_str(), LegacyCodePage(),
                     (unsigned long)info.dwError, ZV_INI_BESIDE);
             store.note = INI_NOTE_LEGACY_BESIDE;
+            store.docRead = std::move(doc);
             GoBeside();
             return ZV_OK;
         }
@@ -310,16 +321,14 @@ ZVSTATUS OpenIni(DWORD dwWaitMs)
                 path.c_str(), LegacyCodePage(), ZV_INI_BACKUP);
         bytes = converted;
     }
-    PrimeSavedDoc(path, bytes, store.docRead, decoded.code);
+    PrimeSavedDoc(path, bytes, std::move(doc), decoded.code);
     return status;
 }
 
 void OpenIniBeside(void)
 {
     StopIniThread();
-    store.note = INI_NOTE_NONE;
-    store.fReadDocs = TRUE;
-    store.docRead = IniDoc();
+    ForgetReading(TRUE);
     ZvTrace("start: this run keeps its changes in %s", ZV_INI_BESIDE);
     GoBeside();
 }
@@ -366,7 +375,6 @@ void TakeBesideChanges(BOOL fKeep)
         store.fOverlay = TRUE;
         store.fCopyBefore = TRUE;
         store.strDeleteAfter = path;
-        store.fDue = TRUE;
         ZvTrace("start: the changes kept in %s are taken in", path.c_str());
         return;
     }
@@ -382,9 +390,10 @@ void TakeBesideChanges(BOOL fKeep)
 BOOL IniReadValue(LPCSTR lpSection, LPCSTR lpKey, std::string* pValue)
 {
     std::string value;
-    BOOL fHas = store.fReadDocs &&
-                ((store.fOverlay && store.docOverlay.Get(lpSection, lpKey, &value)) ||
-                 store.docRead.Get(lpSection, lpKey, &value));
+    BOOL fHas = store.fReadDocs && store.fOverlay && store.docOverlay.Get(lpSection, lpKey, &value);
+    if (!fHas)
+        fHas = store.fBeside ? store.fReadDocs && store.docRead.Get(lpSection, lpKey, &value)
+                             : SavedValue(lpSection, lpKey, &value);
     *pValue = fHas ? Utf8ToAnsi(value) : std::string();
     return fHas;
 }
@@ -392,11 +401,12 @@ BOOL IniReadValue(LPCSTR lpSection, LPCSTR lpKey, std::string* pValue)
 void IniReadList(LPCSTR lpSection, int nMost, std::vector<std::string>* pValues)
 {
     pValues->clear();
-    if (!store.fReadDocs)
-        return;
-    const IniDoc& doc = store.fOverlay && store.docOverlay.HasSection(lpSection) ? store.docOverlay
-                                                                                 : store.docRead;
-    ReadItemList(doc, lpSection, nMost, pValues);
+    if (store.fReadDocs && store.fOverlay && store.docOverlay.HasSection(lpSection))
+        ReadItemList(store.docOverlay, lpSection, nMost, pValues);
+    else if (store.fBeside && store.fReadDocs)
+        ReadItemList(store.docRead, lpSection, nMost, pValues);
+    else if (!store.fBeside)
+        SavedList(lpSection, nMost, pValues);
     for (std::string& value : *pValues)
         value = Utf8ToAnsi(value);
 }
@@ -413,16 +423,14 @@ void IniSetList(LPCSTR lpSection, const std::vector<std::string>& values)
 {
     if (store.fClosed)
         return;
-    std::string text;
-    for (size_t i = 0; i < values.size(); i++) {
-        std::string value = AnsiToUtf8(values[i]);
-        for (char& ch : value)
+    std::vector<std::string> lines;
+    for (const std::string& value : values) {
+        lines.push_back(AnsiToUtf8(value));
+        for (char& ch : lines.back())
             if (ch == '\r' || ch == '\n')
                 ch = ' ';
-        if (i > 0)
-            text += '\n';
-        text += value;
     }
+    std::string text = ListText(lines);
     SetMine(UnitFor(lpSection, "", TRUE, text), TRUE, text);
 }
 
@@ -449,13 +457,10 @@ ZVSTATUS StartIniSave(void)
         return ZV_OK;
     }
     ReleaseReadDocs();
-    if (!IsAnythingToSave()) {
-        store.fDue = FALSE;
+    if (!IsAnythingToSave())
         return ZV_OK;
-    }
     INIJOB job;
     BuildJob(&job);
-    store.fDue = FALSE;
     if (!PostIniJob(job, store.lpfnDone)) {
         // No thread to be had: the save runs here.
         INIJOBRESULT r;
@@ -479,8 +484,7 @@ void FinishIniSave(void)
     Tell(note);
     if (store.fStartWhenDone && r.status == ZV_OK) {
         store.fStartWhenDone = FALSE;
-        if (store.fDue)
-            StartIniSave();
+        StartIniSave();
     }
 }
 
@@ -492,10 +496,8 @@ ZVSTATUS SaveIniNow(void)
     FinishIniSave();
     store.fStartWhenDone = FALSE;
     ReleaseReadDocs();
-    if (!IsAnythingToSave() && store.lastStatus == ZV_OK) {
-        store.fDue = FALSE;
+    if (!IsAnythingToSave())
         return ZV_OK;
-    }
     INIJOB job;
     BuildJob(&job);
     INIJOBRESULT r;
@@ -538,14 +540,9 @@ void ResetIni(void)
     store.fFolderChosen = FALSE;
     store.strFolder.clear();
     store.fBeside = FALSE;
-    store.note = INI_NOTE_NONE;
-    store.fReadDocs = FALSE;
-    store.docRead = IniDoc();
-    store.fOverlay = FALSE;
-    store.docOverlay = IniDoc();
+    ForgetReading(FALSE);
     store.units.clear();
     store.unitIndex.clear();
-    store.fDue = FALSE;
     store.fStartWhenDone = FALSE;
     store.fCopyBefore = FALSE;
     store.strDeleteAfter.clear();

@@ -30,19 +30,30 @@
 // the file's place with ReplaceFileW (which keeps its attributes and security; the file is
 // moved to <file>.$$b meanwhile, so that a replace cut short leaves it there, never nowhere; a
 // file that is not there yet is moved into place), tried again while another program holds the
-// file. When
-// the folder takes no new file at all the file is written in place: its old bytes are first
-// kept after its end (with their length and checksum), then the new bytes are written at its
-// start, read back, and the file is cut to their length. Whatever stops the program, the file
-// reads (through ReadFileRecovered) as the old or the new one whole.
+// file. When the folder takes no new file at all the file is written in place: its old bytes
+// are first kept after its end (with their length and checksum), then the new bytes are
+// written at its start, read back, and the file is cut to their length. Whatever stops the
+// program, the file reads (through ReadFileRecovered) as the old or the new one whole.
+//
+// A file as its folder sees it: there or not, its size and the time of its last write. Two
+// equal stamps are taken for the same bytes (another program's write changes the time).
+struct FILESTAMP {
+    BOOL      fThere;
+    ULONGLONG cb;
+    FILETIME  ftWrite;
+};
+// FALSE when it cannot be had (a folder of that name, no access).
+BOOL GetFileStamp(LPCSTR lpPath, FILESTAMP* lpStamp);
+BOOL IsSameFileStamp(const FILESTAMP& a, const FILESTAMP& b);
 struct SAFEWRITE {
     DWORD dwRetryMs;    // how long another program's hold is waited out (0: the default, 2 s)
-    // When set: the bytes the file must still hold for the new ones to take its place (they
-    // were made from them). Checked once the new bytes are on the disk, right before they
-    // replace the file; another program's write since ends the write with ZV_FILE_BUSY.
-    const std::string* lpBefore;
+    // When set: the file as it must still be for the new bytes to take its place (they were
+    // made from it). Checked once the new bytes are on the disk, right before they replace
+    // the file; another program's write since ends the write with ZV_FILE_BUSY.
+    const FILESTAMP* lpBefore;
     BOOL  fInPlace;     // out: written in place
     DWORD dwError;      // out: the last error of a failed write
+    FILESTAMP after;    // out: the file written (fThere FALSE when it could not be had)
 };
 ZVSTATUS WriteFileSafely(LPCSTR lpPath, const std::string& bytes, SAFEWRITE* lpInfo = NULL);
 // The file's bytes; an in-place write cut short is put right first (on disk, when it can be

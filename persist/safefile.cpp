@@ -102,11 +102,16 @@ BOOL SeekTo(HANDLE h, size_t pos)
     return SetFilePointerEx(h, li, NULL, FILE_BEGIN);
 }
 
-// The file flushed, read again from its start and found to hold exactly these bytes.
+// The file flushed, read again from its start and found to hold exactly these bytes (read
+// in one call asking one byte more, which must not come).
 BOOL FlushAndCompare(HANDLE h, const std::string& bytes)
 {
-    std::string back;
-    return FlushFileBuffers(h) && SeekTo(h, 0) && ReadAll(h, &back) && back == bytes;
+    if (!FlushFileBuffers(h) || !SeekTo(h, 0))
+        return FALSE;
+    std::string back(bytes.size() + 1, '\0');
+    DWORD cb = 0;
+    return ReadFile(h, &back[0], (DWORD)back.size(), &cb, NULL) && cb == bytes.size() &&
+           back.compare(0, cb, bytes) == 0;
 }
 
 HANDLE OpenRetrying(const std::wstring& path, DWORD dwAccess, DWORD dwShare, DWORD dwRetryMs)
@@ -222,9 +227,44 @@ BOOL Cut(HANDLE h, size_t cb)
     return SeekTo(h, cb) && SetEndOfFile(h) && FlushFileBuffers(h);
 }
 
-ZVSTATUS WriteInPlace(const std::wstring& path, const std::string& bytes, DWORD dwRetryMs,
-                      const std::string* lpBefore, DWORD* pdwError)
+void StampOfHandle(HANDLE h, FILESTAMP* lpStamp)
 {
+    BY_HANDLE_FILE_INFORMATION fi;
+    ZeroMemory(lpStamp, sizeof(*lpStamp));
+    if (!GetFileInformationByHandle(h, &fi))
+        return;
+    lpStamp->fThere = TRUE;
+    lpStamp->cb = ((ULONGLONG)fi.nFileSizeHigh << 32) | fi.nFileSizeLow;
+    lpStamp->ftWrite = fi.ftLastWriteTime;
+}
+
+BOOL StampOf(const std::wstring& path, FILESTAMP* lpStamp)
+{
+    ZeroMemory(lpStamp, sizeof(*lpStamp));
+    WIN32_FILE_ATTRIBUTE_DATA fad;
+    if (!GetFileAttributesExW(path.c_str(), GetFileExInfoStandard, &fad)) {
+        DWORD dwError = GetLastError();
+        return dwError == ERROR_FILE_NOT_FOUND || dwError == ERROR_PATH_NOT_FOUND;
+    }
+    if (fad.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
+        return FALSE;
+    lpStamp->fThere = TRUE;
+    lpStamp->cb = ((ULONGLONG)fad.nFileSizeHigh << 32) | fad.nFileSizeLow;
+    lpStamp->ftWrite = fad.ftLastWriteTime;
+    return TRUE;
+}
+
+BOOL IsStillAsStamped(const std::wstring& path, const FILESTAMP* lpBefore)
+{
+    FILESTAMP now;
+    return lpBefore == NULL || (StampOf(path, &now) && IsSameFileStamp(now, *lpBefore));
+}
+
+ZVSTATUS WriteInPlace(const std::wstring& path, const std::string& bytes, DWORD dwRetryMs,
+                      const FILESTAMP* lpBefore, FILESTAMP* lpAfter, DWORD* pdwError)
+{
+    if (!IsStillAsStamped(path, lpBefore))
+        return ZV_FILE_BUSY;
     HANDLE h = OpenRetrying(path, GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ, dwRetryMs);
     if (h == INVALID_HANDLE_VALUE) {
         *pdwError = GetLastError();
@@ -233,12 +273,9 @@ ZVSTATUS WriteInPlace(const std::wstring& path, const std::string& bytes, DWORD 
     std::string old;
     BOOL fOk = ReadAll(h, &old);
     if (fOk && old == bytes) {
+        StampOfHandle(h, lpAfter);
         CloseHandle(h);
         return ZV_OK;
-    }
-    if (fOk && lpBefore != NULL && old != *lpBefore) {
-        CloseHandle(h);
-        return ZV_FILE_BUSY;
     }
     // The old bytes kept after the end, behind the line that announces them: the line first, in
     // one write at its place (the gap before it reads as zeros), then the old bytes.
@@ -275,6 +312,7 @@ ZVSTATUS WriteInPlace(const std::wstring& path, const std::string& bytes, DWORD 
         CloseHandle(h);
         return ZV_NOT_SAVED;
     }
+    StampOfHandle(h, lpAfter);
     CloseHandle(h);
     return ZV_OK;
 }
@@ -286,19 +324,18 @@ HANDLE OpenWorkingCopy(const std::wstring& path, std::wstring* pWork, BOOL* pfNo
     *pfNoNewFile = FALSE;
     for (int n = 0; n < 4; n++) {
         std::wstring work = path + L".$$" + (WCHAR)(L'0' + n);
-        BOOL fThere = Exists(work);
-        if (!fThere && g_fSafeNoNewFile) {
-            *pfNoNewFile = TRUE;
-            continue;
-        }
-        HANDLE h = CreateFileW(work.c_str(), GENERIC_READ | GENERIC_WRITE, 0, NULL, CREATE_ALWAYS,
+        // A test's folder that takes no new file: only a name that is there can be opened.
+        HANDLE h = CreateFileW(work.c_str(), GENERIC_READ | GENERIC_WRITE, 0, NULL,
+                               g_fSafeNoNewFile ? TRUNCATE_EXISTING : CREATE_ALWAYS,
                                FILE_ATTRIBUTE_NORMAL, NULL);
         if (h != INVALID_HANDLE_VALUE) {
             *pWork = work;
             return h;
         }
-        if (!fThere && !Exists(work))
+        DWORD dwError = GetLastError();
+        if (!Exists(work))
             *pfNoNewFile = TRUE;
+        SetLastError(dwError);
     }
     return INVALID_HANDLE_VALUE;
 }
@@ -311,7 +348,7 @@ std::wstring ReplacedName(const std::wstring& path)
     return path + L".$$b";
 }
 
-BOOL PutInPlace(const std::wstring& work, const std::wstring& path, DWORD dwRetryMs,
+BOOL PutInPlace(const std::wstring& work, const std::wstring& path, BOOL fThere, DWORD dwRetryMs,
                 DWORD* pdwError, int* pnWaits)
 {
     *pnWaits = 0;
@@ -319,7 +356,7 @@ BOOL PutInPlace(const std::wstring& work, const std::wstring& path, DWORD dwRetr
     std::wstring replaced = ReplacedName(path);
     for (;;) {
         BOOL fOk;
-        if (Exists(path)) {
+        if (fThere) {
             fOk = ReplaceFileW(path.c_str(), work.c_str(), replaced.c_str(),
                                REPLACEFILE_IGNORE_MERGE_ERRORS, NULL, NULL);
             DWORD dwError = GetLastError();
@@ -340,6 +377,9 @@ BOOL PutInPlace(const std::wstring& work, const std::wstring& path, DWORD dwRetr
         if (fOk)
             return TRUE;
         DWORD dwError = GetLastError();
+        // Made meanwhile by another program, or gone: asked again at the next try.
+        if (dwError == ERROR_ALREADY_EXISTS || dwError == ERROR_FILE_EXISTS || dwError == ERROR_FILE_NOT_FOUND)
+            fThere = Exists(path);
         if (!IsHeldError(dwError) && dwError != ERROR_ALREADY_EXISTS && dwError != ERROR_FILE_EXISTS &&
             dwError != ERROR_UNABLE_TO_MOVE_REPLACEMENT && dwError != ERROR_UNABLE_TO_MOVE_REPLACEMENT_2) {
             *pdwError = dwError;
@@ -352,19 +392,6 @@ BOOL PutInPlace(const std::wstring& work, const std::wstring& path, DWORD dwRetr
         (*pnWaits)++;
         Sleep(kRetryStepMs);
     }
-}
-
-// The file holds exactly these bytes (an empty one: or is not there).
-BOOL StillHolds(const std::wstring& path, const std::string& bytes)
-{
-    HANDLE h = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                           NULL, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, NULL);
-    if (h == INVALID_HANDLE_VALUE)
-        return bytes.empty() && (GetLastError() == ERROR_FILE_NOT_FOUND || GetLastError() == ERROR_PATH_NOT_FOUND);
-    std::string now;
-    BOOL fSame = ReadAll(h, &now) && now == bytes;
-    CloseHandle(h);
-    return fSame;
 }
 
 } // namespace
@@ -383,11 +410,14 @@ ZVSTATUS WriteFileSafely(LPCSTR lpPath, const std::string& bytes, SAFEWRITE* lpI
         lpInfo->dwError = 0;
     }
     std::wstring path = Wide(lpPath), work;
+    FILESTAMP scratch, *lpAfter = lpInfo != NULL ? &lpInfo->after : &scratch;
+    ZeroMemory(lpAfter, sizeof(*lpAfter));
+    const FILESTAMP* lpBefore = lpInfo != NULL ? lpInfo->lpBefore : NULL;
     if (path.empty())
         return ZV_NOT_SAVED;
     // A folder of the file's name is never replaced by the file.
-    DWORD dwAttributes = GetFileAttributesW(path.c_str());
-    if (dwAttributes != INVALID_FILE_ATTRIBUTES && (dwAttributes & FILE_ATTRIBUTE_DIRECTORY)) {
+    FILESTAMP now;
+    if (!StampOf(path, &now)) {
         if (lpInfo != NULL)
             lpInfo->dwError = ERROR_DIRECTORY;
         return ZV_NOT_SAVED;
@@ -397,11 +427,10 @@ ZVSTATUS WriteFileSafely(LPCSTR lpPath, const std::string& bytes, SAFEWRITE* lpI
     if (h == INVALID_HANDLE_VALUE) {
         dwError = GetLastError();
         ZVSTATUS status = ZV_NOT_SAVED;
-        if (fNoNewFile && Exists(path)) {
+        if (fNoNewFile && now.fThere) {
             if (lpInfo != NULL)
                 lpInfo->fInPlace = TRUE;
-            status = WriteInPlace(path, bytes, dwRetryMs, lpInfo != NULL ? lpInfo->lpBefore : NULL,
-                                  &dwError);
+            status = WriteInPlace(path, bytes, dwRetryMs, lpBefore, lpAfter, &dwError);
         }
         if (lpInfo != NULL)
             lpInfo->dwError = status == ZV_OK ? 0 : dwError;
@@ -412,23 +441,26 @@ ZVSTATUS WriteFileSafely(LPCSTR lpPath, const std::string& bytes, SAFEWRITE* lpI
                FlushAndCompare(h, bytes);
     if (!fOk)
         dwError = GetLastError();
+    else
+        StampOfHandle(h, lpAfter);
     CloseHandle(h);
     if (fOk) {
         Stage(SAFE_WORK_CHECKED, 0);
         // Another program's write since the new bytes were made would be lost: they are made
         // again (the caller's turn).
-        if (lpInfo != NULL && lpInfo->lpBefore != NULL && !StillHolds(path, *lpInfo->lpBefore)) {
+        if (!IsStillAsStamped(path, lpBefore)) {
             DeleteFileW(work.c_str());
             return ZV_FILE_BUSY;
         }
         int nWaits = 0;
-        fOk = PutInPlace(work, path, dwRetryMs, &dwError, &nWaits);
+        fOk = PutInPlace(work, path, now.fThere, dwRetryMs, &dwError, &nWaits);
         if (nWaits > 0)
             ZvTrace("save: %s was held by another program; %s after %d tries", lpPath,
                     fOk ? "written" : "not written", nWaits + 1);
     }
     if (!fOk) {
         DeleteFileW(work.c_str());
+        ZeroMemory(lpAfter, sizeof(*lpAfter));
         if (lpInfo != NULL)
             lpInfo->dwError = dwError != 0 ? dwError : ERROR_WRITE_FAULT;
         return ZV_NOT_SAVED;
@@ -437,17 +469,33 @@ ZVSTATUS WriteFileSafely(LPCSTR lpPath, const std::string& bytes, SAFEWRITE* lpI
     return ZV_OK;
 }
 
+BOOL GetFileStamp(LPCSTR lpPath, FILESTAMP* lpStamp)
+{
+    return StampOf(Wide(lpPath), lpStamp);
+}
+
+BOOL IsSameFileStamp(const FILESTAMP& a, const FILESTAMP& b)
+{
+    return a.fThere == b.fThere &&
+           (!a.fThere || (a.cb == b.cb && CompareFileTime(&a.ftWrite, &b.ftWrite) == 0));
+}
+
 ZVSTATUS ReadFileRecovered(LPCSTR lpPath, std::string* pBytes, DWORD* pdwError)
 {
     pBytes->clear();
     std::wstring path = Wide(lpPath);
-    // A replace cut short between its two steps left the file under the other name.
-    if (!Exists(path) && Exists(ReplacedName(path)))
-        MoveFileExW(ReplacedName(path).c_str(), path.c_str(), MOVEFILE_WRITE_THROUGH);
     HANDLE h = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                            NULL, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, NULL);
+    DWORD dwOpenError = h == INVALID_HANDLE_VALUE ? GetLastError() : 0;
+    // A replace cut short between its two steps left the file under the other name.
+    if (dwOpenError == ERROR_FILE_NOT_FOUND &&
+        MoveFileExW(ReplacedName(path).c_str(), path.c_str(), MOVEFILE_WRITE_THROUGH)) {
+        h = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                        NULL, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, NULL);
+        dwOpenError = h == INVALID_HANDLE_VALUE ? GetLastError() : 0;
+    }
     if (h == INVALID_HANDLE_VALUE) {
-        DWORD dwError = GetLastError();
+        DWORD dwError = dwOpenError;
         if (pdwError != NULL)
             *pdwError = dwError;
         if ((dwError == ERROR_FILE_NOT_FOUND || dwError == ERROR_PATH_NOT_FOUND) && !Exists(path))

@@ -14,6 +14,21 @@
 
 namespace {
 
+// The descriptions of Section<s+1>'s items as the file holds them now (read as any program
+// reads it, no save asked for).
+std::string FileComments(WORD s)
+{
+    std::string out, section = "Section" + std::to_string(s + 1);
+    for (int i = 0; i < 64; i++) {
+        std::string v = IniValue(section.c_str(), ("ITEM" + std::to_string(i)).c_str());
+        if (v == "!" || v == "<missing>")
+            break;
+        size_t a = v.find(','), b = v.find(',', a + 1), c = v.find(',', b + 1);
+        out += std::string(out.empty() ? "" : " ") + v.substr(b + 1, c - b - 1);
+    }
+    return out;
+}
+
 class ButtonTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -67,19 +82,11 @@ protected:
             out += std::string(out.empty() ? "" : " ") + ItemText(p->texts.szCom);
         return out;
     }
-    // The item lines of Section<s+1> as the next save writes them, "" when none.
+    // The descriptions of Section<s+1>'s items as the next save writes them, "" when none.
     static std::string SavedComments(WORD s)
     {
         EXPECT_EQ(ZV_OK, SaveIniNow());
-        std::string out, section = "Section" + std::to_string(s + 1);
-        for (int i = 0; i < 64; i++) {
-            std::string v = IniValue(section.c_str(), ("ITEM" + std::to_string(i)).c_str());
-            if (v == "!" || v == "<missing>")
-                break;
-            size_t a = v.find(','), b = v.find(',', a + 1), c = v.find(',', b + 1);
-            out += std::string(out.empty() ? "" : " ") + v.substr(b + 1, c - b - 1);
-        }
-        return out;
+        return FileComments(s);
     }
     static HWND Button(WORD i) { return GetButtonView(i)->hwnd; }
     // The middle of a button on the screen, moved by dy.
@@ -693,20 +700,6 @@ TEST_F(ButtonTest, TheHotKeyTakesTheKeyboardAndAHeldOneIsTold)
 
 // ---- Taking changes back ------------------------------------------------------------------
 
-// The descriptions of Section<s+1>'s items as the file holds them now (read as any program
-// reads it, no save asked for).
-std::string FileComments(WORD s)
-{
-    std::string out, section = "Section" + std::to_string(s + 1);
-    for (int i = 0; i < 64; i++) {
-        std::string v = IniValue(section.c_str(), ("ITEM" + std::to_string(i)).c_str());
-        if (v == "!" || v == "<missing>")
-            break;
-        size_t a = v.find(','), b = v.find(',', a + 1), c = v.find(',', b + 1);
-        out += std::string(out.empty() ? "" : " ") + v.substr(b + 1, c - b - 1);
-    }
-    return out;
-}
 
 // The section menu's undo and redo entries, read while it is shown.
 SeenMenu ChangeEntries()

@@ -1,10 +1,12 @@
 // ZORUVU.INI stays whole when the bar is killed while it saves: the real ZORUVU.EXE, a file
 // of 200 items, a section switch and a close (each a save), and the process ended by force at
-// random moments of those saves, again and again. After every kill the file must still hold
-// every item line and every setting: as it was, or as a finished save left it.
+// random moments of those saves, again and again. After every kill the file, as the bar's
+// next start reads it, must still hold every item line and every setting: as it was, or as a
+// finished save left it.
 #include <gtest/gtest.h>
 #include "testutil.h"
 #include "resource.h"
+#include "persist/persist.h"
 #include <algorithm>
 #include <random>
 #include <string>
@@ -67,13 +69,18 @@ std::string IniText(const std::string& exe)
     return text;
 }
 
-// What is wrong with the file, or "" when every item line (in either spelling) and every
-// setting is there.
-std::string Damage(const std::string& exe)
+// What is wrong with the file as the bar's next start finds it, or "" when every item line
+// (in either spelling) and every setting is there. A kill between the two renames of a
+// replace leaves the old file whole under its other name for that start to take back:
+// *pfTakenBack tells it.
+std::string Damage(const std::string& exe, bool* pfTakenBack = NULL)
 {
-    std::string text = ReadIniText();
-    if (text.empty())
+    bool fThere = IniExists();
+    std::string bytes;
+    if (ReadFileRecovered(IniPath().c_str(), &bytes) != ZV_OK || bytes.empty())
         return "the file is empty or gone";
+    if (pfTakenBack != NULL)
+        *pfTakenBack = !fThere;
     for (int s = 0; s < kSections; s++) {
         std::string section = "Section" + std::to_string(s + 1);
         std::vector<LINE> lines = ItemLines(s, exe);
@@ -120,7 +127,7 @@ TEST(KillDuringSave, TheFileIsAlwaysWhole)
     // bar had ended) counts for nothing, but its file is checked all the same.
     std::mt19937 random(20261212);
     std::uniform_int_distribution<DWORD> delay(0, msSave);
-    int nDamaged = 0, nKills = 0, nTries = 0;
+    int nDamaged = 0, nKills = 0, nTries = 0, nTakenBack = 0;
     for (; nKills < kKills && nTries < 4 * kKills; nTries++) {
         WriteIniText(IniText(exe));
         BarProcess bar;
@@ -135,14 +142,16 @@ TEST(KillDuringSave, TheFileIsAlwaysWhole)
             TerminateProcess(bar.pi.hProcess, 9))
             nKills++;
         WaitForSingleObject(bar.pi.hProcess, 5000);
-        std::string damage = Damage(exe);
+        bool fTakenBack = false;
+        std::string damage = Damage(exe, &fTakenBack);
+        nTakenBack += fTakenBack ? 1 : 0;
         if (!damage.empty()) {
             nDamaged++;
             ADD_FAILURE() << "try " << nTries << ", killed after " << msDelay << " ms: " << damage;
         }
     }
-    std::printf("[ kill ] %d tries, %d kills while the bar ran, %d damaged files\n", nTries,
-                nKills, nDamaged);
+    std::printf("[ kill ] %d tries, %d kills while the bar ran, %d damaged files, %d taken back "
+                "from the replace's other name\n", nTries, nKills, nDamaged, nTakenBack);
     EXPECT_EQ(0, nDamaged);
     EXPECT_EQ(kKills, nKills) << "kills that fell while the bar still ran";
     DeleteIni();

@@ -43,13 +43,21 @@ std::string WorkName(const std::string& path, int n)
     return path + ".$$" + std::to_string(n);
 }
 
-// Working copies a write left beside the file.
+// The name ReplaceFileW moves the file to while it puts the working copy in its place.
+std::string ReplacedName(const std::string& path)
+{
+    return path + ".$$b";
+}
+
+// Working copies (and the file under its other name) a write left beside the file.
 std::vector<std::string> LeftoverCopies(const std::string& path)
 {
     std::vector<std::string> left;
     for (int n = 0; n < 4; n++)
         if (IsFile(WorkName(path, n)))
             left.push_back(WorkName(path, n));
+    if (IsFile(ReplacedName(path)))
+        left.push_back(ReplacedName(path));
     return left;
 }
 
@@ -237,8 +245,9 @@ TEST(SafeWrite, WrittenInPlaceWhenTheFolderTakesNoNewFile)
     DeleteFileA(path.c_str());
 }
 
-// Bytes made from what the file held are not written over what another program wrote since:
-// the write ends with ZV_FILE_BUSY and the other program's file stays, by copy and in place.
+// Bytes made from the file as it was are not written over what another program wrote since:
+// the write ends with ZV_FILE_BUSY and the other program's file stays, by copy and in place;
+// a write reports the new file's stamp, which the next one may give as the file's.
 TEST(SafeWrite, AnotherProgramsWriteMeanwhileIsNotWrittenOver)
 {
     TempFolder folder;
@@ -246,16 +255,24 @@ TEST(SafeWrite, AnotherProgramsWriteMeanwhileIsNotWrittenOver)
     for (BOOL fInPlace : { FALSE, TRUE }) {
         SCOPED_TRACE(fInPlace ? "in place" : "by copy");
         g_fSafeNoNewFile = fInPlace;
-        const std::string read = Lines("read", 5), other = Lines("other", 5);
+        PutBytes(path, Lines("read", 5));
+        FILESTAMP read;
+        ASSERT_TRUE(GetFileStamp(path.c_str(), &read));
+        ASSERT_TRUE(read.fThere);
+        const std::string other = Lines("other program's", 6);
         PutBytes(path, other);
         SAFEWRITE info = {};
         info.lpBefore = &read;
         EXPECT_EQ(ZV_FILE_BUSY, WriteFileSafely(path.c_str(), Lines("new", 5), &info));
         EXPECT_EQ(other, ReadFileText(path));
         EXPECT_TRUE(LeftoverCopies(path).empty());
-        info.lpBefore = &other;
+        FILESTAMP now;
+        ASSERT_TRUE(GetFileStamp(path.c_str(), &now));
+        info.lpBefore = &now;
         EXPECT_EQ(ZV_OK, WriteFileSafely(path.c_str(), Lines("new", 5), &info));
         EXPECT_EQ(Lines("new", 5), ReadFileText(path));
+        ASSERT_TRUE(GetFileStamp(path.c_str(), &now));
+        EXPECT_TRUE(IsSameFileStamp(now, info.after)) << "the stamp reported is the file's";
     }
     g_fSafeNoNewFile = FALSE;
     DeleteFileA(path.c_str());
@@ -336,6 +353,27 @@ TEST(SafeWrite, KillsAtEveryStageLeaveTheOldOrTheNewFileWhole)
         DeleteFileA(WorkName(path, i).c_str());
     DeleteFileA(path.c_str());
     DeleteFileA(newFile.c_str());
+}
+
+// A replace cut short between its two renames (a kill, a power cut) left the old file under
+// its other name and the new one as the working copy: the next read takes the old one back.
+TEST(SafeWrite, AReplaceCutShortIsTakenBackByTheNextRead)
+{
+    TempFolder folder;
+    std::string path = folder.Path() + "\\file.ini";
+    const std::string old = Lines("old", 20), fresh = Lines("new", 8);
+    PutBytes(ReplacedName(path), old);
+    PutBytes(WorkName(path, 0), fresh);
+    std::string read;
+    ASSERT_EQ(ZV_OK, ReadFileRecovered(path.c_str(), &read));
+    EXPECT_EQ(old, read);
+    EXPECT_EQ(old, ReadFileText(path)) << "back under its own name";
+    EXPECT_FALSE(IsFile(ReplacedName(path)));
+    // The next save goes on over the stale working copy as over none.
+    ASSERT_EQ(ZV_OK, WriteFileSafely(path.c_str(), fresh));
+    EXPECT_EQ(fresh, ReadFileText(path));
+    EXPECT_TRUE(LeftoverCopies(path).empty());
+    DeleteFileA(path.c_str());
 }
 
 // ---- ZORUVU.INI: start-up's read, runs beside it, other programs, dated copies -------------
@@ -522,6 +560,28 @@ TEST_F(IniStoreTest, OtherProgramsSectionsAndKeysSurviveTheSave)
     EXPECT_EQ("as it is", IniValue("Other program", "kept"));
     EXPECT_EQ("24", IniValue("Startup", "DxpIcon"));
     EXPECT_EQ("!", IniValue("Section1", "ITEM1"));
+}
+
+// The save writes what the bar changed and nothing else: a key and a list the bar gives as
+// the file has them stay byte for byte (however they are spelled); an empty list written
+// over a list of one empty line is a change like any other.
+TEST_F(IniStoreTest, TheSaveWritesWhatChangedAndLeavesTheRestAsSpelled)
+{
+    const std::string ini = std::string(kIni) + "[Section3]\r\nITEM0=\r\nITEM1=!\r\n"
+                            "[Startup2]\r\n  MaxHistory =  \"10\"  \r\n";
+    WriteIniText(ini);
+    ASSERT_EQ(ZV_OK, OpenIni(0));
+    IniSetList("Section1", List("Section1"));
+    IniSetValue("Startup2", "MaxHistory", "10");
+    ASSERT_EQ(ZV_OK, SaveIniNow());
+    EXPECT_EQ(ini, ReadIniText()) << "nothing changed, nothing written";
+
+    IniSetList("Section3", {});
+    ASSERT_EQ(ZV_OK, SaveIniNow());
+    EXPECT_EQ("!", IniValue("Section3", "ITEM0"));
+    std::string text = ReadIniText();
+    EXPECT_NE(std::string::npos, text.find("  MaxHistory =  \"10\"  \r\n")) << text;
+    EXPECT_NE(std::string::npos, text.find(kIni)) << text;
 }
 
 // The first save of a day keeps the file as it was beside it, once; of each kind of dated

@@ -13,7 +13,7 @@
 #   5. A ZORUVU.INI of the legacy code page (1252) on a full disk: the conversion cannot finish;
 #      the bar says so once, shows every item, and never writes the file; with room again the
 #      next start converts it, every name whole, the old bytes in ZORUVU.BAK.
-# Parts 3 to 5 need a Wine prefix of their own whose Windows folder is a tmpfs mount: root
+# Steps 3 to 5 need a Wine prefix of their own whose Windows folder is a tmpfs mount: root
 # and mount(8). Without them the script ends with status 77 (skipped).
 #
 # Needs DISPLAY (a 1024x768 screen without a window manager), WINEPREFIX and ZV_BIN, as
@@ -33,7 +33,7 @@ IDOK=1; IDCANCEL=2; IDRETRY=4; BOX_TEXT_ID=65535
 
 BAR_PID=
 HOLD_PID=
-PRIV=                           # the private prefix of parts 3 and 4
+PRIV=                           # the private prefix of steps 3 to 5
 PRIV_WIN=                       # its Windows folder, a tmpfs
 SHARED_PREFIX=$WINEPREFIX
 SHARED_INI=$INI
@@ -215,7 +215,7 @@ make_private_prefix() {
 make_private_prefix
 rc=$?
 if [ $rc = 2 ]; then
-    log "skipped: no tmpfs can be mounted here ($(cat "$OUT/mount.err")); parts 1 and 2 passed with $FAILS failure(s)"
+    log "skipped: no tmpfs can be mounted here ($(cat "$OUT/mount.err")); steps 1 and 2 passed with $FAILS failure(s)"
     [ "$FAILS" = 0 ] && exit 77
     finish
 fi
