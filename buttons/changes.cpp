@@ -1,5 +1,5 @@
 // Taking changes back: "Undo <what>" and "Redo <what>" at the top of the bar's menus (and
-// Ctrl+Z, Ctrl+Y on the bar), and "Restore Layout" with the dated copies of ZORUVU.INI. What
+// Ctrl+Z, Ctrl+Y on the bar), and "Restore layout" with the dated copies of ZORUVU.INI. What
 // is taken back or restored is saved at once, and can itself be taken back.
 #include "buttons/buttons.h"
 #include "host/host.h"

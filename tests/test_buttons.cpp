@@ -806,7 +806,7 @@ TEST_F(ButtonTest, TheLastTwentyChangesAreKept)
     EXPECT_EQ(25 - ZV_UNDO_MOST, CountItems(0));
 }
 
-// "Restore Layout" lists the dated copies beside the file, newest first, by their dates; one
+// "Restore layout" lists the dated copies beside the file, newest first, by their dates; one
 // puts its sections in place of the user sections, a change that is taken back as any other.
 TEST_F(ButtonTest, ADatedCopyRestoresTheLayout)
 {
