@@ -207,19 +207,12 @@ void WriteFileBytes(const std::string& strPath, const std::string& bytes)
     CloseHandle(h);
 }
 
+// The file's bytes, read as the bar reads its files.
 std::string ReadFileBytes(const std::string& strPath)
 {
-    HANDLE h = CreateFileA(strPath.c_str(), GENERIC_READ,
-                           FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, NULL,
-                           OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, NULL);
-    if (h == INVALID_HANDLE_VALUE)
-        Fail(("cannot read " + strPath).c_str());
     std::string bytes;
-    char buf[65536];
-    DWORD cb = 0;
-    while (ReadFile(h, buf, sizeof(buf), &cb, NULL) && cb > 0)
-        bytes.append(buf, cb);
-    CloseHandle(h);
+    if (ReadFileRecovered(strPath.c_str(), &bytes) != ZV_OK)
+        Fail(("cannot read " + strPath).c_str());
     return bytes;
 }
 

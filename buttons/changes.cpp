@@ -19,21 +19,6 @@ namespace {
 // The dated copies as the menu last showed them, newest first.
 std::vector<DATEDCOPY> shownCopies;
 
-std::wstring LoadWide(UINT uId)
-{
-    WCHAR sz[256];
-    int cch = LoadStringW(App.hModule, uId, sz, ARRAYSIZE(sz));
-    return std::wstring(sz, cch > 0 ? (size_t)cch : 0);
-}
-
-// The format's "%s" replaced by the text.
-std::wstring Filled(UINT uFormat, const std::wstring& text)
-{
-    std::wstring format = LoadWide(uFormat);
-    size_t at = format.find(L"%s");
-    return at == std::wstring::npos ? format : format.substr(0, at) + text + format.substr(at + 2);
-}
-
 void SetEntry(HMENU hMenu, UINT uId, const std::wstring& text, BOOL fEnabled)
 {
     ModifyMenuW(hMenu, uId, MF_BYCOMMAND | MF_STRING | (fEnabled ? MF_ENABLED : MF_GRAYED), uId,
@@ -47,7 +32,7 @@ std::wstring CopyName(const DATEDCOPY& c)
     if (!c.fTimed)
         return szDate;
     GetTimeFormatW(LOCALE_USER_DEFAULT, 0, &c.st, NULL, szTime, ARRAYSIZE(szTime));
-    std::wstring format = LoadWide(IDS_RESTORE_TIMED);
+    std::wstring format = ModuleText(IDS_RESTORE_TIMED);
     size_t a = format.find(L"%s");
     size_t b = a == std::wstring::npos ? a : format.find(L"%s", a + 2);
     if (b == std::wstring::npos)
@@ -76,7 +61,7 @@ void FillRestoreMenu(HMENU hMenu)
     if (shownCopies.size() > nMost)
         shownCopies.resize(nMost);
     if (shownCopies.empty()) {
-        SetEntry(hSub, IDM_RESTORE_NONE, LoadWide(IDS_RESTORE_NONE), FALSE);
+        SetEntry(hSub, IDM_RESTORE_NONE, ModuleText(IDS_RESTORE_NONE), FALSE);
         return;
     }
     DeleteMenu(hSub, IDM_RESTORE_NONE, MF_BYCOMMAND);
@@ -96,15 +81,23 @@ void AfterChange(WORD wSections)
 
 } // namespace
 
+namespace {
+
+// "Undo <what>" / "Redo <what>", or the entry alone and greyed when there is nothing.
+void SetChangeEntry(HMENU hMenu, UINT uId, ITEMCHANGE change, UINT uFormat, UINT uNone)
+{
+    if (change == CHANGE_NONE)
+        SetEntry(hMenu, uId, ModuleText(uNone), FALSE);
+    else
+        SetEntry(hMenu, uId, NamedText(uFormat, ModuleText(IDS_CHANGE_BASE + change).c_str()), TRUE);
+}
+
+} // namespace
+
 void PrepareChangeEntries(HMENU hMenu)
 {
-    ITEMCHANGE undo = NextUndo(), redo = NextRedo();
-    SetEntry(hMenu, IDM_UNDO, undo == CHANGE_NONE ? LoadWide(IDS_UNDO_NONE)
-                                                  : Filled(IDS_UNDO_FORMAT, LoadWide(IDS_CHANGE_BASE + undo)),
-             undo != CHANGE_NONE);
-    SetEntry(hMenu, IDM_REDO, redo == CHANGE_NONE ? LoadWide(IDS_REDO_NONE)
-                                                  : Filled(IDS_REDO_FORMAT, LoadWide(IDS_CHANGE_BASE + redo)),
-             redo != CHANGE_NONE);
+    SetChangeEntry(hMenu, IDM_UNDO, NextUndo(), IDS_UNDO_FORMAT, IDS_UNDO_NONE);
+    SetChangeEntry(hMenu, IDM_REDO, NextRedo(), IDS_REDO_FORMAT, IDS_REDO_NONE);
     FillRestoreMenu(hMenu);
 }
 

@@ -9,15 +9,9 @@ namespace {
 
 void ShowSettingsFile(HWND hDlg)
 {
-    WCHAR szFormat[128];
-    if (LoadStringW(App.hModule, IDS_ABOUT_FILE, szFormat, ARRAYSIZE(szFormat)) <= 0)
-        return;
-    std::wstring wide = WideText(IniPathInUse().c_str());
-    std::wstring text(szFormat);
-    size_t at = text.find(L"%s");
-    if (at != std::wstring::npos)
-        text = text.substr(0, at) + wide + text.substr(at + 2);
-    SetDlgItemTextW(hDlg, IDC_ABOUT_FILE, text.c_str());
+    std::wstring text = NamedText(IDS_ABOUT_FILE, WideText(IniPathInUse().c_str()).c_str());
+    if (!text.empty())
+        SetDlgItemTextW(hDlg, IDC_ABOUT_FILE, text.c_str());
 }
 
 } // namespace

@@ -153,16 +153,26 @@ int StringMessageBox(LPCSTR lpCaption, UINT uStyle, UINT uStringId)
     return ShowMessageBox(szText, lpCaption, uStyle);
 }
 
-int NameMessageBox(UINT uStyle, UINT uStringId, LPCWSTR lpName)
+std::wstring ModuleText(UINT uStringId)
+{
+    WCHAR szText[ZV_MESSAGE_TEXT];
+    int cch = LoadStringW(App.hModule, uStringId, szText, ARRAYSIZE(szText));
+    return std::wstring(szText, cch > 0 ? (size_t)cch : 0);
+}
+
+std::wstring NamedText(UINT uStringId, LPCWSTR lpName)
 {
     // Wide from end to end: the name may hold characters the ANSI code page cannot.
-    WCHAR szFormat[ZV_MESSAGE_TEXT];
-    int cch = LoadStringW(App.hModule, uStringId, szFormat, ARRAYSIZE(szFormat));
-    std::wstring text(szFormat, cch > 0 ? (size_t)cch : 0);
+    std::wstring text = ModuleText(uStringId);
     size_t iMark = text.find(L"%s");
     if (iMark != std::wstring::npos)
         text.replace(iMark, 2, lpName);
-    return ShowMessageBox(text.c_str(), NULL, uStyle);
+    return text;
+}
+
+int NameMessageBox(UINT uStyle, UINT uStringId, LPCWSTR lpName)
+{
+    return ShowMessageBox(NamedText(uStringId, lpName).c_str(), NULL, uStyle);
 }
 
 // A line that follows the last one shown within this time waits here: painting every line

@@ -61,6 +61,9 @@ int  StringMessageBox(LPCSTR lpCaption, UINT uStyle, UINT uStringId);
 // The same with a name in place of the "%s" of the string (the first one): the name as the
 // user knows it, including characters the ANSI code page has no place for.
 int  NameMessageBox(UINT uStyle, UINT uStringId, LPCWSTR lpName);
+// A string of the module, wide; the same with the name in place of its first "%s".
+std::wstring ModuleText(UINT uStringId);
+std::wstring NamedText(UINT uStringId, LPCWSTR lpName);
 // TRUE while a StringMessageBox is shown.
 BOOL IsMessageBoxUp(void);
 // The bar's dialogs open one at a time: MayOpenBarDialog is FALSE (with a beep, and the open
@@ -112,8 +115,6 @@ BOOL MeasureAnsiText(HDC hdc, LPCSTR lpText, int cbText, SIZE* lpSize);
 // does not would reach the program with '?' in place of those characters, naming another
 // file or none.
 BOOL IsAnsiText(LPCWSTR lpWide);
-// A text of the ANSI code page, wide (for a name shown in a box or a menu).
-std::wstring WideText(LPCSTR lpText);
 
 // hookclient.cpp: the resource and hook module's three exports (a missing one is not called).
 void StartTaskHook(HWND hwndBar);

@@ -86,14 +86,3 @@ BOOL IsAnsiText(LPCWSTR lpWide)
                                  &fDefaultUsed);
     return cb > 0 && !fDefaultUsed;
 }
-
-std::wstring WideText(LPCSTR lpText)
-{
-    int cch = MultiByteToWideChar(CP_ACP, 0, lpText, -1, NULL, 0);
-    if (cch <= 1)
-        return std::wstring();
-    std::wstring wide((size_t)cch, L'\0');
-    MultiByteToWideChar(CP_ACP, 0, lpText, -1, &wide[0], cch);
-    wide.resize((size_t)cch - 1);
-    return wide;
-}

@@ -184,8 +184,8 @@ ZVSTATUS AddSectionLines(WORD wSection, const std::vector<std::string>& lines, B
                          LOADLINEPROC lpfnLine, void* lpContext);
 // The store's lines become the bar's version of the file's item lists; the store saves them
 // within two seconds (persist/persist.h). Not a change the user can take back (the history, an
-// add-in's parameter).
-ZVSTATUS SaveItems(void);
+// add-in's parameter). pUserLines (ZV_USER_SECTIONS lists, or NULL): the user sections' lines.
+ZVSTATUS SaveItems(std::vector<std::string>* pUserLines = NULL);
 // The same for the history alone (a program seen starting).
 ZVSTATUS SaveHistory(void);
 
@@ -203,9 +203,11 @@ enum ITEMCHANGE {
 // change: the sections that differ go on the undo list as one change of that kind (the redo
 // list is emptied). CHANGE_NONE only takes the sections as they are.
 ZVSTATUS NoteItemsChanged(ITEMCHANGE change);
-// The undo list starts from the sections as they are (after loading).
-void  StartUndo(void);
-void  RecordChange(ITEMCHANGE change);
+// The undo list starts from the sections as they are (after loading): their lines as
+// SaveItems gave them, or NULL to have them formatted.
+void  StartUndo(const std::vector<std::string>* pUserLines = NULL);
+// The user sections' lines as SaveItems gave them (ZV_USER_SECTIONS lists).
+void  RecordChange(ITEMCHANGE change, const std::vector<std::string>* pUserLines);
 // The change the next undo or redo takes back or does again; CHANGE_NONE when there is none.
 ITEMCHANGE NextUndo(void);
 ITEMCHANGE NextRedo(void);

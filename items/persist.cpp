@@ -72,16 +72,29 @@ void LoadItems(WORD wShown, LOADLINEPROC lpfnLine, void* lpContext)
     if (IsOldSettingsVersion())
         SetIconSize((WORD)Settings.nDxpIcon, TRUE);
     // The store as loaded is the bar's version of the lists, and what a first undo returns to.
-    SaveItems();
-    StartUndo();
+    std::vector<std::string> lines[ZV_USER_SECTIONS];
+    SaveItems(lines);
+    StartUndo(lines);
 }
 
-ZVSTATUS SaveItems(void)
+namespace {
+
+// The section's lines formatted and given to the file's document.
+void GiveSection(WORD wSection, std::vector<std::string>* pLines)
+{
+    FormatSectionLines(wSection, pLines);
+    IniSetList(SectionName(wSection).c_str(), *pLines);
+}
+
+} // namespace
+
+ZVSTATUS SaveItems(std::vector<std::string>* pUserLines)
 {
     for (WORD s = 0; s < ZV_STORED_SECTIONS; s++) {
         std::vector<std::string> lines;
-        FormatSectionLines(s, &lines);
-        IniSetList(SectionName(s).c_str(), lines);
+        GiveSection(s, &lines);
+        if (pUserLines != NULL && s < ZV_USER_SECTIONS)
+            pUserLines[s].swap(lines);
     }
     return ZV_OK;
 }
@@ -89,14 +102,14 @@ ZVSTATUS SaveItems(void)
 ZVSTATUS SaveHistory(void)
 {
     std::vector<std::string> lines;
-    FormatSectionLines(ZV_HISTORY_SECTION, &lines);
-    IniSetList(SectionName(ZV_HISTORY_SECTION).c_str(), lines);
+    GiveSection(ZV_HISTORY_SECTION, &lines);
     return ZV_OK;
 }
 
 ZVSTATUS NoteItemsChanged(ITEMCHANGE change)
 {
-    ZVSTATUS status = SaveItems();
-    RecordChange(change);
+    std::vector<std::string> lines[ZV_USER_SECTIONS];
+    ZVSTATUS status = SaveItems(lines);
+    RecordChange(change, lines);
     return status;
 }

@@ -17,12 +17,6 @@ struct UNDOENTRY {
 std::vector<std::string> known[ZV_USER_SECTIONS];   // the sections after the last change
 std::deque<UNDOENTRY> undoList, redoList;
 
-void TakeKnown(void)
-{
-    for (WORD s = 0; s < ZV_USER_SECTIONS; s++)
-        FormatSectionLines(s, &known[s]);
-}
-
 void PutLines(WORD wSection, const std::vector<std::string>& lines)
 {
     ClearSection(wSection);
@@ -37,32 +31,34 @@ ZVSTATUS Apply(const UNDOENTRY& e, BOOL fBack, WORD* pwSections)
             PutLines(s, fBack ? e.before[s] : e.after[s]);
     if (pwSections != NULL)
         *pwSections = e.wSections;
-    TakeKnown();
-    return SaveItems();
+    return SaveItems(known);
 }
 
 } // namespace
 
-void StartUndo(void)
+void StartUndo(const std::vector<std::string>* pUserLines)
 {
     undoList.clear();
     redoList.clear();
-    TakeKnown();
+    for (WORD s = 0; s < ZV_USER_SECTIONS; s++) {
+        if (pUserLines != NULL)
+            known[s] = pUserLines[s];
+        else
+            FormatSectionLines(s, &known[s]);
+    }
 }
 
-void RecordChange(ITEMCHANGE change)
+void RecordChange(ITEMCHANGE change, const std::vector<std::string>* pUserLines)
 {
     UNDOENTRY e;
     e.change = change;
     e.wSections = 0;
     for (WORD s = 0; s < ZV_USER_SECTIONS; s++) {
-        FormatSectionLines(s, &e.after[s]);
-        if (e.after[s] != known[s]) {
+        if (pUserLines[s] != known[s]) {
+            e.after[s] = pUserLines[s];
             e.wSections |= (WORD)(1u << s);
             e.before[s] = known[s];
             known[s] = e.after[s];
-        } else {
-            e.after[s].clear();
         }
     }
     if (change == CHANGE_NONE || e.wSections == 0)

@@ -50,12 +50,12 @@ void MakeLocks(void)
     }
 }
 
+} // namespace
+
 TEXTCODE NewFileCode(void)
 {
     return ProgramCodePage() == CP_UTF8 ? TC_UTF8 : TC_ANSI;
 }
-
-} // namespace
 
 std::string ListText(const std::vector<std::string>& values)
 {
@@ -226,6 +226,43 @@ std::string KeepCopy(const std::string& strPath, const std::string& bytes, const
     return std::string();
 }
 
+// The copies due before the file is written over: the day's first (once a day), and a timed
+// one where another program's change is written over or a run beside is taken in. The disk's
+// bytes are read for them if the save has not read them yet; FALSE when they cannot be.
+BOOL KeepCopiesBefore(const INIJOB& job, BOOL fConflict, DISKFILE* lpDisk, INIJOBRESULT* r)
+{
+    SYSTEMTIME st;
+    GetLocalTime(&st);
+    BOOL fDailyDue = job.fDailyCopy && saved.dwDailyDate != DateKey(st);
+    if ((!fDailyDue && !job.fCopyBefore && !fConflict) || !lpDisk->stamp.fThere)
+        return TRUE;
+    if (!lpDisk->fBytes && lpDisk->stamp.cb != 0 && !ReadDiskBytes(job.strPath, lpDisk))
+        return FALSE;
+    if (!lpDisk->fBytes || lpDisk->bytes.empty())
+        return TRUE;    // an empty file: nothing to keep
+    std::string strFolder = FolderOf(job.strPath);
+    BOOL fPrune = FALSE;
+    if (fDailyDue) {
+        std::string daily = DatedCopyPath(strFolder, st, FALSE);
+        if (FileExistsAt(daily.c_str()) || !KeepCopy(daily, lpDisk->bytes, "the day's first save").empty()) {
+            saved.dwDailyDate = DateKey(st);
+            fPrune = TRUE;
+        }
+    }
+    if (job.fCopyBefore || fConflict) {
+        std::string copy = KeepCopy(NewTimedCopyPath(strFolder), lpDisk->bytes,
+                                    fConflict ? "changed by another program" : "before a run beside");
+        fPrune = !copy.empty() || fPrune;
+        if (fConflict) {
+            r->fOtherWriter = TRUE;
+            r->strOtherCopy = copy;
+        }
+    }
+    if (fPrune)
+        PruneDatedCopies(strFolder);
+    return TRUE;
+}
+
 // One try of a save: ZV_FILE_BUSY when another program wrote the file while it ran (the
 // caller tries again from the disk's new bytes).
 ZVSTATUS TrySave(const INIJOB& job, INIJOBRESULT* r)
@@ -264,36 +301,9 @@ ZVSTATUS TrySave(const INIJOB& job, INIJOBRESULT* r)
                              : (disk.stamp.fThere ? out.size() == saved.cb && sumOut == saved.sum
                                                   : out.empty());
     ZVSTATUS status = ZV_OK;
-    if (!fSame && disk.stamp.fThere && disk.stamp.cb != 0 && !disk.fBytes) {
-        // A copy of the file as it was may be due: its bytes are read now.
-        SYSTEMTIME st;
-        GetLocalTime(&st);
-        BOOL fDailyDue = job.fDailyCopy && saved.dwDailyDate != DateKey(st);
-        if ((fDailyDue || job.fCopyBefore || fConflict) && !ReadDiskBytes(job.strPath, &disk))
-            return ZV_NOT_SAVED;
-    }
     if (!fSame) {
-        std::string strFolder = FolderOf(job.strPath);
-        BOOL fPrune = FALSE;
-        BOOL fHadBytes = disk.stamp.fThere && disk.fBytes && !disk.bytes.empty();
-        SYSTEMTIME st;
-        GetLocalTime(&st);
-        if (fHadBytes && job.fDailyCopy && saved.dwDailyDate != DateKey(st)) {
-            std::string daily = DatedCopyPath(strFolder, st, FALSE);
-            if (FileExistsAt(daily.c_str()) || !KeepCopy(daily, disk.bytes, "the day's first save").empty()) {
-                saved.dwDailyDate = DateKey(st);
-                fPrune = TRUE;
-            }
-        }
-        if (fHadBytes && (job.fCopyBefore || fConflict)) {
-            std::string copy = KeepCopy(NewTimedCopyPath(strFolder), disk.bytes,
-                                        fConflict ? "changed by another program" : "before a run beside");
-            fPrune = !copy.empty() || fPrune;
-            if (fConflict) {
-                r->fOtherWriter = TRUE;
-                r->strOtherCopy = copy;
-            }
-        }
+        if (!KeepCopiesBefore(job, fConflict, &disk, r))
+            return ZV_NOT_SAVED;
         SAFEWRITE info = {};
         info.lpBefore = &disk.stamp;
         status = WriteFileSafely(job.strPath.c_str(), out, &info);
@@ -305,8 +315,6 @@ ZVSTATUS TrySave(const INIJOB& job, INIJOBRESULT* r)
             ZvTrace("save: %s was changed on disk where the bar changed it too; the bar's "
                     "version is saved, the file as it was kept as %s", job.strPath.c_str(),
                     r->strOtherCopy.empty() ? "(no copy)" : r->strOtherCopy.c_str());
-        if (fPrune)
-            PruneDatedCopies(strFolder);
         disk.stamp = info.after;
     }
     if (status != ZV_OK)
@@ -428,12 +436,13 @@ BOOL UnitValue(const IniDoc& doc, const INIUNIT& unit, std::string* pValue)
     return TRUE;    // a missing list reads as an empty one
 }
 
-void PrimeSavedDoc(const std::string& strPath, const std::string& bytes, IniDoc&& doc,
-                   TEXTCODE code)
+void PrimeSavedDoc(const std::string& strPath, const FILESTAMP* lpStamp, const std::string& bytes,
+                   IniDoc&& doc, TEXTCODE code)
 {
     MakeLocks();
     EnterCriticalSection(&csSave);
-    saved.fValid = GetFileStamp(strPath.c_str(), &saved.stamp);
+    saved.fValid = lpStamp != NULL;
+    saved.stamp = lpStamp != NULL ? *lpStamp : FILESTAMP();
     saved.strPath = strPath;
     saved.cb = bytes.size();
     saved.sum = Checksum64(bytes.data(), bytes.size());
@@ -506,11 +515,7 @@ BOOL RunIniJobFromCrash(const INIJOB& job, DWORD dwMs)
 
 BOOL PostIniJob(const INIJOB& job, INIDONEPROC lpfnDone)
 {
-    MakeLocks();
-    EnterCriticalSection(&csJob);
-    BOOL fBusy = fPosted && !fEnded;
-    LeaveCriticalSection(&csJob);
-    if (fBusy)
+    if (IsIniJobRunning())
         return FALSE;
     // The last save's thread has ended (or is about to return): its handle goes.
     if (hThread != NULL) {
@@ -563,13 +568,8 @@ BOOL IsIniJobRunning(void)
 
 BOOL WaitIniJob(DWORD dwMs)
 {
-    DWORD dwStart = GetTickCount();
-    while (IsIniJobRunning()) {
-        if (GetTickCount() - dwStart >= dwMs)
-            return FALSE;
-        Sleep(5);
-    }
-    return TRUE;
+    // The save thread ends right after its job.
+    return !IsIniJobRunning() || WaitForSingleObject(hThread, dwMs) == WAIT_OBJECT_0;
 }
 
 void StopIniThread(void)

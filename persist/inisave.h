@@ -37,14 +37,18 @@ struct INIJOBRESULT {
     std::string       strOtherCopy;
 };
 
+// The encoding of a file the bar makes: UTF-8 where the program's code page is.
+TEXTCODE NewFileCode(void);
 // An item list as a unit's text: each line followed by a line feed (an empty list and a list
 // of one empty line differ).
 std::string ListText(const std::vector<std::string>& values);
-// A unit's value in a document: a key as the profile functions read it, a list as ListText makes it.
+// A unit's value in a document: a key as the profile functions read it, a list as ListText
+// makes it.
 BOOL UnitValue(const IniDoc& doc, const INIUNIT& unit, std::string* pValue);
-// The file as read at start (or found missing): what the next save compares the disk with.
-void PrimeSavedDoc(const std::string& strPath, const std::string& bytes, IniDoc&& doc,
-                   TEXTCODE code);
+// The file as read at start (or found missing), with its stamp taken then (NULL: none could
+// be had): what the next save compares the disk with.
+void PrimeSavedDoc(const std::string& strPath, const FILESTAMP* lpStamp, const std::string& bytes,
+                   IniDoc&& doc, TEXTCODE code);
 // From the document of the last save (or of the start), under the save lock: a unit's value,
 // a key's, an item list.
 BOOL SavedUnitValue(const INIUNIT& unit, std::string* pValue);

@@ -37,18 +37,10 @@ struct STORE {
     INISAVEPROC lpfnSaved;
 } store;
 
-std::string Fold(const std::string& s)
-{
-    std::string f(s);
-    for (char& ch : f)
-        if (ch >= 'a' && ch <= 'z')
-            ch = (char)(ch - 'a' + 'A');
-    return f;
-}
-
+// Units are told apart as the file's names are: without case.
 std::string UnitName(const std::string& strSection, const std::string& strKey)
 {
-    return Fold(strSection) + '\n' + Fold(strKey);
+    return IniDoc::Fold(strSection) + '\n' + IniDoc::Fold(strKey);
 }
 
 std::string ExeFolder(void)
@@ -102,15 +94,9 @@ ZVSTATUS ReadDocument(const std::string& strPath, IniDoc* lpDoc, std::string* pB
     return status;
 }
 
-TEXTCODE NewFileCode(void)
-{
-    return ProgramCodePage() == CP_UTF8 ? TC_UTF8 : TC_ANSI;
-}
-
-// A new start of reading (or none): nothing read yet, nothing to tell.
+// A new start of reading (or none): nothing read yet.
 void ForgetReading(BOOL fReadDocs)
 {
-    store.note = INI_NOTE_NONE;
     store.fReadDocs = fReadDocs;
     store.docRead = IniDoc();
     store.fOverlay = FALSE;
@@ -125,20 +111,19 @@ void GoBeside(void)
     DECODEDTEXT decoded;
     IniDoc doc;
     store.fOverlay = ReadDocument(path, &doc, &bytes, &decoded) == ZV_OK;
+    FILESTAMP stamp;
+    BOOL fStamp = GetFileStamp(path.c_str(), &stamp);
     if (store.fOverlay)
         store.docOverlay = doc;
-    PrimeSavedDoc(path, store.fOverlay ? bytes : std::string(), std::move(doc),
+    PrimeSavedDoc(path, fStamp ? &stamp : NULL, store.fOverlay ? bytes : std::string(), std::move(doc),
                   store.fOverlay && !decoded.fLegacy ? decoded.code : NewFileCode());
 }
 
+// Start-up's reading is over once saves begin.
 void ReleaseReadDocs(void)
 {
-    if (!store.fReadDocs)
-        return;
-    store.fReadDocs = FALSE;
-    store.docRead = IniDoc();
-    store.docOverlay = IniDoc();
-    store.fOverlay = FALSE;
+    if (store.fReadDocs)
+        ForgetReading(FALSE);
 }
 
 INIUNIT* FindUnit(const std::string& strSection, const std::string& strKey)
@@ -249,6 +234,17 @@ void Tell(const INISAVENOTE& note)
         store.lpfnSaved(&note);
 }
 
+// The job saved on this thread, its result taken and told.
+ZVSTATUS SaveHere(const INIJOB& job)
+{
+    INIJOBRESULT r;
+    RunIniJobNow(job, &r);
+    INISAVENOTE note;
+    ApplyResult(job, r, &note);
+    Tell(note);
+    return r.status;
+}
+
 } // namespace
 
 std::string IniFolder(void)
@@ -277,6 +273,7 @@ ZVSTATUS OpenIni(DWORD dwWaitMs)
 {
     StopIniThread();
     store.fBeside = FALSE;
+    store.note = INI_NOTE_NONE;
     ForgetReading(TRUE);
     std::string path = IniFilePath(ZV_INI_FILE), bytes;
     DWORD dwStart = GetTickCount(), dwError = 0;
@@ -289,14 +286,15 @@ ZVSTATUS OpenIni(DWORD dwWaitMs)
         ResetSavedDoc();
         return status;
     }
+    // The stamp the next save compares the disk with: the file as read here.
     FILESTAMP stamp;
-    GetFileStamp(path.c_str(), &stamp);
+    BOOL fStamp = GetFileStamp(path.c_str(), &stamp);
     DECODEDTEXT decoded;
     DecodeFileText(bytes, &decoded);
     IniDoc doc;
     doc.Parse(decoded.text);
     if (status == ZV_NO_FILE) {
-        PrimeSavedDoc(path, std::string(), std::move(doc), NewFileCode());
+        PrimeSavedDoc(path, fStamp ? &stamp : NULL, std::string(), std::move(doc), NewFileCode());
         return status;
     }
     if (decoded.fLegacy) {
@@ -320,14 +318,16 @@ ZVSTATUS OpenIni(DWORD dwWaitMs)
         ZvTrace("start: %s converted from the code page %u to UTF-8; the old file is %s",
                 path.c_str(), LegacyCodePage(), ZV_INI_BACKUP);
         bytes = converted;
+        stamp = info.after;
     }
-    PrimeSavedDoc(path, bytes, std::move(doc), decoded.code);
+    PrimeSavedDoc(path, fStamp ? &stamp : NULL, bytes, std::move(doc), decoded.code);
     return status;
 }
 
 void OpenIniBeside(void)
 {
     StopIniThread();
+    store.note = INI_NOTE_NONE;
     ForgetReading(TRUE);
     ZvTrace("start: this run keeps its changes in %s", ZV_INI_BESIDE);
     GoBeside();
@@ -347,14 +347,12 @@ BOOL HasBesideChanges(SYSTEMTIME* pst)
 {
     if (store.fBeside)
         return FALSE;
-    WIN32_FILE_ATTRIBUTE_DATA fad;
-    std::string path = IniFilePath(ZV_INI_BESIDE);
-    if (!GetFileAttributesExA(path.c_str(), GetFileExInfoStandard, &fad) ||
-        (fad.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
+    FILESTAMP stamp;
+    if (!GetFileStamp(IniFilePath(ZV_INI_BESIDE).c_str(), &stamp) || !stamp.fThere)
         return FALSE;
     if (pst != NULL) {
         FILETIME ftLocal;
-        FileTimeToLocalFileTime(&fad.ftLastWriteTime, &ftLocal);
+        FileTimeToLocalFileTime(&stamp.ftWrite, &ftLocal);
         FileTimeToSystemTime(&ftLocal, pst);
     }
     return TRUE;
@@ -461,16 +459,8 @@ ZVSTATUS StartIniSave(void)
         return ZV_OK;
     INIJOB job;
     BuildJob(&job);
-    if (!PostIniJob(job, store.lpfnDone)) {
-        // No thread to be had: the save runs here.
-        INIJOBRESULT r;
-        RunIniJobNow(job, &r);
-        INISAVENOTE note;
-        ApplyResult(job, r, &note);
-        Tell(note);
-        return r.status;
-    }
-    return ZV_OK;
+    // No thread to be had: the save runs here.
+    return PostIniJob(job, store.lpfnDone) ? ZV_OK : SaveHere(job);
 }
 
 void FinishIniSave(void)
@@ -500,12 +490,7 @@ ZVSTATUS SaveIniNow(void)
         return ZV_OK;
     INIJOB job;
     BuildJob(&job);
-    INIJOBRESULT r;
-    RunIniJobNow(job, &r);
-    INISAVENOTE note;
-    ApplyResult(job, r, &note);
-    Tell(note);
-    return r.status;
+    return SaveHere(job);
 }
 
 void SaveIniFromCrash(void)
@@ -540,6 +525,7 @@ void ResetIni(void)
     store.fFolderChosen = FALSE;
     store.strFolder.clear();
     store.fBeside = FALSE;
+    store.note = INI_NOTE_NONE;
     ForgetReading(FALSE);
     store.units.clear();
     store.unitIndex.clear();

@@ -106,6 +106,8 @@ UINT        LegacyCodePage(void);
 // where the code page is UTF-8.
 std::string AnsiToUtf8(const std::string& text);
 std::string Utf8ToAnsi(const std::string& text);
+// A text of the ANSI code page, wide (a path for the wide file functions, a name shown).
+std::wstring WideText(LPCSTR lpText);
 
 // ---- inistore.cpp: ZORUVU.INI ----------------------------------------------------------------
 // Where the bar's files are: beside ZORUVU.EXE when a ZORUVU.INI is there (a portable folder),
@@ -151,9 +153,9 @@ void IniSetValue(LPCSTR lpSection, LPCSTR lpKey, LPCSTR lpValue);
 void IniSetList(LPCSTR lpSection, const std::vector<std::string>& values);
 
 // Saving. A change makes the store due: the due listener hears of each one (the bar then starts
-// a save within two seconds, StartIniSave, however many more changes come); the save runs on a thread of its own, which calls
-// the done listener (any thread) when it ends; the bar then calls FinishIniSave, and the save
-// listener hears how it went. SaveIniNow saves on the calling thread (a save still running
+// a save within two seconds, StartIniSave, however many more changes come); the save runs on
+// a thread of its own, which calls the done listener (any thread) when it ends; the bar then
+// calls FinishIniSave, and the save listener hears how it went. SaveIniNow saves on the calling thread (a save still running
 // is waited for first). CloseIniSaves: the last save is done; nothing is saved after it.
 struct INISAVENOTE {
     ZVSTATUS    status;             // ZV_OK, or ZV_NOT_SAVED: the file is as it was

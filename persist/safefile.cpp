@@ -33,17 +33,6 @@ const DWORD kRetryStepMs = 50;
 const char kKeepMark[] = "\r\n;ZORUVU-KEEP ";      // the line before the kept old bytes
 const char kKeptEnd[] = "\r\n;ZORUVU-KEPT\r\n";    // after them
 
-std::wstring Wide(LPCSTR lp)
-{
-    int cch = MultiByteToWideChar(CP_ACP, 0, lp, -1, NULL, 0);
-    if (cch <= 0)
-        return std::wstring();
-    std::wstring w((size_t)cch, L'\0');
-    MultiByteToWideChar(CP_ACP, 0, lp, -1, &w[0], cch);
-    w.resize((size_t)cch - 1);
-    return w;
-}
-
 void Stage(SAFESTAGE stage, size_t cbDone)
 {
     if (g_lpfnSafeStage != NULL)
@@ -398,7 +387,7 @@ BOOL PutInPlace(const std::wstring& work, const std::wstring& path, BOOL fThere,
 
 BOOL FileExistsAt(LPCSTR lpPath)
 {
-    return Exists(Wide(lpPath));
+    return Exists(WideText(lpPath));
 }
 
 ZVSTATUS WriteFileSafely(LPCSTR lpPath, const std::string& bytes, SAFEWRITE* lpInfo)
@@ -409,7 +398,7 @@ ZVSTATUS WriteFileSafely(LPCSTR lpPath, const std::string& bytes, SAFEWRITE* lpI
         lpInfo->fInPlace = FALSE;
         lpInfo->dwError = 0;
     }
-    std::wstring path = Wide(lpPath), work;
+    std::wstring path = WideText(lpPath), work;
     FILESTAMP scratch, *lpAfter = lpInfo != NULL ? &lpInfo->after : &scratch;
     ZeroMemory(lpAfter, sizeof(*lpAfter));
     const FILESTAMP* lpBefore = lpInfo != NULL ? lpInfo->lpBefore : NULL;
@@ -471,7 +460,7 @@ ZVSTATUS WriteFileSafely(LPCSTR lpPath, const std::string& bytes, SAFEWRITE* lpI
 
 BOOL GetFileStamp(LPCSTR lpPath, FILESTAMP* lpStamp)
 {
-    return StampOf(Wide(lpPath), lpStamp);
+    return StampOf(WideText(lpPath), lpStamp);
 }
 
 BOOL IsSameFileStamp(const FILESTAMP& a, const FILESTAMP& b)
@@ -483,7 +472,7 @@ BOOL IsSameFileStamp(const FILESTAMP& a, const FILESTAMP& b)
 ZVSTATUS ReadFileRecovered(LPCSTR lpPath, std::string* pBytes, DWORD* pdwError)
 {
     pBytes->clear();
-    std::wstring path = Wide(lpPath);
+    std::wstring path = WideText(lpPath);
     HANDLE h = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                            NULL, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, NULL);
     DWORD dwOpenError = h == INVALID_HANDLE_VALUE ? GetLastError() : 0;

@@ -164,3 +164,14 @@ std::string Utf8ToAnsi(const std::string& text)
     UINT uCodePage = ProgramCodePage();
     return uCodePage == CP_UTF8 ? text : Recode(CP_UTF8, uCodePage, text.data(), text.size());
 }
+
+std::wstring WideText(LPCSTR lpText)
+{
+    int cch = MultiByteToWideChar(CP_ACP, 0, lpText, -1, NULL, 0);
+    if (cch <= 1)
+        return std::wstring();
+    std::wstring wide((size_t)cch, L'\0');
+    MultiByteToWideChar(CP_ACP, 0, lpText, -1, &wide[0], cch);
+    wide.resize((size_t)cch - 1);
+    return wide;
+}

@@ -51,8 +51,9 @@ public:
     bool Set(const std::string& section, const std::string& key, const std::string& value);
     // The value as Set writes it after "name=": quoted when it would not read back as itself.
     static std::string StoredForm(const std::string& value);
-    // The two names as the profile functions compare them.
+    // The two names as the profile functions compare them; a name as it is compared.
     static bool SameName(const std::string& a, const std::string& b);
+    static std::string Fold(const std::string& name);
 
 private:
     struct Line {
@@ -67,7 +68,6 @@ private:
         mutable std::unordered_map<std::string, size_t> keys;
     };
 
-    static std::string Fold(const std::string& name);
     const Section* FindSection(const std::string& name) const;
     Section* FindSection(const std::string& name);
     // The line of the first key of the name, or npos.
