@@ -969,6 +969,22 @@ TEST_F(IniBarTest, AChangeReachesTheFileWithinTwoSeconds)
     EXPECT_EQ(",,,,,-1,0,0,0,-1,0", IniValue("Section1", "ITEM3"));
 }
 
+// A section another program adds while the bar runs survives the bar's saves: the next
+// change's and the close's.
+TEST_F(IniBarTest, AnotherProgramsSectionSurvivesTheRunningBarsSaves)
+{
+    RunBarWith({}, [&] {
+        WritePrivateProfileStringA("Added while running", "by", "another program", IniPath().c_str());
+        WritePrivateProfileStringA(NULL, NULL, NULL, IniPath().c_str());
+        PostMessageA(App.hwndBar, WM_COMMAND, IDM_NEWSPACER, 0);
+        EXPECT_TRUE(PumpUntil([] { return IniValue("Section1", "ITEM3") == ",,,,,-1,0,0,0,-1,0"; }, 2000))
+            << ReadIniText();
+        EXPECT_EQ("another program", IniValue("Added while running", "by"));
+    });
+    EXPECT_EQ("another program", IniValue("Added while running", "by")) << "and after the close";
+    EXPECT_EQ(",,,,,-1,0,0,0,-1,0", IniValue("Section1", "ITEM3"));
+}
+
 // Saves that fail while the bar runs: the user is told once, not at every save, and again
 // only after a save has reached the file since; the changes reach the file at the next save.
 TEST_F(IniBarTest, AFailedSaveIsToldOnceAndItsChangesSavedLater)
