@@ -244,7 +244,8 @@ BOOL KeepCopiesBefore(const INIJOB& job, BOOL fConflict, DISKFILE* lpDisk, INIJO
     BOOL fPrune = FALSE;
     if (fDailyDue) {
         std::string daily = DatedCopyPath(strFolder, st, FALSE);
-        if (FileExistsAt(daily.c_str()) || !KeepCopy(daily, lpDisk->bytes, "the day's first save").empty()) {
+        if (FileExistsAt(daily.c_str()) ||
+            !KeepCopy(daily, lpDisk->bytes, "the day's first save").empty()) {
             saved.dwDailyDate = DateKey(st);
             fPrune = TRUE;
         }

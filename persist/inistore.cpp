@@ -115,8 +115,8 @@ void GoBeside(void)
     BOOL fStamp = GetFileStamp(path.c_str(), &stamp);
     if (store.fOverlay)
         store.docOverlay = doc;
-    PrimeSavedDoc(path, fStamp ? &stamp : NULL, store.fOverlay ? bytes : std::string(), std::move(doc),
-                  store.fOverlay && !decoded.fLegacy ? decoded.code : NewFileCode());
+    PrimeSavedDoc(path, fStamp ? &stamp : NULL, store.fOverlay ? bytes : std::string(),
+                  std::move(doc), store.fOverlay && !decoded.fLegacy ? decoded.code : NewFileCode());
 }
 
 // Start-up's reading is over once saves begin.

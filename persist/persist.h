@@ -155,8 +155,9 @@ void IniSetList(LPCSTR lpSection, const std::vector<std::string>& values);
 // Saving. A change makes the store due: the due listener hears of each one (the bar then starts
 // a save within two seconds, StartIniSave, however many more changes come); the save runs on
 // a thread of its own, which calls the done listener (any thread) when it ends; the bar then
-// calls FinishIniSave, and the save listener hears how it went. SaveIniNow saves on the calling thread (a save still running
-// is waited for first). CloseIniSaves: the last save is done; nothing is saved after it.
+// calls FinishIniSave, and the save listener hears how it went. SaveIniNow saves on the
+// calling thread (a save still running is waited for first). CloseIniSaves: the last save is
+// done; nothing is saved after it.
 struct INISAVENOTE {
     ZVSTATUS    status;             // ZV_OK, or ZV_NOT_SAVED: the file is as it was
     BOOL        fOtherWriter;       // a unit the bar changed had been changed on disk too
