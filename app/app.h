@@ -4,8 +4,8 @@
 #define ZORUVU_APP_H
 
 #include <windows.h>
-#include "host/host.h"
-#include "ui/ui.h"
+#include "services/host/host.h"
+#include "views/ui/ui.h"
 
 #define ZV_BAR_TITLE       "Pellik"
 #define ZV_MODULE_PATTERN  "ZORUVUSB.%03d"

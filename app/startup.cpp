@@ -1,12 +1,12 @@
 // Start-up, the message loop and shutdown of the bar; small services used everywhere.
 #include "app/app.h"
-#include "buttons/buttons.h"
-#include "dialogs/dialogs.h"
-#include "faces/faces.h"
-#include "host/host.h"
-#include "items/items.h"
-#include "settings/settings.h"
-#include "ui/ui.h"
+#include "views/buttons/buttons.h"
+#include "views/dialogs/dialogs.h"
+#include "services/faces/faces.h"
+#include "services/host/host.h"
+#include "model/items/items.h"
+#include "model/settings/settings.h"
+#include "views/ui/ui.h"
 #include "resource.h"
 #include <stdio.h>
 #include <string>

@@ -21,10 +21,10 @@
 //  - a 10 MB file saves without holding the bar: the longest the bar takes to answer while
 //    it saves a ZORUVU.INI that also holds 10 MB of other programs' sections.
 #include "app/app.h"
-#include "items/items.h"
-#include "persist/persist.h"
+#include "model/items/items.h"
+#include "model/persist/persist.h"
 #include "pure/itemline.h"
-#include "settings/settings.h"
+#include "model/settings/settings.h"
 #include "bench/timing.h"
 #include "resource.h"
 #include <psapi.h>

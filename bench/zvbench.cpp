@@ -8,9 +8,9 @@
 // two hooks of the bar's code (app/app.h).
 // Without the variable the hooks stay unset and the bar runs as ZORUVU.EXE does.
 #include "app/app.h"
-#include "addins/addins.h"
-#include "buttons/buttons.h"
-#include "items/items.h"
+#include "services/addins/addins.h"
+#include "views/buttons/buttons.h"
+#include "model/items/items.h"
 #include "bench/timing.h"
 #include <stdlib.h>
 #include <string>

@@ -3,13 +3,13 @@
 // bar and button windows; the add-ins are copied into a folder of the test's own under the
 // names each case needs.
 #include <gtest/gtest.h>
-#include "addins/addins.h"
+#include "services/addins/addins.h"
 #include "kit/kpx.h"
 #include "app/app.h"
-#include "dialogs/dialogs.h"
-#include "items/items.h"
-#include "launch/launch.h"
-#include "ui/ui.h"
+#include "views/dialogs/dialogs.h"
+#include "model/items/items.h"
+#include "services/launch/launch.h"
+#include "views/ui/ui.h"
 #include "resource.h"
 #include "testutil.h"
 #include "canvas.h"

@@ -4,9 +4,9 @@
 // the button events are sent as the mouse would bring them.
 #include <gtest/gtest.h>
 #include "app/app.h"
-#include "items/items.h"
-#include "launch/launch.h"
-#include "ui/ui.h"
+#include "model/items/items.h"
+#include "services/launch/launch.h"
+#include "views/ui/ui.h"
 #include "resource.h"
 #include "testutil.h"
 #include <string>

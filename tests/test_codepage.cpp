@@ -4,8 +4,8 @@
 // while names the code page holds go on as before.
 #include <gtest/gtest.h>
 #include "app/app.h"
-#include "dialogs/dialogs.h"
-#include "items/items.h"
+#include "views/dialogs/dialogs.h"
+#include "model/items/items.h"
 #include "resource.h"
 #include "testutil.h"
 #include <shlobj.h>

@@ -2,8 +2,8 @@
 // this thread, and a client of the platform's DDE library in another process (zvddeclient).
 #include <gtest/gtest.h>
 #include "app/app.h"
-#include "items/items.h"
-#include "launch/launch.h"
+#include "model/items/items.h"
+#include "services/launch/launch.h"
 #include "testutil.h"
 #include "helpers/zvddeclient.h"
 #include <dde.h>

@@ -3,8 +3,8 @@
 // painted, last not). Diagonals are checked column by column or left out of the compare.
 #include <gtest/gtest.h>
 #include "app/app.h"
-#include "items/items.h"
-#include "ui/ui.h"
+#include "model/items/items.h"
+#include "views/ui/ui.h"
 #include "testutil.h"
 #include "canvas.h"
 

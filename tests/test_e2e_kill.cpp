@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 #include "testutil.h"
 #include "resource.h"
-#include "persist/persist.h"
+#include "model/persist/persist.h"
 #include <algorithm>
 #include <random>
 #include <string>

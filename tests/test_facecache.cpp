@@ -4,8 +4,8 @@
 #include <gtest/gtest.h>
 #include "testutil.h"
 #include "app/app.h"
-#include "items/items.h"
-#include "persist/persist.h"
+#include "model/items/items.h"
+#include "model/persist/persist.h"
 #include <string.h>
 
 namespace {

@@ -3,7 +3,7 @@
 // Pixels are read from 32-bit DIB sections the code under test paints into.
 #include <gtest/gtest.h>
 #include "app/app.h"
-#include "items/items.h"
+#include "model/items/items.h"
 #include "pure/facepack.h"
 #include "testutil.h"
 #include "canvas.h"

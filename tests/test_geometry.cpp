@@ -2,7 +2,7 @@
 // and section switches. Screen: 1024 by 768 (tools/test's Xvfb).
 #include <gtest/gtest.h>
 #include "app/app.h"
-#include "items/items.h"
+#include "model/items/items.h"
 #include "resource.h"
 #include "testutil.h"
 #include <map>

@@ -7,8 +7,8 @@
 // bar: told once, saved later, saved within two seconds, the end of a session.
 #include <gtest/gtest.h>
 #include "app/app.h"
-#include "items/items.h"
-#include "persist/persist.h"
+#include "model/items/items.h"
+#include "model/persist/persist.h"
 #include "resource.h"
 #include "testutil.h"
 #include <memory>

@@ -3,9 +3,9 @@
 // mode, and files dropped on the bar.
 #include <gtest/gtest.h>
 #include "app/app.h"
-#include "items/items.h"
-#include "launch/launch.h"
-#include "dialogs/dialogs.h"
+#include "model/items/items.h"
+#include "services/launch/launch.h"
+#include "views/dialogs/dialogs.h"
 #include "resource.h"
 #include "testutil.h"
 #include "helpers/zvprobe.h"

@@ -2,8 +2,8 @@
 // hook feeds.
 #include <gtest/gtest.h>
 #include "app/app.h"
-#include "items/items.h"
-#include "launch/launch.h"
+#include "model/items/items.h"
+#include "services/launch/launch.h"
 #include "resource.h"
 #include "testutil.h"
 #include <shellapi.h>

@@ -3,11 +3,11 @@
 // line it does not write as it was.
 #include <gtest/gtest.h>
 #include "app/app.h"
-#include "items/items.h"
-#include "persist/persist.h"
+#include "model/items/items.h"
+#include "model/persist/persist.h"
 #include "pure/inidoc.h"
-#include "launch/launch.h"
-#include "dialogs/dialogs.h"
+#include "services/launch/launch.h"
+#include "views/dialogs/dialogs.h"
 #include "resource.h"
 #include "testutil.h"
 #include <algorithm>

@@ -3,9 +3,9 @@
 // the file-open dialog it opens), then the items, the buttons and the INI file checked.
 #include <gtest/gtest.h>
 #include "app/app.h"
-#include "dialogs/dialogs.h"
-#include "items/items.h"
-#include "launch/launch.h"
+#include "views/dialogs/dialogs.h"
+#include "model/items/items.h"
+#include "services/launch/launch.h"
 #include "resource.h"
 #include "testutil.h"
 #include "canvas.h"

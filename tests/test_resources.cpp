@@ -14,10 +14,10 @@
 #include <string>
 #include <vector>
 
-#include "dialogs/dialogs.h"
-#include "host/host.h"
-#include "settings/settings.h"
-#include "ui/ui.h"
+#include "views/dialogs/dialogs.h"
+#include "services/host/host.h"
+#include "model/settings/settings.h"
+#include "views/ui/ui.h"
 #include "resource.h"
 #include "canvas.h"
 

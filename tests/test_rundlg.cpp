@@ -4,10 +4,10 @@
 // command line into its program and parameters.
 #include <gtest/gtest.h>
 #include "app/app.h"
-#include "items/items.h"
-#include "host/lazydll.h"
-#include "launch/launch.h"
-#include "dialogs/dialogs.h"
+#include "model/items/items.h"
+#include "services/host/lazydll.h"
+#include "services/launch/launch.h"
+#include "views/dialogs/dialogs.h"
 #include "resource.h"
 #include "testutil.h"
 #include "pure/cmdsplit.h"

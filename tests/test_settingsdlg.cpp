@@ -3,9 +3,9 @@
 // the settings, the bar and ZORUVU.INI are read back.
 #include <gtest/gtest.h>
 #include "app/app.h"
-#include "dialogs/dialogs.h"
-#include "items/items.h"
-#include "ui/ui.h"
+#include "views/dialogs/dialogs.h"
+#include "model/items/items.h"
+#include "views/ui/ui.h"
 #include "resource.h"
 #include "testutil.h"
 #include <functional>

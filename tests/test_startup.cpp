@@ -2,8 +2,8 @@
 // module by country, the 3-D switch, and what reaches the INI file when.
 #include <gtest/gtest.h>
 #include "app/app.h"
-#include "dialogs/dialogs.h"
-#include "ui/ui.h"
+#include "views/dialogs/dialogs.h"
+#include "views/ui/ui.h"
 #include "resource.h"
 #include "testutil.h"
 #include <functional>

@@ -6,8 +6,8 @@
 // real timer runs too, but it only fires while a test pumps.
 #include <gtest/gtest.h>
 #include "app/app.h"
-#include "items/items.h"
-#include "ui/ui.h"
+#include "model/items/items.h"
+#include "views/ui/ui.h"
 #include "testutil.h"
 #include <string>
 #include <vector>

@@ -2,8 +2,8 @@
 // the faces). Adding and refusing, changing an item, list order, deleting, moving, copying
 // within and across sections, icon sizes and the history, each operation naming its section.
 #include <gtest/gtest.h>
-#include "settings/settings.h"
-#include "items/items.h"
+#include "model/settings/settings.h"
+#include "model/items/items.h"
 #include "testmodel.h"
 #include <string>
 #include <vector>

@@ -2,9 +2,9 @@
 // and what a tab paints.
 #include <gtest/gtest.h>
 #include "app/app.h"
-#include "items/items.h"
-#include "launch/launch.h"
-#include "ui/ui.h"
+#include "model/items/items.h"
+#include "services/launch/launch.h"
+#include "views/ui/ui.h"
 #include "resource.h"
 #include "testutil.h"
 #include "canvas.h"

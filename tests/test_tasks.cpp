@@ -3,8 +3,8 @@
 // stop. Real windows of this process, of a second thread and of zvprobe.exe.
 #include <gtest/gtest.h>
 #include "app/app.h"
-#include "items/items.h"
-#include "tasks/tasks.h"
+#include "model/items/items.h"
+#include "services/tasks/tasks.h"
 #include "resource.h"
 #include "testutil.h"
 #include "helpers/zvprobe.h"

@@ -2,7 +2,7 @@
 // folder, items as the store takes them. Only the pure and model layers are needed.
 #include "testmodel.h"
 #include <gtest/gtest.h>
-#include "settings/settings.h"
+#include "model/settings/settings.h"
 #include <string.h>
 
 std::string BinDir()

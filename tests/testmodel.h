@@ -4,7 +4,7 @@
 #define ZORUVU_TESTMODEL_H
 
 #include <windows.h>
-#include "items/items.h"
+#include "model/items/items.h"
 #include <map>
 #include <string>
 #include <vector>

@@ -5,10 +5,10 @@
 #include <windows.h>
 #include "testmodel.h"
 #include "app/app.h"
-#include "buttons/buttons.h"
-#include "dialogs/dialogs.h"
-#include "faces/faces.h"
-#include "items/items.h"
+#include "views/buttons/buttons.h"
+#include "views/dialogs/dialogs.h"
+#include "services/faces/faces.h"
+#include "model/items/items.h"
 #include <functional>
 #include <map>
 #include <shellapi.h>

@@ -10,7 +10,7 @@
 // Exit code 0 when the write or read ran to its end (the stage never came N times); 2 for a
 // bad command line; 3 when the write reported it did not reach the file. Ended by force: 9.
 #include <windows.h>
-#include "persist/persist.h"
+#include "model/persist/persist.h"
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>

@@ -1,0 +1,169 @@
+// Loads the shell, the common dialogs and the common controls from the system folder at their
+// first use.
+#include "services/host/lazydll.h"
+#include "services/host/host.h"
+#include <commctrl.h>
+#include <stdio.h>
+
+namespace {
+
+// The function from the DLL in the system folder; NULL when either cannot be had. A DLL once
+// loaded stays for the run.
+FARPROC SystemFunction(HMODULE* phModule, LPCSTR lpDll, LPCSTR lpFunction)
+{
+    if (*phModule == NULL) {
+        char szPath[MAX_PATH];
+        UINT cch = GetSystemDirectoryA(szPath, sizeof(szPath));
+        if (cch == 0 || cch >= sizeof(szPath))
+            return NULL;
+        int n = snprintf(szPath + cch, sizeof(szPath) - cch, "\\%s", lpDll);
+        if (n < 0 || (size_t)n >= sizeof(szPath) - cch)
+            return NULL;
+        *phModule = LoadLibraryA(szPath);
+        if (*phModule == NULL)
+            return NULL;
+    }
+    return GetProcAddress(*phModule, lpFunction);
+}
+
+HMODULE hShell, hComDlg, hComCtl;
+
+// The function, looked up once.
+template <typename FN>
+FN LazyFunction(FN* plpfn, HMODULE* phModule, LPCSTR lpDll, LPCSTR lpFunction)
+{
+    if (*plpfn == NULL)
+        *plpfn = (FN)(void*)SystemFunction(phModule, lpDll, lpFunction);
+    return *plpfn;
+}
+
+template <typename FN>
+FN ShellFunction(FN* plpfn, LPCSTR lpFunction)
+{
+    return LazyFunction(plpfn, &hShell, "shell32.dll", lpFunction);
+}
+
+typedef HICON (WINAPI *EXTRACTICONPROC)(HINSTANCE, LPCSTR, UINT);
+typedef HINSTANCE (WINAPI *FINDEXECUTABLEPROC)(LPCSTR, LPCSTR, LPSTR);
+typedef BOOL (WINAPI *SHELLEXECUTEEXPROC)(SHELLEXECUTEINFOA*);
+typedef DWORD_PTR (WINAPI *GETFILEINFOPROC)(LPCSTR, DWORD, SHFILEINFOA*, UINT, UINT);
+typedef UINT (WINAPI *DRAGQUERYFILEPROC)(HDROP, UINT, LPSTR, UINT);
+typedef UINT (WINAPI *DRAGQUERYFILEWPROC)(HDROP, UINT, LPWSTR, UINT);
+typedef BOOL (WINAPI *DRAGQUERYPOINTPROC)(HDROP, POINT*);
+typedef void (WINAPI *DRAGFINISHPROC)(HDROP);
+typedef BOOL (WINAPI *GETOPENFILENAMEPROC)(OPENFILENAMEA*);
+typedef UINT_PTR (WINAPI *APPBARMESSAGEPROC)(DWORD, APPBARDATA*);
+
+EXTRACTICONPROC lpfnExtractIcon;
+FINDEXECUTABLEPROC lpfnFindExecutable;
+SHELLEXECUTEEXPROC lpfnShellExecuteEx;
+GETFILEINFOPROC lpfnGetFileInfo;
+DRAGQUERYFILEPROC lpfnDragQueryFile;
+DRAGQUERYFILEWPROC lpfnDragQueryFileW;
+DRAGQUERYPOINTPROC lpfnDragQueryPoint;
+DRAGFINISHPROC lpfnDragFinish;
+GETOPENFILENAMEPROC lpfnGetOpenFileName;
+APPBARMESSAGEPROC lpfnAppBarMessage;
+
+} // namespace
+
+HICON ShellExtractIconA(HINSTANCE hInst, LPCSTR lpFile, UINT nIconIndex)
+{
+    EXTRACTICONPROC lpfn = ShellFunction(&lpfnExtractIcon, "ExtractIconA");
+    return lpfn != NULL ? lpfn(hInst, lpFile, nIconIndex) : NULL;
+}
+
+HINSTANCE ShellFindExecutableA(LPCSTR lpFile, LPCSTR lpDirectory, LPSTR lpResult)
+{
+    FINDEXECUTABLEPROC lpfn = ShellFunction(&lpfnFindExecutable, "FindExecutableA");
+    if (lpfn != NULL)
+        return lpfn(lpFile, lpDirectory, lpResult);
+    if (lpResult != NULL)
+        lpResult[0] = '\0';
+    return (HINSTANCE)SE_ERR_FNF;
+}
+
+BOOL ShellExecuteExAnsi(SHELLEXECUTEINFOA* lpInfo)
+{
+    SHELLEXECUTEEXPROC lpfn = ShellFunction(&lpfnShellExecuteEx, "ShellExecuteExA");
+    if (lpfn != NULL)
+        return lpfn(lpInfo);
+    lpInfo->hInstApp = (HINSTANCE)SE_ERR_DLLNOTFOUND;
+    lpInfo->hProcess = NULL;
+    SetLastError(ERROR_DLL_NOT_FOUND);
+    return FALSE;
+}
+
+DWORD_PTR ShellGetFileInfoA(LPCSTR lpPath, DWORD dwAttributes, SHFILEINFOA* lpInfo, UINT cbInfo,
+                            UINT uFlags)
+{
+    GETFILEINFOPROC lpfn = ShellFunction(&lpfnGetFileInfo, "SHGetFileInfoA");
+    return lpfn != NULL ? lpfn(lpPath, dwAttributes, lpInfo, cbInfo, uFlags) : 0;
+}
+
+UINT ShellDragQueryFileA(HDROP hDrop, UINT iFile, LPSTR lpszFile, UINT cch)
+{
+    DRAGQUERYFILEPROC lpfn = ShellFunction(&lpfnDragQueryFile, "DragQueryFileA");
+    return lpfn != NULL ? lpfn(hDrop, iFile, lpszFile, cch) : 0;
+}
+
+UINT ShellDragQueryFileW(HDROP hDrop, UINT iFile, LPWSTR lpszFile, UINT cch)
+{
+    DRAGQUERYFILEWPROC lpfn = ShellFunction(&lpfnDragQueryFileW, "DragQueryFileW");
+    return lpfn != NULL ? lpfn(hDrop, iFile, lpszFile, cch) : 0;
+}
+
+BOOL ShellDragQueryPoint(HDROP hDrop, POINT* lppt)
+{
+    DRAGQUERYPOINTPROC lpfn = ShellFunction(&lpfnDragQueryPoint, "DragQueryPoint");
+    if (lpfn != NULL)
+        return lpfn(hDrop, lppt);
+    lppt->x = lppt->y = 0;
+    return FALSE;
+}
+
+void ShellDragFinish(HDROP hDrop)
+{
+    DRAGFINISHPROC lpfn = ShellFunction(&lpfnDragFinish, "DragFinish");
+    if (lpfn != NULL)
+        lpfn(hDrop);
+}
+
+// One file dialog at a time: the browse buttons of the bar's dialogs can be posted to them
+// while a file dialog is open, and each would open inside the one before. A second one is
+// refused as if cancelled, with a beep.
+BOOL DialogGetOpenFileNameA(OPENFILENAMEA* lpofn)
+{
+    static BOOL fOpen;
+    if (fOpen) {
+        WarningBeep();
+        return FALSE;
+    }
+    GETOPENFILENAMEPROC lpfn =
+        LazyFunction(&lpfnGetOpenFileName, &hComDlg, "comdlg32.dll", "GetOpenFileNameA");
+    if (lpfn == NULL)
+        return FALSE;
+    fOpen = TRUE;
+    BOOL fResult = lpfn(lpofn);
+    fOpen = FALSE;
+    return fResult;
+}
+
+UINT_PTR ShellAppBarMessage(DWORD dwMessage, APPBARDATA* lpData)
+{
+    APPBARMESSAGEPROC lpfn = ShellFunction(&lpfnAppBarMessage, "SHAppBarMessage");
+    return lpfn != NULL ? lpfn(dwMessage, lpData) : 0;
+}
+
+BOOL LoadHotKeyControl(void)
+{
+    typedef BOOL (WINAPI *INITCONTROLSPROC)(const INITCOMMONCONTROLSEX*);
+    static INITCONTROLSPROC lpfnInit;
+    static BOOL fDone;
+    if (fDone)
+        return TRUE;
+    INITCONTROLSPROC lpfn = LazyFunction(&lpfnInit, &hComCtl, "comctl32.dll", "InitCommonControlsEx");
+    INITCOMMONCONTROLSEX icc = { sizeof(icc), ICC_HOTKEY_CLASS };
+    fDone = lpfn != NULL && lpfn(&icc);
+    return fDone;
+}
