@@ -238,24 +238,45 @@ std::string CheckSettingValues(const uint8_t* lpData, size_t cbData)
             }
             continue;
         }
-        WORD wRead = (WORD)TakeNumber(p, pEnd);
-        int nBefore = (int)(((unsigned)TakeNumber(p, pEnd) << 16) | (unsigned)TakeNumber(p, pEnd));
-        if (nKind == 2) {
-            WORD w = (WORD)nBefore;
-            ApplyWordSetting(wRead, &w);
-            WORD wSection = CheckedCurrentSection(w);
-            if (w != (wRead == 0xFFFF ? (WORD)nBefore : wRead))
-                return "the number " + std::to_string(wRead) + " reads as " + std::to_string(w);
-            if (wSection >= ZV_SECTION_COUNT || (w < ZV_SECTION_COUNT && wSection != w))
-                return "section " + std::to_string(w) + " shows as " + std::to_string(wSection);
-        } else if (nKind == 3) {
+        if (nKind == 2 || nKind == 3) {
+            // A number key's text against a range: read independently here, digit by digit.
+            const uint8_t* lpEol = (const uint8_t*)memchr(p, '\n', (size_t)(pEnd - p));
+            if (lpEol == NULL)
+                lpEol = pEnd;
+            std::string s((const char*)p, (size_t)(lpEol - p));
+            p = lpEol < pEnd ? lpEol + 1 : pEnd;
+            s = s.substr(0, s.find('\0'));
+            int nMin = (short)TakeNumber(p, pEnd), nMax = (short)TakeNumber(p, pEnd);
+            int nBefore = (short)TakeNumber(p, pEnd);
+            size_t i = s.find_first_not_of(" \t");
+            i = i == std::string::npos ? s.size() : i;
+            bool fNegative = i < s.size() && s[i] == '-';
+            if (i < s.size() && (s[i] == '-' || s[i] == '+'))
+                i++;
+            bool fNumber = i < s.size() && s[i] >= '0' && s[i] <= '9';
+            bool fInRange = false;
+            long long llValue = 0;
+            if (fNumber) {
+                bool fHuge = false;
+                for (; i < s.size() && s[i] >= '0' && s[i] <= '9'; i++) {
+                    llValue = llValue * 10 + (s[i] - '0');
+                    fHuge = fHuge || llValue > 100000;
+                    if (fHuge)
+                        llValue = 100001;
+                }
+                if (fNegative)
+                    llValue = -llValue;
+                fInRange = llValue >= nMin && llValue <= nMax;
+            }
             int n = nBefore;
-            ApplyIntSetting(wRead, &n);
-            if ((n & ~0xFFFF) != (nBefore & ~0xFFFF) ||
-                (n & 0xFFFF) != (wRead == 0xFFFF ? (nBefore & 0xFFFF) : wRead))
-                return "the number " + std::to_string(wRead) + " over " +
-                       std::to_string(nBefore) + " reads as " + std::to_string(n);
+            BOOL fSet = ApplyRangedSetting(s.c_str(), nMin, nMax, &n);
+            int nExpected = fInRange ? (int)llValue : nBefore;
+            if (n != nExpected || (fSet != FALSE) != fInRange)
+                return "the number " + Quoted(s) + " in " + std::to_string(nMin) + ".." +
+                       std::to_string(nMax) + " over " + std::to_string(nBefore) +
+                       " reads as " + std::to_string(n);
         } else {
+            WORD wRead = (WORD)TakeNumber(p, pEnd);
             int n = PositionFromSetting(wRead);
             int nSigned = (short)wRead;
             int nExpected = (wRead == 0xFFFF || nSigned > ZV_POSITION_MOST) ? -1 : nSigned;

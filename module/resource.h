@@ -222,6 +222,8 @@
 #define IDS_RUN_PARAM_TOO_LONG     2341
 /* ---- The bar's hotkey: held by another program (%s: the key, as "Ctrl+Alt+K") ---- */
 #define IDS_HOTKEY_TAKEN           2342
+#define IDS_TYPED_SPACER_SIZE      2760    // the settings pages' typed numbers out of range
+#define IDS_TYPED_HISTORY_LENGTH   2761
 /* "IDD_RUNDLG" */
 #define IDC_RUN_BROWSE             2247
 #define IDC_RUN_COMMAND            2248

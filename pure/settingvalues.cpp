@@ -32,28 +32,37 @@ BOOL ApplyBoolSettingText(LPCSTR lpText, BOOL* pfValue)
     return TRUE;
 }
 
-void ApplyWordSetting(WORD wRead, WORD* pwValue)
+BOOL ParseSettingNumber(LPCSTR lpText, long long* pllValue)
 {
-    if (wRead != 0xFFFF)
-        *pwValue = wRead;
+    const char* p = lpText;
+    while (*p == ' ' || *p == '\t')
+        p++;
+    BOOL fNegative = *p == '-';
+    if (*p == '-' || *p == '+')
+        p++;
+    if (*p < '0' || *p > '9')
+        return FALSE;
+    const long long llMost = 0x7FFFFFFFFFFFFFFFLL;
+    long long llValue = 0;
+    for (; *p >= '0' && *p <= '9'; p++)
+        llValue = llValue > (llMost - 9) / 10 ? llMost : llValue * 10 + (*p - '0');
+    *pllValue = fNegative ? -llValue : llValue;
+    return TRUE;
 }
 
-void ApplyIntSetting(WORD wRead, int* pnValue)
+BOOL ApplyRangedSetting(LPCSTR lpText, int nMin, int nMax, int* pnValue)
 {
-    WORD w = (WORD)*pnValue;
-    ApplyWordSetting(wRead, &w);
-    *pnValue = (int)(((DWORD)*pnValue & 0xFFFF0000u) | w);
+    long long llValue = 0;
+    if (!ParseSettingNumber(lpText, &llValue) || llValue < nMin || llValue > nMax)
+        return FALSE;
+    *pnValue = (int)llValue;
+    return TRUE;
 }
 
 int PositionFromSetting(WORD wRead)
 {
     int n = (wRead == 0xFFFF) ? -1 : (int)(short)wRead;
     return n > ZV_POSITION_MOST ? -1 : n;
-}
-
-WORD CheckedCurrentSection(WORD wSection)
-{
-    return wSection >= ZV_SECTION_COUNT ? 0 : wSection;
 }
 
 BOOL IsOldSettingsVersionText(LPCSTR lpVersion)

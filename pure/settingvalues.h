@@ -9,19 +9,26 @@
 
 #define ZV_SECTION_COUNT   6       // four user sections, history, tasks
 #define ZV_POSITION_MOST   1300    // a stored window position past this is stale
+// The largest values the file may hold (the dialog offers less; a hand-edited value up to
+// these is kept).
+#define ZV_DXPSPACE_MOST   128     // a spacer's height
+#define ZV_DXPBLANK_MOST   64      // the gap between buttons
+#define ZV_MAXHISTORY_MOST 64      // the history section's items
 
 // A boolean key's text: "TRUE" or "FALSE" in any case sets the value; any other text (the
 // missing key reads as "ERROR") leaves it. TRUE when the value was set.
 BOOL ApplyBoolSettingText(LPCSTR lpText, BOOL* pfValue);
-// wRead: the key as a number, cut to 16 bits, 65535 when missing or "-1" (leaves the value).
-void ApplyWordSetting(WORD wRead, WORD* pwValue);
-// Only the low 16 bits come from the file, so 32-bit settings read as 0 to 65534.
-void ApplyIntSetting(WORD wRead, int* pnValue);
+// A number as the file holds it: blanks, a sign and decimal digits; what follows the digits
+// is not read (as the profile functions read numbers). FALSE when there is no digit; a number
+// past what 64 bits hold reads as the largest one of its sign.
+BOOL ParseSettingNumber(LPCSTR lpText, long long* pllValue);
+// A number key's text applied to its value: a number from nMin to nMax sets it; a text that
+// is no number or a number outside the range leaves it (the default, or what an earlier key
+// set). TRUE when the value was set.
+BOOL ApplyRangedSetting(LPCSTR lpText, int nMin, int nMax, int* pnValue);
 // A window position: 65535 is "not set" (-1); otherwise the 16-bit value is signed, so
 // positions above or left of the screen survive. Values past ZV_POSITION_MOST are stale (-1).
 int  PositionFromSetting(WORD wRead);
-// There are six sections only; a hand-edited number beyond them shows the first.
-WORD CheckedCurrentSection(WORD wSection);
 // Versions 1.0 and 1.1 of the file kept the items in the old way.
 BOOL IsOldSettingsVersionText(LPCSTR lpVersion);
 

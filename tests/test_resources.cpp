@@ -140,6 +140,8 @@ const StringCase kStrings[] = {
     {IDS_ADDIN_BUSY, nullptr},
     {IDS_ADDIN_LEAKING, nullptr},
     {IDS_NAME_NOT_IN_CODEPAGE, nullptr},
+    {IDS_TYPED_SPACER_SIZE, nullptr},
+    {IDS_TYPED_HISTORY_LENGTH, nullptr},
 };
 
 TEST_P(ModuleResources, EveryStringLoadsInTheModulesLanguage)

@@ -34,6 +34,9 @@ std::vector<std::pair<std::string, std::string>> IniLines()
 int IntSetting(const std::string& key)
 {
     if (key == "DxpIcon") return Settings.nDxpIcon;
+    if (key == "DxpSpace") return Settings.nDxpSpace;
+    if (key == "ButtonDesign") return Settings.wButtonDesign;
+    if (key == "SpacerDesign") return Settings.wSpacerDesign;
     if (key == "MaxHistory") return Settings.nMaxHistory;
     if (key == "DxpBlank") return Settings.wDxpBlank;
     if (key == "IconAlign") return Settings.wIconAlign;
@@ -147,26 +150,45 @@ TEST_F(SettingsTest, IntegerRules)
 {
     struct Case { const char* key; const char* value; int expected; } cases[] = {
         { "DxpIcon", "24", 24 },
-        { "DxpIcon", "-1", 32 },        // -1 means "keep"
+        // A value outside a key's range or no number at all keeps the default.
+        { "DxpIcon", "-1", 32 },
         { "DxpIcon", "65535", 32 },
-        { "DxpIcon", "-2", 65534 },      // only 16 bits come from the file
-        { "DxpIcon", "65536", 0 },
-        { "DxpIcon", "abc", 0 },         // no number reads as 0
+        { "DxpIcon", "-2", 32 },         // would make 65,534-pixel buttons
+        { "DxpIcon", "33", 32 },
+        { "DxpIcon", "0", 0 },
+        { "DxpIcon", "abc", 32 },
+        { "DxpIcon", "", 32 },
+        { "DxpSpace", "0", 16 },
+        { "DxpSpace", "128", 128 },
+        { "DxpSpace", "129", 16 },
         { "MaxHistory", "0", 0 },
-        { "MaxHistory", "70000", 70000 - 65536 },
+        { "MaxHistory", "64", 64 },
+        { "MaxHistory", "65", 10 },
+        { "MaxHistory", "abc", 10 },     // would delete the history
+        { "MaxHistory", "2147483648", 10 },
+        { "MaxHistory", "4294967306", 10 },  // 2^32 + 10: no wrapping around
+        { "MaxHistory", "-10", 10 },
+        { "MaxHistory", "99999999999999999999999", 10 },
         { "DxpBlank", "7", 7 },
-        { "DxpBlank", "-3", 65533 },
+        { "DxpBlank", "-3", 0 },
         { "IconAlign", "-1", 1 },
+        { "IconAlign", "3", 1 },
+        { "ButtonDesign", "4", 0 },
+        { "SpacerDesign", "5", 5 },
+        { "SpacerDesign", "6", 0 },
         { "WindowPos_X", "1300", 1300 },
         { "WindowPos_X", "1301", -1 },
         { "WindowPos_X", "-20", -20 },
         { "WindowPos_X", "65535", -1 },
         { "WindowPos_X", "-1", -1 },
         { "WindowPos_X", "65516", -20 },  // the 16-bit value is signed
+        { "WindowPos_X", "here", -1 },
+        { "WindowPos_X", "70000", -1 },
         { "WindowPos_Y", "0", 0 },
         { "WindowPos_Y", "40000", -25536 },  // above the screen, kept
         { "CurrentSection", "5", 5 },
         { "CurrentSection", "6", 0 },     // there are six sections only
+        { "CurrentSection", "-65536", 0 },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.key) + "=" + c.value);
@@ -183,11 +205,11 @@ TEST_F(SettingsTest, HandWrittenFormsReadAsTheProfileFunctionsReadThem)
     struct Case { const char* text; int nDxpIcon; BOOL fAlwaysOnTop; int nDxpSpace; } cases[] = {
         { "DxpIcon=24\r\nAlwaysOnTop=FALSE\r\n", 24, FALSE, 16 },
         { "  DxpIcon = 24 \r\nAlwaysOnTop =\tFALSE \r\n", 24, FALSE, 16 },
-        { "DxpIcon='24'\r\nAlwaysOnTop=\"FALSE\"\r\nDxpSpace=''\r\n", 24, FALSE, 0 },
-        { "DxpIcon=\"24\r\nAlwaysOnTop='FALSE\"\r\n", 0, TRUE, 16 },
+        { "DxpIcon='24'\r\nAlwaysOnTop=\"FALSE\"\r\nDxpSpace=''\r\n", 24, FALSE, 16 },
+        { "DxpIcon=\"24\r\nAlwaysOnTop='FALSE\"\r\n", 32, TRUE, 16 },
         { "dxpicon=20\r\nDXPICON=28\r\nalwaysontop=false\r\nAlwaysOnTop=TRUE\r\n", 20, FALSE, 16 },
         { "DxpIcon=+9\r\nDxpSpace=12abc\r\n", 9, TRUE, 12 },
-        { "DxpIcon=0x10\r\nDxpSpace= -0\r\n", 0, TRUE, 0 },
+        { "DxpIcon=0x10\r\nDxpSpace= -0\r\n", 0, TRUE, 16 },
         { "; DxpIcon=20\r\nDxpIcon=20 ; not a comment\r\n", 20, TRUE, 16 },
         { "DxpIcon\r\nAlwaysOnTop\r\n", 32, TRUE, 16 },        // no '=': missing
         { "DxpIcon=20\nAlwaysOnTop=FALSE", 20, FALSE, 16 },       // LF lines, no last end

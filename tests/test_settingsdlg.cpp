@@ -3,6 +3,7 @@
 // the settings, the bar and ZORUVU.INI are read back.
 #include <gtest/gtest.h>
 #include "app/app.h"
+#include "services/host/host.h"
 #include "views/dialogs/dialogs.h"
 #include "model/items/items.h"
 #include "views/ui/ui.h"
@@ -24,33 +25,41 @@ std::string SavedSetting(const char* lpKey)
 
 // ---- Typed numbers -------------------------------------------------------------------
 
-TEST(TypedNumber, ConvertsAndClamps)
+TEST(TypedNumber, OnlyAWholeNumberOfTheRangeIsTaken)
 {
-    struct Case { const char* lpText; int nMin; int nMax; int nExpected; } cases[] = {
-        { "0", 1, 64, 1 },
-        { "abc", 1, 64, 1 },
-        { "", 1, 64, 1 },
-        { "100", 1, 64, 64 },
-        { "64", 1, 64, 64 },
-        { "1", 1, 64, 1 },
-        { "  12", 1, 64, 12 },
-        { "\t+7x", 1, 64, 7 },
-        { "-5", 1, 64, 1 },
-        { "12abc34", 1, 64, 12 },
-        { "- 5", 1, 64, 1 },
-        { "99999999999999999", 1, 64, 64 },
-        { "-99999999999999999", 3, 32, 3 },
-        { "2", 3, 32, 3 },
-        { "40", 3, 32, 32 },
-        { "20", 3, 32, 20 },
-        { "3", 3, 32, 3 },
-        { "32", 3, 32, 32 },
+    struct Case { const char* lpText; int nMin; int nMax; bool fTaken; int nExpected; } cases[] = {
+        { "1", 1, 64, true, 1 },
+        { "64", 1, 64, true, 64 },
+        { "  12 ", 1, 64, true, 12 },
+        { "\t+7", 1, 64, true, 7 },
+        { "-0", 0, 5, true, 0 },
+        { "3", 3, 32, true, 3 },
+        { "32", 3, 32, true, 32 },
+        { "0", 1, 64, false, 0 },
+        { "65", 1, 64, false, 0 },
+        { "abc", 1, 64, false, 0 },
+        { "", 1, 64, false, 0 },
+        { "   ", 1, 64, false, 0 },
+        { "-5", 1, 64, false, 0 },
+        { "12abc", 1, 64, false, 0 },     // not cut down to 12
+        { "7x", 1, 64, false, 0 },
+        { "1 2", 1, 64, false, 0 },
+        { "- 5", 1, 64, false, 0 },
+        { "+", 1, 64, false, 0 },
+        { "99999999999999999", 1, 64, false, 0 },
+        { "-99999999999999999", 3, 32, false, 0 },
+        { "4294967297", 1, 64, false, 0 },    // 2^32 + 1: no wrapping around to 1
+        { "1.5", 1, 64, false, 0 },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.lpText);
-        EXPECT_EQ(c.nExpected, ClampTypedNumber(c.lpText, c.nMin, c.nMax));
+        int n = 0;
+        EXPECT_EQ(c.fTaken, !!TypedNumberInRange(c.lpText, c.nMin, c.nMax, &n));
+        EXPECT_EQ(c.nExpected, n);
     }
-    EXPECT_EQ(3, ClampTypedNumber(NULL, 3, 32));
+    int n = 9;
+    EXPECT_FALSE(TypedNumberInRange(NULL, 3, 32, &n));
+    EXPECT_EQ(9, n);
 }
 
 // ---- Driving the dialogs -------------------------------------------------------------
@@ -218,23 +227,77 @@ protected:
     std::string exe;
 };
 
-// Typed numbers reach the settings clamped, and the INI file when the hub closes.
-TEST_F(SettingsDlgTest, TypedNumbersAreClampedIntoTheSettings)
+// A typed number of the page's range reaches the settings, and the INI file when the hub
+// closes. Anything else is refused where it was typed: a message names the field and its
+// range, the page stays open with nothing changed, and a number typed then is taken.
+TEST_F(SettingsDlgTest, TypedNumbersOutsideTheirRangeAreRefusedByName)
 {
-    struct Case { int nPage; int nBox; const char* lpText; const char* lpKey; int nExpected; } cases[] = {
-        { IDC_DEF_HISTORY, IDC_DEF_MAXHISTORY, "0",   "MaxHistory", 1 },
-        { IDC_DEF_HISTORY, IDC_DEF_MAXHISTORY, "abc", "MaxHistory", 1 },
-        { IDC_DEF_HISTORY, IDC_DEF_MAXHISTORY, "100", "MaxHistory", 64 },
-        { IDC_DEF_HISTORY, IDC_DEF_MAXHISTORY, "23",  "MaxHistory", 23 },
-        { IDC_DEF_SPACERS, IDC_DEF_SPACESIZE,  "2",   "DxpSpace",   3 },
-        { IDC_DEF_SPACERS, IDC_DEF_SPACESIZE,  "40",  "DxpSpace",   32 },
-        { IDC_DEF_SPACERS, IDC_DEF_SPACESIZE,  "21",  "DxpSpace",   21 },
+    struct Case { int nPage; int nBox; const char* lpText; const char* lpKey; int nMin, nMax; } cases[] = {
+        { IDC_DEF_HISTORY, IDC_DEF_MAXHISTORY, "abc", "MaxHistory", 1, 64 },
+        { IDC_DEF_HISTORY, IDC_DEF_MAXHISTORY, "100", "MaxHistory", 1, 64 },
+        { IDC_DEF_HISTORY, IDC_DEF_MAXHISTORY, "",    "MaxHistory", 1, 64 },
+        { IDC_DEF_HISTORY, IDC_DEF_MAXHISTORY, "1234567890123456789012", "MaxHistory", 1, 64 },
+        { IDC_DEF_SPACERS, IDC_DEF_SPACESIZE,  "2",   "DxpSpace",   3, 32 },
+        { IDC_DEF_SPACERS, IDC_DEF_SPACESIZE,  "12px", "DxpSpace",  3, 32 },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.lpKey) + " typed as \"" + c.lpText + "\"");
         ResetSettings();
         DeleteIni();
         ReopenIni();
+        const bool fHistory = c.nPage == IDC_DEF_HISTORY;
+        auto value = [fHistory] { return fHistory ? Settings.nMaxHistory : Settings.nDxpSpace; };
+        const int nBefore = value();
+        std::wstring refusal;
+        int nWhileRefused = -1;
+        bool fPageStayed = false;
+        ASSERT_TRUE(RunDialogs(IDM_SETTINGS, {
+            HubPress(c.nPage),
+            { c.nBox, [&c](HWND h) {
+                SetDlgItemTextA(h, c.nBox, c.lpText);
+                Press(h, IDOK);
+            } },
+            // The message box: a dialog with a message text.
+            { 0xFFFF, [&](HWND h) {
+                WCHAR sz[512] = L"";
+                GetDlgItemTextW(h, 0xFFFF, sz, ARRAYSIZE(sz));
+                refusal = sz;
+                nWhileRefused = value();
+                PostMessageA(h, WM_COMMAND, IDOK, 0);
+            } },
+            { c.nBox, [&](HWND h) {
+                fPageStayed = true;
+                SetDlgItemTextA(h, c.nBox, "23");
+                Press(h, IDOK);
+            } },
+            HubClose(),
+        }));
+        EXPECT_TRUE(fPageStayed);
+        EXPECT_EQ(nBefore, nWhileRefused) << "changed before the number was taken";
+        EXPECT_EQ(ModuleText(fHistory ? IDS_TYPED_HISTORY_LENGTH : IDS_TYPED_SPACER_SIZE),
+                  refusal);
+        EXPECT_NE(std::wstring::npos, refusal.find(std::to_wstring(c.nMin) + L" "));
+        EXPECT_NE(std::wstring::npos, refusal.find(L" " + std::to_wstring(c.nMax)));
+        EXPECT_EQ(23, value());
+        EXPECT_EQ("23", SavedSetting(c.lpKey));
+    }
+}
+
+// A number of the range is taken as typed, the page closes at once.
+TEST_F(SettingsDlgTest, TypedNumbersOfTheRangeAreTaken)
+{
+    struct Case { int nPage; int nBox; const char* lpText; const char* lpKey; int nExpected; } cases[] = {
+        { IDC_DEF_HISTORY, IDC_DEF_MAXHISTORY, "1",   "MaxHistory", 1 },
+        { IDC_DEF_HISTORY, IDC_DEF_MAXHISTORY, " 64", "MaxHistory", 64 },
+        { IDC_DEF_SPACERS, IDC_DEF_SPACESIZE,  "3",   "DxpSpace",   3 },
+        { IDC_DEF_SPACERS, IDC_DEF_SPACESIZE,  "32",  "DxpSpace",   32 },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.lpKey) + " typed as \"" + c.lpText + "\"");
+        ResetSettings();
+        DeleteIni();
+        ReopenIni();
+        WatchMessageBoxes();
         ASSERT_TRUE(RunDialogs(IDM_SETTINGS, {
             HubPress(c.nPage),
             { c.nBox, [&c](HWND h) {
@@ -243,6 +306,7 @@ TEST_F(SettingsDlgTest, TypedNumbersAreClampedIntoTheSettings)
             } },
             HubClose(),
         }));
+        EXPECT_EQ(0, TakeSeenMessageBoxes().count);
         int nValue = c.nPage == IDC_DEF_HISTORY ? Settings.nMaxHistory : Settings.nDxpSpace;
         EXPECT_EQ(c.nExpected, nValue);
         EXPECT_EQ(std::to_string(c.nExpected), SavedSetting(c.lpKey));

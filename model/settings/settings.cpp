@@ -1,6 +1,5 @@
 // The bar's settings: defaults, and the "Startup" section of ZORUVU.INI.
 #include "model/settings/settings.h"
-#include "pure/itemline.h"
 #include "pure/settingvalues.h"
 #include <stdio.h>
 #include <string.h>
@@ -16,46 +15,38 @@ struct SettingKey {
     LPCSTR      lpKey;
     SettingKind kind;
     void*       pValue;
+    int         nMin;       // a number key's range: a value outside it, or a text that is no
+    int         nMax;       // number, keeps the default
 };
 
 // Read and written in this order; the file keeps the keys in it.
 const SettingKey aKeys[] = {
-    { "DxpSpace",         KIND_INT,  &Settings.nDxpSpace },
-    { "DxpIcon",          KIND_INT,  &Settings.nDxpIcon },
-    { "CurrentSection",   KIND_WORD, &Settings.wCurrentSection },
-    { "AlwaysOnTop",      KIND_BOOL, &Settings.fAlwaysOnTop },
-    { "AdjustMinMax",     KIND_BOOL, &Settings.fAdjustMinMax },
-    { "WindowPos_X",      KIND_POS,  &Settings.nWindowPosX },
-    { "WindowPos_Y",      KIND_POS,  &Settings.nWindowPosY },
-    { "DxpBlank",         KIND_WORD, &Settings.wDxpBlank },
-    { "DoubleClickStart", KIND_BOOL, &Settings.fDoubleClickStart },
-    { "ButtonDesign",     KIND_WORD, &Settings.wButtonDesign },
-    { "SpacerDesign",     KIND_WORD, &Settings.wSpacerDesign },
-    { "KeepIMELine",      KIND_BOOL, &Settings.fKeepIMELine },
-    { "Use3DControl",     KIND_BOOL, &Settings.fUse3DControl },
-    { "FloatStatus",      KIND_BOOL, &Settings.fFloatStatus },
-    { "DisplayAUTOSTART", KIND_BOOL, &Settings.fDisplayAutoStart },
-    { "MaxHistory",       KIND_INT,  &Settings.nMaxHistory },
-    { "IconAlign",        KIND_WORD, &Settings.wIconAlign },
-    { "AlwaysShowTab",    KIND_BOOL, &Settings.fAlwaysShowTab },
-    { "PlaceLeftSide",    KIND_BOOL, &Settings.fPlaceLeftSide },
-    { "Monitor",          KIND_TEXT, Settings.szMonitor },
-    { "HotKey",           KIND_HOTKEY, &Settings.wHotKey },
+    { "DxpSpace",         KIND_INT,  &Settings.nDxpSpace, 1, ZV_DXPSPACE_MOST },
+    { "DxpIcon",          KIND_INT,  &Settings.nDxpIcon, 0, 32 },
+    { "CurrentSection",   KIND_WORD, &Settings.wCurrentSection, 0, ZV_SECTION_COUNT - 1 },
+    { "AlwaysOnTop",      KIND_BOOL, &Settings.fAlwaysOnTop, 0, 0 },
+    { "AdjustMinMax",     KIND_BOOL, &Settings.fAdjustMinMax, 0, 0 },
+    { "WindowPos_X",      KIND_POS,  &Settings.nWindowPosX, -32768, 65535 },
+    { "WindowPos_Y",      KIND_POS,  &Settings.nWindowPosY, -32768, 65535 },
+    { "DxpBlank",         KIND_WORD, &Settings.wDxpBlank, 0, ZV_DXPBLANK_MOST },
+    { "DoubleClickStart", KIND_BOOL, &Settings.fDoubleClickStart, 0, 0 },
+    { "ButtonDesign",     KIND_WORD, &Settings.wButtonDesign, 0, 3 },
+    { "SpacerDesign",     KIND_WORD, &Settings.wSpacerDesign, 0, 5 },
+    { "KeepIMELine",      KIND_BOOL, &Settings.fKeepIMELine, 0, 0 },
+    { "Use3DControl",     KIND_BOOL, &Settings.fUse3DControl, 0, 0 },
+    { "FloatStatus",      KIND_BOOL, &Settings.fFloatStatus, 0, 0 },
+    { "DisplayAUTOSTART", KIND_BOOL, &Settings.fDisplayAutoStart, 0, 0 },
+    { "MaxHistory",       KIND_INT,  &Settings.nMaxHistory, 0, ZV_MAXHISTORY_MOST },
+    { "IconAlign",        KIND_WORD, &Settings.wIconAlign, 0, 2 },
+    { "AlwaysShowTab",    KIND_BOOL, &Settings.fAlwaysShowTab, 0, 0 },
+    { "PlaceLeftSide",    KIND_BOOL, &Settings.fPlaceLeftSide, 0, 0 },
+    { "Monitor",          KIND_TEXT, Settings.szMonitor, 0, 0 },
+    { "HotKey",           KIND_HOTKEY, &Settings.wHotKey, 0, 0 },
 };
 
 // The monitor is written only once the bar has left the primary one (or the file named
 // another): most files never get the key.
 BOOL fMonitorKeyInFile;
-
-// A stored number: blanks, a sign, decimal digits up to the first other character, kept in 16
-// bits; a missing key reads as 65535 ("keep the value").
-WORD ReadNumber(LPCSTR lpKey)
-{
-    std::string value;
-    if (!IniReadValue(ZV_SETTINGS_SECT, lpKey, &value))
-        return 0xFFFF;
-    return ParseItemNumber(value.c_str(), (int)value.size());
-}
 
 std::string ReadText(LPCSTR lpKey, LPCSTR lpDefault)
 {
@@ -117,22 +108,28 @@ void ReadSettings(void)
             // A text that is no hotkey leaves the default.
             ParseHotKeyText(ReadText(k.lpKey, "").c_str(), (WORD*)k.pValue);
             break;
-        case KIND_WORD:
-            ApplyWordSetting(ReadNumber(k.lpKey), (WORD*)k.pValue);
+        case KIND_WORD: {
+            int n = *(WORD*)k.pValue;
+            std::string value;
+            BOOL fPresent = IniReadValue(ZV_SETTINGS_SECT, k.lpKey, &value);
+            if (!ApplyRangedSetting(value.c_str(), k.nMin, k.nMax, &n) && fPresent &&
+                k.pValue == &Settings.wCurrentSection)
+                n = 0;      // no default of its own: a section that is none shows the first
+            *(WORD*)k.pValue = (WORD)n;
             break;
+        }
         case KIND_INT:
-            ApplyIntSetting(ReadNumber(k.lpKey), (int*)k.pValue);
+            ApplyRangedSetting(ReadText(k.lpKey, "").c_str(), k.nMin, k.nMax, (int*)k.pValue);
             break;
         case KIND_POS: {
-            // A stored window position: missing is "not set".
-            WORD wPos = 0xFFFF;
-            ApplyWordSetting(ReadNumber(k.lpKey), &wPos);
-            *(int*)k.pValue = PositionFromSetting(wPos);
+            // A stored window position: missing, or no number, is "not set".
+            int n = 0xFFFF;
+            ApplyRangedSetting(ReadText(k.lpKey, "").c_str(), k.nMin, k.nMax, &n);
+            *(int*)k.pValue = PositionFromSetting((WORD)n);
             break;
         }
         }
     }
-    Settings.wCurrentSection = CheckedCurrentSection(Settings.wCurrentSection);
 }
 
 void WriteSettings(void)

@@ -39,9 +39,9 @@ ZV_EXPORT INT_PTR CALLBACK DefineIconDlgProc(HWND hDlg, UINT msg, WPARAM wParam,
 ZV_EXPORT INT_PTR CALLBACK DefineSpacerDlgProc(HWND hDlg, UINT msg, WPARAM wParam, LPARAM lParam);
 ZV_EXPORT INT_PTR CALLBACK DefineExecDlgProc(HWND hDlg, UINT msg, WPARAM wParam, LPARAM lParam);
 ZV_EXPORT INT_PTR CALLBACK DefineHistExecDlgProc(HWND hDlg, UINT msg, WPARAM wParam, LPARAM lParam);
-// A typed number as the pages take it: leading blanks and a sign allowed, the digits up to
-// the first other character (none: 0), clamped to nMin..nMax. Pure: no window calls.
-int ClampTypedNumber(LPCSTR lpText, int nMin, int nMax);
+// A typed number as the pages take it: blanks around it and a sign allowed, nothing else;
+// TRUE with *pnValue set when it is a whole number from nMin to nMax. No window calls.
+BOOL TypedNumberInRange(LPCSTR lpText, int nMin, int nMax, int* pnValue);
 // What the properties dialogs work on.
 struct PROPCONTEXT {
     WORD wIndex;

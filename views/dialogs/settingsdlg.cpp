@@ -12,7 +12,7 @@
 #include <limits.h>
 #include <stdio.h>
 
-#define ZV_TYPED_NUMBER_MAX 18     // characters of a typed number that are read
+#define ZV_TYPED_NUMBER_MAX 18     // characters of the longest text read as a typed number
 #define ZV_ICON_ENTRY       32     // entries of the icon size and button design pickers
 #define ZV_SPACER_ENTRY_CX  32     // entries of the spacer design picker
 #define ZV_SPACER_ENTRY_CY  16
@@ -31,37 +31,55 @@ static BOOL IsBlank(char ch)
     return ch == ' ' || ch == '\t' || ch == '\n' || ch == '\r' || ch == '\v' || ch == '\f';
 }
 
-int ClampTypedNumber(LPCSTR lpText, int nMin, int nMax)
+BOOL TypedNumberInRange(LPCSTR lpText, int nMin, int nMax, int* pnValue)
 {
+    if (lpText == NULL)
+        return FALSE;
+    const char* p = lpText;
+    while (IsBlank(*p))
+        p++;
+    BOOL fNegative = *p == '-';
+    if (*p == '-' || *p == '+')
+        p++;
+    if (*p < '0' || *p > '9')
+        return FALSE;
+    // Digits past any limit cannot bring the number back into its range: stop adding before
+    // it could overflow.
     long long llValue = 0;
-    if (lpText != NULL) {
-        const char* p = lpText;
-        while (IsBlank(*p))
-            p++;
-        BOOL fNegative = *p == '-';
-        if (*p == '-' || *p == '+')
-            p++;
-        // Digits past any limit cannot change the clamped result: stop adding before the
-        // number could overflow.
-        for (; *p >= '0' && *p <= '9'; p++)
-            if (llValue <= INT_MAX)
-                llValue = llValue * 10 + (*p - '0');
-        if (fNegative)
-            llValue = -llValue;
-    }
-    if (llValue < nMin)
-        return nMin;
-    if (llValue > nMax)
-        return nMax;
-    return (int)llValue;
+    for (; *p >= '0' && *p <= '9'; p++)
+        if (llValue <= INT_MAX)
+            llValue = llValue * 10 + (*p - '0');
+    while (IsBlank(*p))
+        p++;
+    if (*p != '\0')
+        return FALSE;
+    if (fNegative)
+        llValue = -llValue;
+    if (llValue < nMin || llValue > nMax)
+        return FALSE;
+    *pnValue = (int)llValue;
+    return TRUE;
 }
 
-static int ReadTypedNumber(HWND hDlg, int nId, int nMin, int nMax)
+// The number typed in a field when it is one of its range. Otherwise the user is told which
+// field takes which numbers (uRefusal names both), the field gets the focus with its text
+// selected, and nothing is stored: the page stays open.
+static BOOL ReadTypedNumber(HWND hDlg, int nId, int nMin, int nMax, UINT uRefusal, int* pnValue)
 {
     char szText[ZV_TYPED_NUMBER_MAX + 1];
     szText[0] = '\0';
-    GetDlgItemTextA(hDlg, nId, szText, sizeof(szText));
-    return ClampTypedNumber(szText, nMin, nMax);
+    HWND hField = GetDlgItem(hDlg, nId);
+    // A text longer than any number of the range is none: read one more character than
+    // the longest number holds, so that it cannot be cut down to one.
+    if (GetWindowTextLengthA(hField) <= ZV_TYPED_NUMBER_MAX) {
+        GetWindowTextA(hField, szText, sizeof(szText));
+        if (TypedNumberInRange(szText, nMin, nMax, pnValue))
+            return TRUE;
+    }
+    StringMessageBox(NULL, MB_OK | MB_ICONEXCLAMATION, uRefusal);
+    SetFocus(hField);
+    SendMessageA(hField, CB_SETEDITSEL, 0, MAKELPARAM(0, -1));
+    return FALSE;
 }
 
 // A combo box listing nFirst to nLast; nValue is selected, or shown as text when a
@@ -316,15 +334,20 @@ static void DrawSpacerEntry(const DRAWITEMSTRUCT* lpdis)
     FollowShownEntry(lpdis);
 }
 
-static void StoreSpacerPage(HWND hDlg)
+static BOOL StoreSpacerPage(HWND hDlg)
 {
-    Settings.nDxpSpace = ReadTypedNumber(hDlg, IDC_DEF_SPACESIZE, ZV_SPACE_MIN, ZV_SPACE_MAX);
+    int nSpace = 0;
+    if (!ReadTypedNumber(hDlg, IDC_DEF_SPACESIZE, ZV_SPACE_MIN, ZV_SPACE_MAX,
+                         IDS_TYPED_SPACER_SIZE, &nSpace))
+        return FALSE;
+    Settings.nDxpSpace = nSpace;
     LRESULT lEntry = SendDlgItemMessageA(hDlg, IDC_DEF_SPACERDESIGN, LB_GETCURSEL, 0, 0);
     LRESULT lDesign = lEntry == LB_ERR ? LB_ERR
                                        : SendDlgItemMessageA(hDlg, IDC_DEF_SPACERDESIGN,
                                                              LB_GETITEMDATA, (WPARAM)lEntry, 0);
     if (lDesign != LB_ERR)
         Settings.wSpacerDesign = (WORD)lDesign;
+    return TRUE;
 }
 
 INT_PTR CALLBACK DefineSpacerDlgProc(HWND hDlg, UINT msg, WPARAM wParam, LPARAM lParam)
@@ -341,7 +364,8 @@ INT_PTR CALLBACK DefineSpacerDlgProc(HWND hDlg, UINT msg, WPARAM wParam, LPARAM 
         return TRUE;
     case WM_COMMAND:
         if (LOWORD(wParam) == IDOK) {
-            StoreSpacerPage(hDlg);
+            if (!StoreSpacerPage(hDlg))
+                return TRUE;
             NotifyAdjustMinMax(Settings.fAdjustMinMax ? 1 : 0);
             EndDialog(hDlg, 0);
             return TRUE;
@@ -387,9 +411,12 @@ INT_PTR CALLBACK DefineHistExecDlgProc(HWND hDlg, UINT msg, WPARAM wParam, LPARA
         return TRUE;
     case WM_COMMAND:
         if (LOWORD(wParam) == IDOK) {
-            Settings.nMaxHistory =
-                ReadTypedNumber(hDlg, IDC_DEF_MAXHISTORY, ZV_HISTORY_MIN, ZV_HISTORY_MAX);
-            EndDialog(hDlg, 0);
+            int nHistory = 0;
+            if (ReadTypedNumber(hDlg, IDC_DEF_MAXHISTORY, ZV_HISTORY_MIN, ZV_HISTORY_MAX,
+                                IDS_TYPED_HISTORY_LENGTH, &nHistory)) {
+                Settings.nMaxHistory = nHistory;
+                EndDialog(hDlg, 0);
+            }
             return TRUE;
         }
         if (LOWORD(wParam) == IDCANCEL) {
