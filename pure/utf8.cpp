@@ -84,3 +84,18 @@ size_t TextChars(LPCSTR lp, size_t cb)
             n++;
     return n;
 }
+
+size_t Utf8FirstChar(LPCSTR lp, size_t cb, unsigned long* pulChar)
+{
+    if (cb == 0)
+        return 0;
+    const BYTE* p = (const BYTE*)lp;
+    size_t n = SequenceLength(p, cb);
+    if (n == 0)
+        return 0;
+    unsigned long ul = n == 1 ? p[0] : (unsigned long)(p[0] & (0x7F >> n));
+    for (size_t i = 1; i < n; i++)
+        ul = (ul << 6) | (p[i] & 0x3F);
+    *pulChar = ul;
+    return n;
+}

@@ -23,4 +23,8 @@ size_t Utf8CutLength(LPCSTR lp, size_t cb, size_t cbMost);
 // bytes otherwise (a text of another code page).
 size_t TextChars(LPCSTR lp, size_t cb);
 
+// The first character of the cb bytes: its bytes, with its code point in *pulChar; 0 (and
+// *pulChar unchanged) when the bytes start with no well-formed sequence, or are none.
+size_t Utf8FirstChar(LPCSTR lp, size_t cb, unsigned long* pulChar);
+
 #endif

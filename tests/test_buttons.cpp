@@ -601,6 +601,42 @@ TEST_F(ButtonTest, TheKeyboardWalksTheButtons)
     EXPECT_FALSE(IsKeyboardOn());
 }
 
+// A typed character goes to the next item whose description starts with it: whole
+// characters, case-blind, in any script.
+TEST_F(ButtonTest, ACharacterFindsItsItemInAnyScript)
+{
+    for (const char* lpCom : { "Zeta", "\xC3\x89mile", "\xE6\x97\xA5\xE6\x9C\xAC", "emu",
+                               "\xC3\xA9t\xC3\xA9", "\xE6\x97\xA5\xE8\xA8\x98",
+                               "\xF0\x9F\x8E\xB5 music" }) {
+        // Zeta, Émile, 日本, emu, été, 日記, a note and "music"
+        ITEMDEF def = ProgramDef(exe.c_str(), lpCom);
+        ASSERT_EQ(ZV_OK, AddItem(0, &def));
+    }
+    Show(0);
+    TakeKeyboard();
+    FocusFirstButton();
+    ASSERT_EQ("Zeta", FocusedName());
+    auto type = [](const wchar_t* lpWide) {
+        for (const wchar_t* p = lpWide; *p != L'\0'; p++)
+            SendMessageW(GetFocus(), WM_CHAR, *p, 0);
+    };
+    struct Step { const wchar_t* lpTyped; const char* lpFound; } steps[] = {
+        { L"\x00E9", "\xC3\x89mile" },                  // é finds Émile: case-blind
+        { L"\x00E9", "\xC3\xA9t\xC3\xA9" },               // then été, not emu
+        { L"\x65E5", "\xE6\x97\xA5\xE8\xA8\x98" },          // 日: 日記 comes after été
+        { L"\x65E5", "\xE6\x97\xA5\xE6\x9C\xAC" },          // round to 日本
+        { L"E", "emu" },                                 // E is not É
+        { L"\xD83C\xDFB5", "\xF0\x9F\x8E\xB5 music" },      // a pair: one character
+        { L"\xDFB5", "\xF0\x9F\x8E\xB5 music" },            // half a pair: nothing
+        { L"z", "Zeta" },
+        { L"\x00C9", "\xC3\x89mile" },
+    };
+    for (const Step& s : steps) {
+        type(s.lpTyped);
+        EXPECT_EQ(s.lpFound, FocusedName()) << "after U+" << std::hex << (unsigned)s.lpTyped[0];
+    }
+}
+
 // Enter clicks the focused button (its program starts and the keyboard mode ends), Shift+F10
 // and the menu key open its menu, Alt+Enter its properties.
 TEST_F(ButtonTest, TheKeyboardStartsAndOpens)

@@ -3,6 +3,7 @@
 // alone.
 #include <gtest/gtest.h>
 #include "pure/utf8.h"
+#include <string.h>
 #include <string>
 
 namespace {
@@ -76,3 +77,25 @@ TEST(Utf8, BytesOfAnotherCodePageAreCutAsBytes)
 }
 
 } // namespace
+
+// The first character of a text as a code point: the letter jump compares characters.
+TEST(Utf8, FirstCharacter)
+{
+    struct Case { const char* lp; size_t cbExpected; unsigned long ulExpected; } cases[] = {
+        { "A", 1, 'A' },
+        { "\xC3\x89mile", 2, 0xC9 },             // É
+        { "\xE6\x97\xA5\xE6\x9C\xAC", 3, 0x65E5 },  // 日本
+        { "\xF0\x9F\x98\x80", 4, 0x1F600 },
+        { "\xE6\x97", 0, 0 },                     // cut short
+        { "\x80" "A", 0, 0 },                     // a continuation byte first
+        { "\xC0\x80", 0, 0 },                     // overlong
+        { "\xED\xA0\x80", 0, 0 },                 // a surrogate
+        { "", 0, 0 },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.lp);
+        unsigned long ul = 0;
+        EXPECT_EQ(c.cbExpected, Utf8FirstChar(c.lp, strlen(c.lp), &ul));
+        EXPECT_EQ(c.ulExpected, ul);
+    }
+}

@@ -387,16 +387,16 @@ LRESULT CALLBACK ButtonSubProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam
     LONG_PTR nId = GetWindowLongPtrA(hwnd, GWLP_ID);
     const BUTTONVIEW* lpView = (nId >= 0 && nId < ZV_SECTION_ITEMS) ? GetButtonView((WORD)nId) : NULL;
     if (lpView == NULL || lpView->hwnd != hwnd || lpView->lpfnOldProc == NULL)
-        return DefWindowProcA(hwnd, msg, wParam, lParam);
+        return DefWindowProcW(hwnd, msg, wParam, lParam);
     WNDPROC lpfnOldProc = lpView->lpfnOldProc;
     WORD wIndex = (WORD)nId;
     ITEM* lpItem = GetUsedItem(ShownSection(), wIndex);
     if (lpItem == NULL)
-        return CallWindowProcA(lpfnOldProc, hwnd, msg, wParam, lParam);
+        return CallWindowProcW(lpfnOldProc, hwnd, msg, wParam, lParam);
 
     switch (msg) {
     case WM_NCHITTEST: {
-        LRESULT lHit = CallWindowProcA(lpfnOldProc, hwnd, msg, wParam, lParam);
+        LRESULT lHit = CallWindowProcW(lpfnOldProc, hwnd, msg, wParam, lParam);
         if (!Drag.fDragging)
             OnHitTest(wIndex, lpItem, lHit);
         return lHit;
@@ -473,5 +473,5 @@ LRESULT CALLBACK ButtonSubProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam
     default:
         break;
     }
-    return CallWindowProcA(lpfnOldProc, hwnd, msg, wParam, lParam);
+    return CallWindowProcW(lpfnOldProc, hwnd, msg, wParam, lParam);
 }

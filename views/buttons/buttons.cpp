@@ -31,7 +31,7 @@ void DestroyButton(WORD wIndex)
     BUTTONVIEW& view = aButtons[wIndex];
     if (view.hwnd != NULL && IsWindow(view.hwnd)) {
         if (view.lpfnOldProc != NULL)
-            SetWindowLongPtrA(view.hwnd, GWLP_WNDPROC, (LONG_PTR)view.lpfnOldProc);
+            SetWindowLongPtrW(view.hwnd, GWLP_WNDPROC, (LONG_PTR)view.lpfnOldProc);
         DestroyWindow(view.hwnd);
     }
     ZeroMemory(&view, sizeof(view));
@@ -221,7 +221,9 @@ void MakeButtonWindows(void)
                                     App.hwndBar, (HMENU)(UINT_PTR)wIndex, App.hInstance, NULL);
         if (view.hwnd == NULL)
             continue;
-        view.lpfnOldProc = (WNDPROC)SetWindowLongPtrA(view.hwnd, GWLP_WNDPROC,
+        // Subclassed wide: typed characters reach ButtonSubProc as UTF-16, whatever code page
+        // they came through (keys.cpp).
+        view.lpfnOldProc = (WNDPROC)SetWindowLongPtrW(view.hwnd, GWLP_WNDPROC,
                                                       (LONG_PTR)ButtonSubProc);
         if (IsAddInItem(p) && p->addin.hModule == NULL)
             LoadAddIn(p, view.hwnd);

@@ -1,7 +1,7 @@
 // The keyboard on the bar's buttons, once the hotkey gave the bar the keyboard: the focus is a
 // real focus on a button window (screen readers follow it), the mark is drawn by the view.
-// Up and Down move it over spacers, Home and End go to the ends, a letter goes to the next item
-// whose description starts with it; Enter clicks the button, Shift+F10 and the menu key open
+// Up and Down move it over spacers, Home and End go to the ends, a character goes to the next
+// item whose description starts with it (whole characters, case-blind, any script); Enter clicks the button, Shift+F10 and the menu key open
 // its menu, Alt+Enter its properties, Delete deletes a user section's item; Ctrl+Page Up and
 // Ctrl+Page Down (Ctrl+Tab, Ctrl+Shift+Tab) switch sections; Ctrl+Z and Ctrl+Y take the last
 // change to the user sections back and do it again; Escape gives the keyboard back.
@@ -12,7 +12,8 @@
 #include "model/settings/settings.h"
 #include "views/ui/ui.h"
 #include "resource.h"
-#include <ctype.h>
+#include "pure/utf8.h"
+#include <string>
 
 namespace {
 
@@ -40,21 +41,68 @@ BOOL FocusItem(const ITEM* p)
     return TRUE;
 }
 
-// The description a letter is matched against: an add-in's title as its status line shows it.
-char FirstLetter(WORD wIndex, const ITEM* p)
+// A typed character as UTF-16 (one or two units) from its code point.
+int WideFromChar(unsigned long ulChar, WCHAR* lpWide)
 {
-    LPCSTR lp = ItemText(p->texts.szCom);
-    if (*lp == '\0' && IsAddInItem(p) && App.lpScratch != NULL) {
-        GetItemTitle(wIndex, App.lpScratch);
-        lp = App.lpScratch;
+    if (ulChar < 0x10000) {
+        lpWide[0] = (WCHAR)ulChar;
+        return 1;
     }
-    return (char)toupper((unsigned char)*lp);
+    ulChar -= 0x10000;
+    lpWide[0] = (WCHAR)(0xD800 + (ulChar >> 10));
+    lpWide[1] = (WCHAR)(0xDC00 + (ulChar & 0x3FF));
+    return 2;
 }
 
-// The next item after lpFrom (round to the first) whose description starts with the letter.
-void JumpToLetter(ITEM* lpFrom, char chTyped)
+// The description a character is matched against: an add-in's title as its status line shows
+// it.
+std::string KeyDescription(WORD wIndex, const ITEM* p)
 {
-    char ch = (char)toupper((unsigned char)chTyped);
+    LPCSTR lp = ItemText(p->texts.szCom);
+    if (*lp != '\0' || !IsAddInItem(p))
+        return lp;
+    char szTitle[ZV_BUFFER_SIZE];
+    szTitle[0] = '\0';
+    GetItemTitle(wIndex, szTitle);
+    szTitle[sizeof(szTitle) - 1] = '\0';
+    return szTitle;
+}
+
+// TRUE when the description starts with the typed character, case-blind, as the user's
+// language compares them: the description's first character is taken whole, with the marks
+// that combine with it ("E" and a combining acute are one "É").
+BOOL StartsWithChar(const std::string& description, unsigned long ulTyped)
+{
+    WCHAR szTyped[2];
+    int cchTyped = WideFromChar(ulTyped, szTyped);
+    WCHAR szFirst[16];
+    int cchFirst = 0;
+    size_t i = 0;
+    while (i < description.size() && cchFirst + 2 <= (int)ARRAYSIZE(szFirst)) {
+        unsigned long ul = 0;
+        size_t cb = Utf8FirstChar(description.data() + i, description.size() - i, &ul);
+        if (cb == 0)
+            return FALSE;    // not UTF-8: no character to compare
+        WCHAR szChar[2];
+        int cch = WideFromChar(ul, szChar);
+        if (cchFirst > 0) {
+            WORD wType = 0;
+            if (!GetStringTypeW(CT_CTYPE3, szChar, 1, &wType) || (wType & C3_NONSPACING) == 0)
+                break;
+        }
+        for (int k = 0; k < cch; k++)
+            szFirst[cchFirst++] = szChar[k];
+        i += cb;
+    }
+    return cchFirst > 0 &&
+           CompareStringW(LOCALE_USER_DEFAULT, NORM_IGNORECASE, szTyped, cchTyped, szFirst,
+                          cchFirst) == CSTR_EQUAL;
+}
+
+// The next item after lpFrom (round to the first) whose description starts with the
+// character.
+void JumpToChar(ITEM* lpFrom, unsigned long ulTyped)
+{
     ITEM* p = lpFrom;
     for (WORD n = 0; n < ZV_SECTION_ITEMS; n++) {
         p = NextKeyItem(p, TRUE);
@@ -62,7 +110,7 @@ void JumpToLetter(ITEM* lpFrom, char chTyped)
             p = NextKeyItem(NULL, TRUE);
         if (p == NULL)
             return;
-        if (FirstLetter(GetItemIndex(p), p) == ch) {
+        if (StartsWithChar(KeyDescription(GetItemIndex(p), p), ulTyped)) {
             FocusItem(p);
             return;
         }
@@ -71,6 +119,31 @@ void JumpToLetter(ITEM* lpFrom, char chTyped)
     }
     WarningBeep();
 }
+
+// The buttons are subclassed wide: a typed character arrives as UTF-16, one beyond the first
+// plane in two units, put together here. FALSE while the character is not whole; a half pair
+// is dropped.
+BOOL TakeTypedUnit(WCHAR* lpwchHigh, WCHAR wch, unsigned long* pulChar)
+{
+    if (wch >= 0xD800 && wch <= 0xDBFF) {
+        *lpwchHigh = wch;
+        return FALSE;
+    }
+    WCHAR wchHigh = *lpwchHigh;
+    *lpwchHigh = 0;
+    if (wch >= 0xDC00 && wch <= 0xDFFF) {
+        if (wchHigh == 0)
+            return FALSE;
+        *pulChar = 0x10000 + (((unsigned long)wchHigh - 0xD800) << 10) + (wch - 0xDC00);
+        return TRUE;
+    }
+    *pulChar = wch;
+    return TRUE;
+}
+
+// The first half of a pair typed (the keyboard is on one button at a time, and the bar's
+// buttons live on its one thread).
+WCHAR wchTypedHigh;
 
 void SwitchByKey(BOOL fForward)
 {
@@ -143,7 +216,9 @@ BOOL OnButtonKey(HWND hwnd, WORD wIndex, ITEM* lpItem, UINT msg, WPARAM wParam, 
         // Space is the button's own click.
         if (wParam <= ' ' || wParam == 0x7F || IsKeyHeld(VK_CONTROL))
             return wParam != ' ';
-        JumpToLetter(lpItem, (char)wParam);
+        unsigned long ulChar = 0;
+        if (TakeTypedUnit(&wchTypedHigh, (WCHAR)wParam, &ulChar))
+            JumpToChar(lpItem, ulChar);
         return TRUE;
     }
     if (msg != WM_KEYDOWN && msg != WM_SYSKEYDOWN)
