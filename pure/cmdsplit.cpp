@@ -1,14 +1,16 @@
 // Typed command lines: where the program ends and its parameters begin, and how a chosen
 // program is written into one. Pure: no Win32 calls.
 #include "pure/cmdsplit.h"
+#include "pure/utf8.h"
 #include <string.h>
 
 namespace {
 
-// The first cch characters of lpSrc and the end into lpDest; FALSE when they do not fit.
+// The first cch bytes of lpSrc and the end into lpDest; FALSE when they do not fit, or hold
+// more characters than an item's field (the part becomes one in the history).
 BOOL CopyPart(LPSTR lpDest, int cchDest, LPCSTR lpSrc, size_t cch)
 {
-    if (cchDest <= 0 || cch > (size_t)(cchDest - 1))
+    if (cchDest <= 0 || cch > (size_t)(cchDest - 1) || TextChars(lpSrc, cch) > ZV_FIELD_MAX)
         return FALSE;
     memcpy(lpDest, lpSrc, cch);
     lpDest[cch] = '\0';

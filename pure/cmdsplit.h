@@ -5,18 +5,21 @@
 #define ZORUVU_CMDSPLIT_H
 
 #include "pure/puretypes.h"
+#include "pure/itemdef.h"
 
 // Appends the whole text or nothing to the text of *pnUsed characters in lpBuffer (cchBuffer
 // bytes); FALSE when it does not fit with the terminator.
 BOOL AppendWhole(LPSTR lpBuffer, int cchBuffer, int* pnUsed, LPCSTR lpText);
 
-#define ZV_COMMAND_PART 256     // the program or the parameters of a typed command: 255 and the end
+// The program or the parameters of a typed command: an item field's characters (at most four
+// bytes each in UTF-8) and the end.
+#define ZV_COMMAND_PART (4 * ZV_FIELD_MAX + 1)
 enum SPLITRESULT { SPLIT_OK, SPLIT_PROGRAM_TOO_LONG, SPLIT_PARAM_TOO_LONG };
 // The program and the parameters of a typed command line. Unquoted, the program is the text
 // before the first blank (all of it without one); a line that starts with a quote has the
 // text up to the next quote (or to the end) as its program. The parameters are what follows
-// the blanks after the program. A part that does not fit its buffer is refused, never cut
-// (both buffers are then empty).
+// the blanks after the program. A part that does not fit its buffer, or holds more characters
+// than an item's field (ZV_FIELD_MAX), is refused, never cut (both buffers are then empty).
 SPLITRESULT SplitCommandText(LPCSTR lpText, LPSTR lpProgram, int cchProgram, LPSTR lpParam,
                              int cchParam);
 // A chosen program as a command line takes it: in quotes when it holds a blank. FALSE (buffer

@@ -5,7 +5,7 @@
 
 #include "pure/puretypes.h"
 
-#define ZV_FIELD_MAX       255    // characters a stored text field can hold
+#define ZV_FIELD_MAX       260    // characters a stored text field can hold (a path's MAX_PATH)
 
 // The five texts of an item, in the order of the item line. NULL reads as empty (ItemText).
 // In a record each is a block the record owns (AllocString); elsewhere they are borrowed.

@@ -37,18 +37,18 @@ LineCase Refused(const std::string& value)
 
 std::vector<LineCase> LineCases()
 {
-    const std::string f255(255, 'f'), f256(256, 'f');
-    const std::string pad254(254, ' ');
-    // A field is counted in characters: 255 Japanese ones (765 bytes of UTF-8) are held whole.
+    const std::string f255(ZV_FIELD_MAX, 'f'), f256(ZV_FIELD_MAX + 1, 'f');
+    const std::string pad254(ZV_FIELD_MAX - 1, ' ');
+    // A field is counted in characters: 260 Japanese ones (780 bytes of UTF-8) are held whole.
     std::string ja255, ja256;
-    for (int i = 0; i < 255; i++)
+    for (int i = 0; i < ZV_FIELD_MAX; i++)
         ja255 += "\xE3\x81\x82";
     ja256 = ja255 + "\xE3\x81\x82";
     return {
         { "x," + ja255 + ",,,,0,0,0,0,32,0", true, "x", ja255, "", "", "", 0, 0, FALSE, FALSE, 32, FALSE },
         Refused("x," + ja256 + ",,,,0,0,0,0,32,0"),
         // Bytes that are no UTF-8 count one each.
-        Refused("x," + std::string(256, '\xE9') + ",,,,0,0,0,0,32,0"),
+        Refused("x," + std::string(ZV_FIELD_MAX + 1, '\xE9') + ",,,,0,0,0,0,32,0"),
         { "a.exe,-p,Desc,C:\\,i.ico,3,2,-1,0,16,1", true, "a.exe", "-p", "Desc", "C:\\", "i.ico", 3, 2, TRUE, FALSE, 16, TRUE },
         { "a.exe", true, "a.exe", "", "", "", "", 0, 0, FALSE, FALSE, kDefaultSize, FALSE },
         { "a.exe,b,c", true, "a.exe", "b", "c", "", "", 0, 0, FALSE, FALSE, kDefaultSize, FALSE },
@@ -79,7 +79,7 @@ std::vector<LineCase> LineCases()
         { "x,,,,," + pad254 + "5,0,0,0,32,0", true, "x", "", "", "", "", 5, 0, FALSE, FALSE, 32, FALSE },
         Refused("x,,,,," + pad254 + " 5,0,0,0,32,0"),
         { "x,,,,,0,0,0,0,32," + pad254 + "1", true, "x", "", "", "", "", 0, 0, FALSE, FALSE, 32, TRUE },
-        Refused("x,,,,,0,0,0,0,32,1" + std::string(255, ' ')),
+        Refused("x,,,,,0,0,0,0,32,1" + std::string(ZV_FIELD_MAX, ' ')),
     };
 }
 
@@ -382,9 +382,9 @@ TEST_F(PersistTest, OverLongLinesAreRefusedAndTheNextLoads)
         { "a value of 2047 characters", lineOf(2047), 2 },
         { "a value of 2048 characters", lineOf(2048), 2 },
         { "a value of 4000 characters", exe + ",," + std::string(4000, 'c'), 1 },
-        { "a 256-character description", exe + ",," + std::string(256, 'c') + ",,,0,0,0,0,32,0", 1 },
-        { "a 256-character number field", exe + ",,,,," + std::string(255, ' ') + "0,0,0,0,32,0", 1 },
-        { "a 255-character number field", exe + ",,,,," + std::string(254, ' ') + "0,0,0,0,32,0", 2 },
+        { "a 261-character description", exe + ",," + std::string(ZV_FIELD_MAX + 1, 'c') + ",,,0,0,0,0,32,0", 1 },
+        { "a 261-character number field", exe + ",,,,," + std::string(ZV_FIELD_MAX, ' ') + "0,0,0,0,32,0", 1 },
+        { "a 260-character number field", exe + ",,,,," + std::string(ZV_FIELD_MAX - 1, ' ') + "0,0,0,0,32,0", 2 },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -405,7 +405,7 @@ TEST_F(PersistTest, RefusedLinesAreHeardAndReadingGoesOn)
 {
     WriteIniText(SectionText("Section2", {
         "C:\\one\\clock.kpx,,,,,0,0,0,-1,32,0",
-        "x," + std::string(256, 'p'),
+        "x," + std::string(ZV_FIELD_MAX + 1, 'p'),
         "",
         "C:\\two\\CLOCK.kpx,,,,,0,0,0,-1,32,0",
         "C:\\addins\\not-an-addin.dll,,,,,0,0,0,-1,32,0",

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "views/dialogs/dialogs.h"
+#include "pure/itemdef.h"
 #include "services/host/host.h"
 #include "model/settings/settings.h"
 #include "views/ui/ui.h"
@@ -874,7 +875,8 @@ TEST_P(ModuleResources, RunDialogMessagesLoadInTheModulesLanguage)
         std::wstring text = LoadText(id);
         ASSERT_FALSE(text.empty());
         ExpectTextFitsModule(text, GetParam().fJapanese, false);
-        EXPECT_NE(text.find(L"255"), std::wstring::npos) << "says how long a part may be";
+        EXPECT_NE(text.find(std::to_wstring(ZV_FIELD_MAX)), std::wstring::npos)
+            << "says how long a part may be";
     }
 }
 

@@ -33,7 +33,13 @@ std::string ModuleString(UINT uId)
 
 TEST(CommandText, SplitTable)
 {
-    const std::string a255(255, 'a'), a256(256, 'a'), b255(255, 'b'), b256(256, 'b');
+    // A part holds an item field's characters, in any script: 日 takes three bytes.
+    const std::string a255(ZV_FIELD_MAX, 'a'), a256(ZV_FIELD_MAX + 1, 'a'),
+                      b255(ZV_FIELD_MAX, 'b'), b256(ZV_FIELD_MAX + 1, 'b');
+    std::string j255, j256;
+    for (int i = 0; i < ZV_FIELD_MAX; i++)
+        j255 += "\xE6\x97\xA5";
+    j256 = j255 + "\xE6\x97\xA5";
     struct Case { std::string text; SPLITRESULT result; std::string program, params; } cases[] = {
         { "prog  file name", SPLIT_OK, "prog", "file name" },     // a run of blanks is one separator
         { "prog", SPLIT_OK, "prog", "" },                         // no blank: no parameters
@@ -56,6 +62,9 @@ TEST(CommandText, SplitTable)
         { "\"" + a256 + "\" x", SPLIT_PROGRAM_TOO_LONG, "", "" },
         { "p " + b256, SPLIT_PARAM_TOO_LONG, "", "" },
         { a256 + " " + b256, SPLIT_PROGRAM_TOO_LONG, "", "" },
+        { "\"" + j255 + "\" " + j255, SPLIT_OK, j255, j255 },
+        { j256, SPLIT_PROGRAM_TOO_LONG, "", "" },
+        { "p " + j256, SPLIT_PARAM_TOO_LONG, "", "" },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE("[" + c.text + "]");
@@ -300,7 +309,7 @@ TEST_F(DialogTest, RunDialogStartsTypedCommands)
     tmp.MakeDir("zv probe dir");
     std::string spaced = tmp.Copy(probe, "zv probe dir\\zvprobe.exe");
     tmp.Copy(probe, "zv.exe");    // what "<tmp>\zv probe dir\..." would start if read unquoted
-    const std::string b255(255, 'b');
+    const std::string b255(ZV_FIELD_MAX, 'b');
     struct Case { std::string text, program, params; } cases[] = {
         { probe + "  file name", probe, "file name" },
         { probe, probe, "" },

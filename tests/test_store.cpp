@@ -170,7 +170,7 @@ TEST_F(StoreTest, IconSizeOutsideRangeTakesTheSetting)
 // Every refusal says why and changes nothing: not the list, not the free record.
 TEST_F(StoreTest, RefusalsSayWhyAndChangeNothing)
 {
-    std::string tooLong(256, 'a');
+    std::string tooLong(ZV_FIELD_MAX + 1, 'a');
     ASSERT_EQ(ZV_OK, AddAddIn(0, "C:\\one\\clock.kpx"));
     ASSERT_EQ(ZV_OK, AddProgram(ZV_HISTORY_SECTION, exe));
     struct Case {
@@ -184,7 +184,7 @@ TEST_F(StoreTest, RefusalsSayWhyAndChangeNothing)
         { "an add-in that is not a .kpx", 0, AddInDef("C:\\addins\\clock.dll"), ZV_NOT_ADDIN_FILE },
         { "the same add-in from another folder", 0, AddInDef("D:\\two\\CLOCK.KPX"), ZV_ADDIN_CLASH },
         { "a comma in the comment", 0, ProgramDef(exe.c_str(), "a, b"), ZV_TEXT_COMMA },
-        { "a text over 255 characters", 3, ProgramDef(exe.c_str(), tooLong.c_str()), ZV_TEXT_TOO_LONG },
+        { "a text over 260 characters", 3, ProgramDef(exe.c_str(), tooLong.c_str()), ZV_TEXT_TOO_LONG },
         { "the newest history entry again", ZV_HISTORY_SECTION, ProgramDef(exe.c_str()), ZV_HISTORY_REPEAT },
         { "no such section", ZV_SECTIONS, ProgramDef(exe.c_str()), ZV_NO_ITEM },
     };
@@ -244,7 +244,7 @@ TEST_F(StoreTest, AddInNamesClashWithinASectionOnly)
 
 TEST_F(StoreTest, TextsThatCannotBeStoredAreRefusedInUserSectionsOnly)
 {
-    std::string fits(255, 'a'), tooLong(256, 'a');
+    std::string fits(ZV_FIELD_MAX, 'a'), tooLong(ZV_FIELD_MAX + 1, 'a');
     struct Case { const char* param; const char* com; ZVSTATUS status; } cases[] = {
         { "", "a, b", ZV_TEXT_COMMA },
         { "x,y", "", ZV_TEXT_COMMA },
@@ -357,14 +357,14 @@ TEST_F(StoreTest, UpdateItemChangesTheRecordOrNothing)
     after.wShow = 2;
     after.fAutoStart = TRUE;
     after.nIconIndex = 1;
-    std::string tooLong(256, 'a');
+    std::string tooLong(ZV_FIELD_MAX + 1, 'a');
     ITEMDEF comma = after, longText = after, noIcon = after;
     comma.texts.szCom = "a, b";
     longText.texts.szParam = tooLong.c_str();
     noIcon.texts.szFile = "";
     struct Case { const char* what; WORD index; const ITEMDEF* def; int failAlloc; ZVSTATUS status; } cases[] = {
         { "a comma", 0, &comma, 0, ZV_TEXT_COMMA },
-        { "a text over 255 characters", 0, &longText, 0, ZV_TEXT_TOO_LONG },
+        { "a text over 260 characters", 0, &longText, 0, ZV_TEXT_TOO_LONG },
         { "an empty file with an icon index", 0, &noIcon, 0, ZV_NO_ICON },
         { "no item there", 9, &after, 0, ZV_NO_ITEM },
         { "the first text's block", 0, &after, 1, ZV_NO_MEMORY },
