@@ -10,6 +10,7 @@
 #include "pure/layout.h"
 #include "resource.h"
 #include <shellapi.h>
+#include <string.h>
 #include <vector>
 
 #define ZV_DOSAPP_ICON  "DOSAPPICON"
@@ -134,6 +135,28 @@ void RenewFacesForDpi(void)
 
 namespace {
 
+// A shortcut (".lnk"): it has no icon of its own in the file's data and its type names no
+// program; the shell gives its icon (the one the shortcut names, else its target's).
+BOOL IsShortcutName(LPCSTR lpFile)
+{
+    LPCSTR lpDot = strrchr(lpFile, '.');
+    return lpDot != NULL && strchr(lpDot, '\\') == NULL && lstrcmpiA(lpDot, ".lnk") == 0;
+}
+
+HICON LoadShortcutIcon(LPCSTR lpFile, LPCSTR lpDir)
+{
+    char szPath[ZV_PATH_BYTES];
+    DWORD cch = SearchPathA(lpDir != NULL && *lpDir ? lpDir : NULL, lpFile, NULL, sizeof(szPath),
+                            szPath, NULL);
+    if (cch == 0 || cch >= sizeof(szPath))
+        return NULL;
+    SHFILEINFOA info;
+    ZeroMemory(&info, sizeof(info));
+    if (!ShellGetFileInfoA(szPath, 0, &info, sizeof(info), SHGFI_ICON | SHGFI_LARGEICON))
+        return NULL;
+    return info.hIcon;
+}
+
 // An icon of the file at the faces' size: the file's own image nearest that size where the
 // size is not the system's icon size (which ExtractIcon gives).
 HICON ExtractSizedIcon(LPCSTR lpFile, WORD wIndex)
@@ -162,6 +185,8 @@ HICON LoadItemIcon(LPCSTR lpFile, LPCSTR lpDir, WORD wIndex)
     HICON hIcon = ExtractSizedIcon(lpFile, wIndex);
     if (IsRealIcon(hIcon))
         return hIcon;
+    if (IsShortcutName(lpFile))
+        return wIndex == 0 ? LoadShortcutIcon(lpFile, lpDir) : NULL;
 
     char szProgram[MAX_PATH];
     if (!FindAssociatedProgram(lpFile, lpDir, szProgram))
@@ -187,6 +212,13 @@ WORD CountFileIcons(LPCSTR lpFile, LPCSTR lpDir)
     WORD wCount = LOWORD((UINT_PTR)ShellExtractIconA(App.hInstance, lpFile, (UINT)-1));
     if (wCount != 0)
         return wCount;
+    if (IsShortcutName(lpFile)) {
+        HICON hIcon = LoadShortcutIcon(lpFile, lpDir);
+        if (hIcon == NULL)
+            return 0;
+        DestroyIcon(hIcon);
+        return 1;
+    }
 
     char szProgram[MAX_PATH];
     if (!FindAssociatedProgram(lpFile, lpDir, szProgram))

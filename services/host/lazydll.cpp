@@ -1,8 +1,9 @@
-// Loads the shell, the common dialogs and the common controls from the system folder at their
-// first use.
+// Loads the shell, the common dialogs, the common controls and COM from the system folder at
+// their first use.
 #include "services/host/lazydll.h"
 #include "services/host/host.h"
 #include <commctrl.h>
+#include <objbase.h>
 #include <stdio.h>
 
 namespace {
@@ -26,7 +27,7 @@ FARPROC SystemFunction(HMODULE* phModule, LPCSTR lpDll, LPCSTR lpFunction)
     return GetProcAddress(*phModule, lpFunction);
 }
 
-HMODULE hShell, hComDlg, hComCtl;
+HMODULE hShell, hComDlg, hComCtl, hOle;
 
 // The function, looked up once.
 template <typename FN>
@@ -97,6 +98,8 @@ BOOL ShellExecuteExAnsi(SHELLEXECUTEINFOA* lpInfo)
 DWORD_PTR ShellGetFileInfoA(LPCSTR lpPath, DWORD dwAttributes, SHFILEINFOA* lpInfo, UINT cbInfo,
                             UINT uFlags)
 {
+    // Documented as needing COM: a shortcut's icon is its target's, found through COM.
+    EnsureComApartment();
     GETFILEINFOPROC lpfn = ShellFunction(&lpfnGetFileInfo, "SHGetFileInfoA");
     return lpfn != NULL ? lpfn(lpPath, dwAttributes, lpInfo, cbInfo, uFlags) : 0;
 }
@@ -153,6 +156,42 @@ UINT_PTR ShellAppBarMessage(DWORD dwMessage, APPBARDATA* lpData)
 {
     APPBARMESSAGEPROC lpfn = ShellFunction(&lpfnAppBarMessage, "SHAppBarMessage");
     return lpfn != NULL ? lpfn(dwMessage, lpData) : 0;
+}
+
+namespace {
+
+typedef HRESULT (WINAPI *COINITIALIZEEXPROC)(LPVOID, DWORD);
+typedef void (WINAPI *COUNINITIALIZEPROC)(void);
+COINITIALIZEEXPROC lpfnCoInitializeEx;
+COUNINITIALIZEPROC lpfnCoUninitialize;
+
+// This thread's apartment: 0 not asked yet, 1 entered, -1 refused (another model already
+// there, or no COM at all).
+thread_local int nApartment;
+
+} // namespace
+
+BOOL EnsureComApartment(void)
+{
+    if (nApartment == 0) {
+        COINITIALIZEEXPROC lpfn =
+            LazyFunction(&lpfnCoInitializeEx, &hOle, "ole32.dll", "CoInitializeEx");
+        // Without OLE 1 DDE: the bar's own DDE conversations stay the bar's.
+        HRESULT hr = lpfn != NULL ? lpfn(NULL, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE)
+                                  : E_FAIL;
+        nApartment = SUCCEEDED(hr) ? 1 : -1;
+    }
+    return nApartment == 1;
+}
+
+void LeaveComApartment(void)
+{
+    if (nApartment != 1)
+        return;
+    COUNINITIALIZEPROC lpfn = LazyFunction(&lpfnCoUninitialize, &hOle, "ole32.dll", "CoUninitialize");
+    if (lpfn != NULL)
+        lpfn();
+    nApartment = 0;
 }
 
 BOOL LoadHotKeyControl(void)
