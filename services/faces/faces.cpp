@@ -143,19 +143,55 @@ BOOL IsShortcutName(LPCSTR lpFile)
     return lpDot != NULL && strchr(lpDot, '\\') == NULL && lstrcmpiA(lpDot, ".lnk") == 0;
 }
 
-HICON LoadShortcutIcon(LPCSTR lpFile, LPCSTR lpDir)
+// The shortcut's full path, found as the launcher finds it.
+BOOL FindShortcut(LPCSTR lpFile, LPCSTR lpDir, LPSTR lpPath)
 {
-    char szPath[ZV_PATH_BYTES];
-    DWORD cch = SearchPathA(lpDir != NULL && *lpDir ? lpDir : NULL, lpFile, NULL, sizeof(szPath),
-                            szPath, NULL);
-    if (cch == 0 || cch >= sizeof(szPath))
-        return NULL;
+    DWORD cch = SearchPathA(lpDir != NULL && *lpDir ? lpDir : NULL, lpFile, NULL, ZV_PATH_BYTES,
+                            lpPath, NULL);
+    if (cch == 0 || cch >= ZV_PATH_BYTES)
+        cch = SearchPathA(NULL, lpFile, NULL, ZV_PATH_BYTES, lpPath, NULL);
+    return cch != 0 && cch < ZV_PATH_BYTES;
+}
+
+// What the shell shows for the shortcut: the shell's own answer, kept for a shortcut that
+// cannot be read. (Wine 8 answers with a generic icon of its own here.)
+HICON LoadShellIcon(LPCSTR lpPath)
+{
     SHFILEINFOA info;
     ZeroMemory(&info, sizeof(info));
-    if (!ShellGetFileInfoA(szPath, 0, &info, sizeof(info), SHGFI_ICON | SHGFI_LARGEICON))
+    if (!ShellGetFileInfoA(lpPath, 0, &info, sizeof(info), SHGFI_ICON | SHGFI_LARGEICON))
         return NULL;
     return info.hIcon;
 }
+
+} // namespace
+
+// A shortcut's icon: the one it names, else its target's as the bar shows that file (a
+// folder's, a program's, a document's program's), else the shell's answer.
+static HICON LoadShortcutIcon(LPCSTR lpFile, LPCSTR lpDir, WORD wIndex)
+{
+    char szPath[ZV_PATH_BYTES];
+    if (!FindShortcut(lpFile, lpDir, szPath))
+        return NULL;
+    char szTarget[MAX_PATH], szIconFile[MAX_PATH];
+    int nIcon = 0;
+    if (ShellReadShortcut(szPath, szTarget, szIconFile, &nIcon)) {
+        if (szIconFile[0] != '\0') {
+            HICON hIcon = wIndex == 0 ? ShellExtractIconA(App.hInstance, szIconFile, (UINT)nIcon)
+                                      : NULL;
+            if (IsRealIcon(hIcon))
+                return hIcon;
+        }
+        if (szTarget[0] != '\0' && !IsShortcutName(szTarget)) {
+            HICON hIcon = LoadItemIcon(szTarget, "", wIndex);
+            if (hIcon != NULL)
+                return hIcon;
+        }
+    }
+    return wIndex == 0 ? LoadShellIcon(szPath) : NULL;
+}
+
+namespace {
 
 // An icon of the file at the faces' size: the file's own image nearest that size where the
 // size is not the system's icon size (which ExtractIcon gives).
@@ -186,7 +222,7 @@ HICON LoadItemIcon(LPCSTR lpFile, LPCSTR lpDir, WORD wIndex)
     if (IsRealIcon(hIcon))
         return hIcon;
     if (IsShortcutName(lpFile))
-        return wIndex == 0 ? LoadShortcutIcon(lpFile, lpDir) : NULL;
+        return LoadShortcutIcon(lpFile, lpDir, wIndex);
 
     char szProgram[MAX_PATH];
     if (!FindAssociatedProgram(lpFile, lpDir, szProgram))
@@ -213,7 +249,7 @@ WORD CountFileIcons(LPCSTR lpFile, LPCSTR lpDir)
     if (wCount != 0)
         return wCount;
     if (IsShortcutName(lpFile)) {
-        HICON hIcon = LoadShortcutIcon(lpFile, lpDir);
+        HICON hIcon = LoadShortcutIcon(lpFile, lpDir, 0);
         if (hIcon == NULL)
             return 0;
         DestroyIcon(hIcon);

@@ -4,6 +4,8 @@
 #include "services/host/host.h"
 #include <commctrl.h>
 #include <objbase.h>
+#include <shobjidl.h>
+#include <string>
 #include <stdio.h>
 
 namespace {
@@ -192,6 +194,60 @@ void LeaveComApartment(void)
     if (lpfn != NULL)
         lpfn();
     nApartment = 0;
+}
+
+namespace {
+
+typedef HRESULT (WINAPI *COCREATEINSTANCEPROC)(REFCLSID, LPUNKNOWN, DWORD, REFIID, LPVOID*);
+COCREATEINSTANCEPROC lpfnCoCreateInstance;
+
+// The shell's link object and its two interfaces (kept here: the program links no GUID
+// library).
+const CLSID kClsidShellLink = {0x00021401, 0, 0, {0xC0, 0, 0, 0, 0, 0, 0, 0x46}};
+const IID kIidShellLinkA = {0x000214EE, 0, 0, {0xC0, 0, 0, 0, 0, 0, 0, 0x46}};
+const IID kIidPersistFile = {0x0000010B, 0, 0, {0xC0, 0, 0, 0, 0, 0, 0, 0x46}};
+
+} // namespace
+
+BOOL ShellReadShortcut(LPCSTR lpLink, LPSTR lpTarget, LPSTR lpIconFile, int* pnIcon)
+{
+    lpTarget[0] = lpIconFile[0] = '\0';
+    *pnIcon = 0;
+    if (!EnsureComApartment())
+        return FALSE;
+    COCREATEINSTANCEPROC lpfn =
+        LazyFunction(&lpfnCoCreateInstance, &hOle, "ole32.dll", "CoCreateInstance");
+    int cchWide = MultiByteToWideChar(CP_ACP, 0, lpLink, -1, NULL, 0);
+    if (lpfn == NULL || cchWide <= 0)
+        return FALSE;
+    std::wstring wide((size_t)cchWide, L'\0');
+    MultiByteToWideChar(CP_ACP, 0, lpLink, -1, &wide[0], cchWide);
+    IShellLinkA* lpLinkObject = NULL;
+    if (FAILED(lpfn(kClsidShellLink, NULL, CLSCTX_INPROC_SERVER, kIidShellLinkA,
+                    (void**)&lpLinkObject)) || lpLinkObject == NULL)
+        return FALSE;
+    BOOL fOk = FALSE;
+    IPersistFile* lpFile = NULL;
+    if (SUCCEEDED(lpLinkObject->QueryInterface(kIidPersistFile, (void**)&lpFile)) && lpFile != NULL) {
+        if (SUCCEEDED(lpFile->Load(wide.c_str(), STGM_READ))) {
+            fOk = TRUE;
+            if (FAILED(lpLinkObject->GetPath(lpTarget, MAX_PATH, NULL, 0)))
+                lpTarget[0] = '\0';
+            char szIcon[MAX_PATH] = "";
+            if (SUCCEEDED(lpLinkObject->GetIconLocation(szIcon, MAX_PATH, pnIcon)) &&
+                szIcon[0] != '\0') {
+                // A location may hold variables ("%SystemRoot%\\...").
+                DWORD cch = ExpandEnvironmentStringsA(szIcon, lpIconFile, MAX_PATH);
+                if (cch == 0 || cch > MAX_PATH)
+                    lstrcpynA(lpIconFile, szIcon, MAX_PATH);
+            } else {
+                *pnIcon = 0;
+            }
+        }
+        lpFile->Release();
+    }
+    lpLinkObject->Release();
+    return fOk;
 }
 
 BOOL LoadHotKeyControl(void)
