@@ -575,7 +575,7 @@ TEST_F(DdeTest, ADocumentWhoseDdeProgramSleepsLeavesTheBarFree)
     std::string record = tmp.Path() + "\\sleep.txt";
     std::string program = BinDir() + "\\zvddesleep.exe";
     BarProcess sleeper;
-    ASSERT_TRUE(sleeper.Start(program, "\"" + record + "\" 20000", NULL));
+    ASSERT_TRUE(sleeper.Start(program, "\"" + record + "\" 4000", NULL));
     ASSERT_TRUE(PumpUntil([&] { return !ReadKeyValues(record)["ready"].empty(); }, 10000));
     DdeAssociation assoc(program);
     std::string doc = tmp.Write(("letter" + assoc.ext).c_str(), "a document\r\n");
@@ -601,7 +601,9 @@ TEST_F(DdeTest, ADocumentWhoseDdeProgramSleepsLeavesTheBarFree)
     }
     EXPECT_LT(dwLongest, 100u) << "a switch took this long while the DDE program slept";
     EXPECT_EQ(1, CountPendingShellOpens()) << "it slept all along";
-    // Ended by force; the open's thread finishes on its own time and tells nobody.
+    // Awake, it acknowledges the execute: the open ends, and its answer comes back here.
+    EXPECT_TRUE(PumpUntil([] { return CountPendingShellOpens() == 0; }, 20000));
+    EXPECT_EQ("1", ReadKeyValues(record)["acked"]);
     TerminateProcess(sleeper.pi.hProcess, 0);
     DeleteFileA(record.c_str());
 }

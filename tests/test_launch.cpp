@@ -406,6 +406,20 @@ TEST_F(LaunchTest, BinaryTypesAndFileTests)
     EXPECT_TRUE(FileExists(com.c_str()));
     EXPECT_TRUE(FileExists("notepad.exe")) << "found on the search path";
     EXPECT_FALSE(FileExists((tmp.Path() + "\\zvmissing.exe").c_str()));
+    EXPECT_FALSE(FileExists(tmp.Path().c_str())) << "a folder is not a file";
+    EXPECT_FALSE(FileExists(""));
+    // A path of more than 200 bytes in UTF-8 (OpenFile's buffer held 128).
+    std::string deep = tmp.MakeDir("\xe6\x97\xa5\xe6\x9c\xac\xe8\xaa\x9e\xe3\x81\xae\xe3\x83\x95\xe3\x82\xa9\xe3\x83\xab\xe3\x83\x80\xe3\x83\xbc"
+                                   "\xe6\x97\xa5\xe6\x9c\xac\xe8\xaa\x9e\xe3\x81\xae\xe3\x83\x95\xe3\x82\xa9\xe3\x83\xab\xe3\x83\x80\xe3\x83\xbc"
+                                   "\xe6\x97\xa5\xe6\x9c\xac\xe8\xaa\x9e\xe3\x81\xae\xe3\x83\x95\xe3\x82\xa9\xe3\x83\xab\xe3\x83\x80\xe3\x83\xbc"
+                                   "\xe6\x97\xa5\xe6\x9c\xac\xe8\xaa\x9e\xe3\x81\xae\xe3\x83\x95\xe3\x82\xa9\xe3\x83\xab\xe3\x83\x80\xe3\x83\xbc");
+    std::string longName = deep + "\\\xe9\x95\xb7\xe3\x81\x84\xe5\x90\x8d\xe5\x89\x8d\xe3\x81\xae\xe3\x83\x97\xe3\x83\xad\xe3\x82\xb0\xe3\x83\xa9\xe3\x83\xa0"
+                           "\xe9\x95\xb7\xe3\x81\x84\xe5\x90\x8d\xe5\x89\x8d\xe3\x81\xae\xe3\x83\x97\xe3\x83\xad\xe3\x82\xb0\xe3\x83\xa9\xe3\x83\xa0.kpx";
+    ASSERT_GE(longName.size(), 200u);
+    ASSERT_TRUE(CopyFileA(probe.c_str(), longName.c_str(), FALSE)) << longName;
+    EXPECT_TRUE(FileExists(longName.c_str()));
+    EXPECT_FALSE(FileExists((longName + "x").c_str()));
+    DeleteFileA(longName.c_str());
 }
 
 // ---- LaunchItem ------------------------------------------------------------------------

@@ -1,10 +1,9 @@
 // zvddesleep.exe: a program whose document type opens through DDE and that then does not
-// answer: it takes every conversation on application "ZvDdeSleep", topic "System", and
-// sleeps inside the first execute it is sent, never acknowledging it. Usage:
+// answer for a while: it takes every conversation on application "ZvDdeSleep", topic
+// "System", and sleeps inside each execute it is sent before acknowledging it. Usage:
 //   zvddesleep RECORD MILLISECONDS
 // Appends "ready=<its window>" to RECORD once it takes conversations, "execute=<the command>"
-// when an execute arrives, then sleeps MILLISECONDS; ends when its partner or the time ends
-// the conversation (tests end it by force).
+// when an execute arrives, then sleeps MILLISECONDS, acknowledges it and appends "acked=1".
 #include <windows.h>
 #include <dde.h>
 #include <stdio.h>
@@ -52,6 +51,10 @@ static LRESULT CALLBACK SleepProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lPa
         }
         Append("execute", sz[0] != '\0' ? sz : "(empty)");
         Sleep(dwSleep);
+        // Awake at last: the execute is acknowledged (done), with the command's block.
+        PostMessageA((HWND)wParam, WM_DDE_ACK, (WPARAM)hwnd,
+                     PackDDElParam(WM_DDE_ACK, 0x8000, (UINT_PTR)hCommand));
+        Append("acked", "1");
         return 0;
     }
     case WM_DDE_TERMINATE:
