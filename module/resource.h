@@ -234,5 +234,8 @@
 /* ---- "IDD_ADDINABOUTDLG" (also IDC_SIZE_PICKER, IDC_SIZE_LABEL) ------- */
 #define IDC_ADDIN_EXPLAIN          2252   /* the add-in's description */
 #define IDC_ADDIN_FACE             2253   /* hidden: where the face is painted */
+/* ---- Starting: a command that names no file ("%s": the command), an empty one ---- */
+#define IDS_NO_FILE_NAMED          2700
+#define IDS_COMMAND_EMPTY          2701
 
 #endif

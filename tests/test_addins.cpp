@@ -695,7 +695,7 @@ TEST_P(AddInFaultTest, TheBarGoesOnAndTheAddInIsNeverCalledAgain)
     GetItemTitle(Slot(p), App.lpScratch);
     EXPECT_STREQ("", App.lpScratch);
     SendMessageA(Button(p), WM_COMMAND, IDM_ADDIN_FIRST, 0);
-    AddInDropFiles(Slot(p));
+    AddInDropFiles(Slot(p), "C:\\dropped.txt");
     SwitchSection(1);
     // Its code may still be reachable (a window or timer it made): it stays loaded.
     EXPECT_NE((HMODULE)NULL, GetModuleHandleA(name.c_str()));

@@ -5,6 +5,8 @@
 #include "model/items/items.h"
 #include "services/launch/launch.h"
 #include "testutil.h"
+#include "views/buttons/buttons.h"
+#include <algorithm>
 #include "helpers/zvddeclient.h"
 #include <dde.h>
 #include <ddeml.h>
@@ -527,6 +529,82 @@ TEST_F(DdeTest, APartnerSleepingInsideTheAnswerIsDropped)
     // A well-behaved partner is still answered.
     Connected();
     EXPECT_TRUE(WakeDdeHang((DWORD)atol(r["pid"].c_str()))) << "woken, it ends by itself";
+    DeleteFileA(record.c_str());
+}
+
+// A document type that opens through DDE: HKCR\\.<ext> names the type, whose open verb
+// starts the program and then speaks to it (application ZvDdeSleep, topic System).
+struct DdeAssociation {
+    std::string ext, type;
+    explicit DdeAssociation(const std::string& program)
+        : ext(".zvddesleep" + std::to_string((unsigned long)GetCurrentProcessId())),
+          type("zvddesleepfile" + std::to_string((unsigned long)GetCurrentProcessId()))
+    {
+        Set(ext, "", type);
+        Set(type + "\\shell\\open\\command", "", "\"" + program + "\" \"%1\"");
+        Set(type + "\\shell\\open\\ddeexec", "", "[open(\"%1\")]");
+        Set(type + "\\shell\\open\\ddeexec\\application", "", "ZvDdeSleep");
+        Set(type + "\\shell\\open\\ddeexec\\topic", "", "System");
+    }
+    ~DdeAssociation()
+    {
+        RegDeleteTreeA(HKEY_CLASSES_ROOT, ext.c_str());
+        RegDeleteTreeA(HKEY_CLASSES_ROOT, type.c_str());
+        RegDeleteKeyA(HKEY_CLASSES_ROOT, ext.c_str());
+        RegDeleteKeyA(HKEY_CLASSES_ROOT, type.c_str());
+    }
+    void Set(const std::string& key, const char* lpName, const std::string& value)
+    {
+        HKEY hkey;
+        if (RegCreateKeyExA(HKEY_CLASSES_ROOT, key.c_str(), 0, NULL, 0, KEY_WRITE, NULL, &hkey,
+                            NULL) != ERROR_SUCCESS)
+            return;
+        RegSetValueExA(hkey, lpName[0] != '\0' ? lpName : NULL, 0, REG_SZ,
+                       (const BYTE*)value.c_str(), (DWORD)value.size() + 1);
+        RegCloseKey(hkey);
+    }
+};
+
+// A document whose DDE program takes the conversation and then sleeps inside the execute:
+// the shell's open waits for it on its own thread, and the bar goes on switching sections,
+// each switch done within 100 ms.
+TEST_F(DdeTest, ADocumentWhoseDdeProgramSleepsLeavesTheBarFree)
+{
+    ResetStarts();
+    TempFolder tmp;
+    std::string record = tmp.Path() + "\\sleep.txt";
+    std::string program = BinDir() + "\\zvddesleep.exe";
+    BarProcess sleeper;
+    ASSERT_TRUE(sleeper.Start(program, "\"" + record + "\" 4000", NULL));
+    ASSERT_TRUE(PumpUntil([&] { return !ReadKeyValues(record)["ready"].empty(); }, 10000));
+    DdeAssociation assoc(program);
+    std::string doc = tmp.Write(("letter" + assoc.ext).c_str(), "a document\r\n");
+
+    DWORD dwStart = GetTickCount();
+    ASSERT_EQ(ZV_OK, LaunchProgram("Letter", doc.c_str(), "", "", 0, FALSE));
+    EXPECT_LT(GetTickCount() - dwStart, 100u) << "the start waited for the shell";
+    ASSERT_TRUE(PumpUntil([&] { return !ReadKeyValues(record)["execute"].empty(); }, 15000))
+        << "the shell never reached the DDE program: " << ReadFileText(record);
+    EXPECT_NE(std::string::npos, ReadKeyValues(record)["execute"].find("letter"));
+    EXPECT_EQ(1, CountPendingShellOpens()) << "the shell's open is still waiting for it";
+
+    // While the program sleeps, the bar switches sections as ever.
+    DWORD dwLongest = 0;
+    for (int i = 0; i < 10; i++) {
+        WORD wSection = (WORD)((i + 1) % 2);
+        DWORD dwSwitch = GetTickCount();
+        SwitchSection(wSection);
+        PumpUntil([&] { return Settings.wCurrentSection == wSection; }, 1000);
+        PumpFor(20);
+        dwLongest = std::max(dwLongest, (DWORD)(GetTickCount() - dwSwitch - 20));
+        EXPECT_EQ(wSection, Settings.wCurrentSection);
+    }
+    EXPECT_LT(dwLongest, 100u) << "a switch took this long while the DDE program slept";
+    EXPECT_EQ(1, CountPendingShellOpens()) << "it slept all along";
+    // Awake, it acknowledges the execute: the open ends, and its answer comes back here.
+    EXPECT_TRUE(PumpUntil([] { return CountPendingShellOpens() == 0; }, 20000));
+    EXPECT_EQ("1", ReadKeyValues(record)["acked"]);
+    TerminateProcess(sleeper.pi.hProcess, 0);
     DeleteFileA(record.c_str());
 }
 

@@ -6,12 +6,15 @@
 #include "model/items/items.h"
 #include "services/launch/launch.h"
 #include "views/dialogs/dialogs.h"
+#include "services/host/lazydll.h"
 #include "resource.h"
 #include "testutil.h"
 #include "helpers/zvprobe.h"
 
 #include <shellapi.h>
 #include <shlobj.h>
+#include <objbase.h>
+#include <shobjidl.h>
 #include <string.h>
 #include <map>
 #include <string>
@@ -41,6 +44,43 @@ BOOL WINAPI RecordingCreateProcess(LPCSTR a, LPSTR b, LPSECURITY_ATTRIBUTES c,
     return CreateProcessA(a, b, c, d, e, f, g, h, i, j);
 }
 
+// What the launcher reported, in order.
+std::vector<LAUNCHSTATUS> g_reports;
+void RecordReport(const LAUNCHSTATUS* lpStatus)
+{
+    g_reports.push_back(*lpStatus);
+}
+
+// A shortcut to a program with its own arguments and folder, made as the shell makes one.
+bool MakeShortcut(const std::string& link, const std::string& target, const std::string& args,
+                  const std::string& dir)
+{
+    HRESULT hrInit = CoInitializeEx(NULL, COINIT_APARTMENTTHREADED);
+    IShellLinkA* psl = NULL;
+    bool fOk = false;
+    if (SUCCEEDED(CoCreateInstance(CLSID_ShellLink, NULL, CLSCTX_INPROC_SERVER, IID_IShellLinkA,
+                                   (void**)&psl))) {
+        IPersistFile* ppf = NULL;
+        psl->SetPath(target.c_str());
+        psl->SetArguments(args.c_str());
+        psl->SetWorkingDirectory(dir.c_str());
+        if (SUCCEEDED(psl->QueryInterface(IID_IPersistFile, (void**)&ppf))) {
+            std::wstring wide(link.begin(), link.end());
+            fOk = SUCCEEDED(ppf->Save(wide.c_str(), TRUE));
+            ppf->Release();
+        }
+        psl->Release();
+    }
+    if (SUCCEEDED(hrInit))
+        CoUninitialize();
+    return fOk && GetFileAttributesA(link.c_str()) != INVALID_FILE_ATTRIBUTES;
+}
+
+// A batch file that writes its first parameter and its working folder into the file its
+// second parameter names, and then its "done" line.
+const char kBatch[] = "@echo off\r\necho param=%~1>\"%~2.tmp\"\r\necho cwd=%CD%>>\"%~2.tmp\"\r\n"
+                      "move /y \"%~2.tmp\" \"%~2\" >nul\r\n";
+
 // Module, settings and store as at start-up, a scratch buffer, and zvprobe.exe told where to
 // write its start record.
 class LaunchTest : public ::testing::Test {
@@ -58,9 +98,12 @@ protected:
         SetEnvironmentVariableA(ZVPROBE_ENV_OUT, out.c_str());
         SetEnvironmentVariableA(ZVPROBE_ENV_MS, "3000");   // a backstop: TakeRecord closes it
         ResetStarts();
+        g_reports.clear();
     }
     void TearDown() override
     {
+        // Opens still on their threads answer before the next test's records.
+        PumpUntil([] { return CountPendingShellOpens() == 0; }, 10000);
         ResetStarts();
         SetEnvironmentVariableA(ZVPROBE_ENV_OUT, NULL);
         SetEnvironmentVariableA(ZVPROBE_ENV_MS, NULL);
@@ -250,6 +293,8 @@ TEST_F(LaunchTest, DocumentOpensThroughItsRegisteredCommand)
         if (!c.dir.empty()) {
             EXPECT_TRUE(SamePath(c.dir, rec[ZVPROBE_KEY_CWD])) << rec[ZVPROBE_KEY_CWD];
         }
+        // The shell's answer comes back from its thread through the message loop.
+        ASSERT_TRUE(PumpUntil([] { return CountPendingShellOpens() == 0; }, 10000));
         const STARTRECORD* lpStart = FindStartFor(0);
         ASSERT_NE(nullptr, lpStart);
         EXPECT_STREQ("doc", lpStart->szDescription);
@@ -267,8 +312,17 @@ TEST_F(LaunchTest, FilesAreClassifiedOneWay)
     ASSERT_TRUE(assoc.Ok());
     std::string unknown = tmp.Write("notes.zvnoassoc", "nothing opens this");
     tmp.MakeDir("a folder");
+    std::string com = tmp.Write("tiny.com", kTinyCom, sizeof(kTinyCom));
+    std::string bat = tmp.Write("job.bat", kBatch), cmd = tmp.Write("job two.CMD", kBatch);
+    std::string link = tmp.Path() + "\\probe.lnk";
+    ASSERT_TRUE(MakeShortcut(link, probe, "from link", tmp.Path()));
     struct Case { std::string file, dir; FILEKIND kind; std::string path; } cases[] = {
         { probe, "", ZV_FILE_PROGRAM, AssociatedProgram(probe) },
+        { com, "", ZV_FILE_PROGRAM, com },
+        { bat, "", ZV_FILE_BATCH, bat },
+        { "job two.CMD", tmp.Path(), ZV_FILE_BATCH, cmd },
+        { link, "", ZV_FILE_SHORTCUT, link },
+        { "probe.lnk", tmp.Path(), ZV_FILE_SHORTCUT, link },
         { "notepad.exe", "", ZV_FILE_PROGRAM, AssociatedProgram("notepad.exe") },
         { doc, "", ZV_FILE_DOCUMENT, doc },
         { unknown, "", ZV_FILE_NO_PROGRAM, unknown },
@@ -286,8 +340,15 @@ TEST_F(LaunchTest, FilesAreClassifiedOneWay)
         EXPECT_TRUE(c.path.empty() ? szPath[0] == '\0' : SamePath(c.path, szPath)) << szPath;
     }
 
+    EXPECT_EQ(ZV_LAUNCH_FAILED, LaunchProgram("notes", unknown.c_str(), "", "", 0, FALSE,
+                                              RecordReport));
+    ASSERT_EQ(1u, g_reports.size());
+    EXPECT_EQ(ZV_LAUNCH_FAILED, g_reports[0].status);
+    EXPECT_EQ((UINT)IDS_NO_PROGRAM, g_reports[0].uText);
+    EXPECT_EQ(unknown, g_reports[0].name);
+    // The views tell it, naming the file.
     WatchMessageBoxes();
-    EXPECT_EQ(ZV_LAUNCH_FAILED, LaunchProgram("notes", unknown.c_str(), "", "", 0, FALSE));
+    TellLaunchStatus(&g_reports[0]);
     SeenBox box = TakeSeenMessageBoxes();
     EXPECT_EQ(1, box.count);
     std::string text = ModuleString(IDS_NO_PROGRAM, 1024);
@@ -309,14 +370,18 @@ TEST_F(LaunchTest, RefusalsShowTheLaunchersMessage)
         SCOPED_TRACE(c.file);
         WatchMessageBoxes();
         int nResult = LaunchProgram("desc", c.file.c_str(), c.params.c_str(), longDir.c_str(), 0,
-                                    FALSE);
+                                    FALSE, TellLaunchStatus);
         SeenBox box = TakeSeenMessageBoxes();
         EXPECT_EQ(ZV_LAUNCH_FAILED, nResult);
         EXPECT_EQ(1, box.count);
         std::string caption = ModuleString(IDS_LAUNCH_FAILED_CAPTION) + " (" + c.file + ")";
         EXPECT_EQ(caption, box.caption);
         EXPECT_EQ(ModuleString(IDS_LAUNCH_FAILED), box.text);
-        EXPECT_EQ(caption, App.lpScratch) << "composed in the scratch buffer";
+        // Without a report procedure the launcher shows nothing.
+        WatchMessageBoxes();
+        EXPECT_EQ(ZV_LAUNCH_FAILED, LaunchProgram("desc", c.file.c_str(), c.params.c_str(),
+                                                  longDir.c_str(), 0, FALSE));
+        EXPECT_EQ(0, TakeSeenMessageBoxes().count);
         EXPECT_EQ(nullptr, FindStartFor(0)) << "nothing started, nothing recorded";
         EXPECT_TRUE(NothingStarted());
     }
@@ -341,6 +406,20 @@ TEST_F(LaunchTest, BinaryTypesAndFileTests)
     EXPECT_TRUE(FileExists(com.c_str()));
     EXPECT_TRUE(FileExists("notepad.exe")) << "found on the search path";
     EXPECT_FALSE(FileExists((tmp.Path() + "\\zvmissing.exe").c_str()));
+    EXPECT_FALSE(FileExists(tmp.Path().c_str())) << "a folder is not a file";
+    EXPECT_FALSE(FileExists(""));
+    // A path of more than 200 bytes in UTF-8 (OpenFile's buffer held 128).
+    std::string deep = tmp.MakeDir("\xe6\x97\xa5\xe6\x9c\xac\xe8\xaa\x9e\xe3\x81\xae\xe3\x83\x95\xe3\x82\xa9\xe3\x83\xab\xe3\x83\x80\xe3\x83\xbc"
+                                   "\xe6\x97\xa5\xe6\x9c\xac\xe8\xaa\x9e\xe3\x81\xae\xe3\x83\x95\xe3\x82\xa9\xe3\x83\xab\xe3\x83\x80\xe3\x83\xbc"
+                                   "\xe6\x97\xa5\xe6\x9c\xac\xe8\xaa\x9e\xe3\x81\xae\xe3\x83\x95\xe3\x82\xa9\xe3\x83\xab\xe3\x83\x80\xe3\x83\xbc"
+                                   "\xe6\x97\xa5\xe6\x9c\xac\xe8\xaa\x9e\xe3\x81\xae\xe3\x83\x95\xe3\x82\xa9\xe3\x83\xab\xe3\x83\x80\xe3\x83\xbc");
+    std::string longName = deep + "\\\xe9\x95\xb7\xe3\x81\x84\xe5\x90\x8d\xe5\x89\x8d\xe3\x81\xae\xe3\x83\x97\xe3\x83\xad\xe3\x82\xb0\xe3\x83\xa9\xe3\x83\xa0"
+                           "\xe9\x95\xb7\xe3\x81\x84\xe5\x90\x8d\xe5\x89\x8d\xe3\x81\xae\xe3\x83\x97\xe3\x83\xad\xe3\x82\xb0\xe3\x83\xa9\xe3\x83\xa0.kpx";
+    ASSERT_GE(longName.size(), 200u);
+    ASSERT_TRUE(CopyFileA(probe.c_str(), longName.c_str(), FALSE)) << longName;
+    EXPECT_TRUE(FileExists(longName.c_str()));
+    EXPECT_FALSE(FileExists((longName + "x").c_str()));
+    DeleteFileA(longName.c_str());
 }
 
 // ---- LaunchItem ------------------------------------------------------------------------
@@ -350,13 +429,12 @@ TEST_F(LaunchTest, ItemModes)
     ASSERT_EQ(ZV_OK, AddProbeItem("item params", tmp.Path().c_str(), 2));
     struct Case { WORD wMode; const char* lpExpectedParams; } cases[] = {
         { LAUNCH_ITEM, "item params" },
-        { LAUNCH_SCRATCH, "from scratch" },
+        { 2, "from a drop" },                   // LaunchItemWith: the parameters given
         { 7, "item params" },                   // any other mode: the item's parameters
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "mode " << c.wMode);
-        lstrcpynA(App.lpScratch, "from scratch", ZV_BUFFER_SIZE);
-        ASSERT_EQ(ZV_OK, LaunchItem(0, c.wMode));
+        ASSERT_EQ(ZV_OK, c.wMode == 2 ? LaunchItemWith(0, "from a drop") : LaunchItem(0, c.wMode));
         Record rec = TakeRecord();
         EXPECT_EQ(Expected(c.lpExpectedParams), rec[ZVPROBE_KEY_CMDLINE]);
         EXPECT_EQ("Probe item", rec["title"]);
@@ -373,16 +451,35 @@ TEST_F(LaunchTest, AskingModeCancelledStartsNothing)
 {
     ASSERT_EQ(ZV_OK, AddProbeItem("item params", "", 0));
     ITEM* lpItem = GetItem(0, 0);
-    {
-        DialogCanceller cancel;
-        EXPECT_EQ(ZV_CANCELLED, LaunchItem(0, LAUNCH_ASK));
-    }
-    EXPECT_EQ(probe, App.lpScratch);
-    ASSERT_NE(0u, g_ParamFace.cbBits);
-    EXPECT_EQ(lpItem->face.cbBits, g_ParamFace.cbBits);
-    EXPECT_EQ(0, memcmp(lpItem->face.lpBits, g_ParamFace.lpBits, g_ParamFace.cbBits));
+    // What the dialog was handed, seen while it is up.
+    static std::string s_shown;
+    static FACE s_face;
+    s_shown = "(not seen)";
+    ZeroMemory(&s_face, sizeof(s_face));
+    struct Look {
+        static void CALLBACK Timer(HWND, UINT, UINT_PTR, DWORD)
+        {
+        HWND hDlg = GetActiveWindow();
+        if (hDlg == NULL || GetDlgItem(hDlg, IDC_PARAM_COMMAND) == NULL || s_face.cbBits != 0)
+            return;
+        char sz[ZV_BUFFER_SIZE] = "";
+        GetDlgItemTextA(hDlg, IDC_PARAM_COMMAND, sz, sizeof(sz));
+        s_shown = sz;
+        const PARAMCONTEXT* lpContext = (const PARAMCONTEXT*)GetPropA(hDlg, "ZvParamContext");
+        if (lpContext != NULL && lpContext->lpFace != NULL)
+            CopyFace(&s_face, lpContext->lpFace);
+        PostMessageA(hDlg, WM_COMMAND, IDCANCEL, 0);
+        }
+    };
+    UINT_PTR idTimer = SetTimer(NULL, 0, 20, Look::Timer);
+    EXPECT_EQ(ZV_CANCELLED, LaunchItem(0, LAUNCH_ASK));
+    KillTimer(NULL, idTimer);
+    EXPECT_EQ(probe, s_shown);
+    ASSERT_NE(0u, s_face.cbBits);
+    EXPECT_EQ(lpItem->face.cbBits, s_face.cbBits);
+    EXPECT_EQ(0, memcmp(lpItem->face.lpBits, s_face.lpBits, s_face.cbBits));
     EXPECT_TRUE(NothingStarted());
-    FreeFace(&g_ParamFace);
+    FreeFace(&s_face);
 }
 
 TEST_F(LaunchTest, SpacersAndAddInsStartNothing)
@@ -390,11 +487,16 @@ TEST_F(LaunchTest, SpacersAndAddInsStartNothing)
     ITEMDEF spacer = SpacerDef(), addIn = AddInDef("C:\\zv\\sample.kpx", 32);
     ASSERT_EQ(ZV_OK, AddItem(0, &spacer));
     ASSERT_EQ(ZV_OK, AddItem(0, &addIn));
-    for (WORD wMode : {LAUNCH_ITEM, LAUNCH_ASK, LAUNCH_SCRATCH}) {
+    for (WORD wMode : {(WORD)LAUNCH_ITEM, (WORD)LAUNCH_ASK, (WORD)2}) {
         SCOPED_TRACE(testing::Message() << "mode " << wMode);
         WatchMessageBoxes();
-        EXPECT_EQ(ZV_OK, LaunchItem(0, wMode)) << "spacer: nothing to start";
-        LaunchItem(1, wMode);     // an add-in's click is its module's
+        if (wMode == 2) {
+            EXPECT_EQ(ZV_OK, LaunchItemWith(0, "x")) << "spacer: nothing to start";
+            EXPECT_EQ(ZV_OK, LaunchItemWith(1, "x")) << "an add-in: dropped files are its own";
+        } else {
+            EXPECT_EQ(ZV_OK, LaunchItem(0, wMode)) << "spacer: nothing to start";
+            LaunchItem(1, wMode);     // an add-in's click is its module's
+        }
         EXPECT_EQ(0, TakeSeenMessageBoxes().count);
         EXPECT_TRUE(NothingStarted());
     }
@@ -507,6 +609,162 @@ TEST_F(DropTest, DroppedItemsSurviveARestart)
     ASSERT_EQ(3, CountItems(0));
     EXPECT_EQ(one, ItemText(GetFirstItem(0)->lpNext->texts.szFile));
     EXPECT_EQ(two, ItemText(GetLastItem(0)->texts.szFile));
+}
+
+// ---- Files the shell runs: batch files and shortcuts -----------------------------------
+
+// What each kind of file comes to when started: programs, batch files (the item's parameters
+// and folder reaching the batch), shortcuts (their target with their own arguments), and the
+// refusals told by name. A batch's output file is waited for, with a time-out.
+TEST_F(LaunchTest, EachKindOfFileStartsOrIsTold)
+{
+    tmp.MakeDir("batch dir");
+    std::string bat = tmp.Write("batch dir\\write it.bat", kBatch);
+    std::string cmd = tmp.Write("batch dir\\write.cmd", kBatch);
+    std::string link = tmp.Path() + "\\probe link.lnk";
+    ASSERT_TRUE(MakeShortcut(link, probe, "from link", tmp.Path()));
+    std::string unknown = tmp.Write("notes.zvnoassoc", "nothing opens this");
+    std::string missing = tmp.Path() + "\\gone.exe";
+    enum Outcome { kProbe, kBatchFile, kTold };
+    struct Case { std::string file, params; bool fTyped; Outcome outcome; std::string expected; } cases[] = {
+        { probe, "a b", false, kProbe, Expected("a b") },
+        { bat, "\"two words\" \"" + tmp.Path() + "\\bat.out\"", false, kBatchFile, "two words" },
+        { cmd, "one \"" + tmp.Path() + "\\cmd.out\"", true, kBatchFile, "one" },
+        { link, "", false, kProbe, "from link" },
+        { link, "", true, kProbe, "from link" },
+        { unknown, "", false, kTold, "" },
+        { missing, "", false, kTold, "" },
+        { missing, "", true, kTold, "" },
+        { "", "", true, kTold, "" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file + " " + c.params + (c.fTyped ? " typed" : " item"));
+        g_reports.clear();
+        ZVSTATUS status = c.fTyped
+            ? LaunchTypedCommand(c.file.c_str(), c.params.c_str(), "", FALSE, RecordReport)
+            : LaunchProgram("desc", c.file.c_str(), c.params.c_str(), tmp.Path().c_str(), 0, FALSE,
+                            RecordReport);
+        switch (c.outcome) {
+        case kProbe: {
+            ASSERT_EQ(ZV_OK, status);
+            Record rec = TakeRecord();
+            EXPECT_NE(std::string::npos, rec[ZVPROBE_KEY_CMDLINE].find(c.expected))
+                << rec[ZVPROBE_KEY_CMDLINE];
+            break;
+        }
+        case kBatchFile: {
+            ASSERT_EQ(ZV_OK, status);
+            std::string out = tmp.Path() + (c.file == bat ? "\\bat.out" : "\\cmd.out");
+            ASSERT_TRUE(PumpUntil([&] { return !ReadKeyValues(out)["cwd"].empty(); }, 15000))
+                << "the batch file did not write " << out;
+            std::map<std::string, std::string> r = ReadKeyValues(out);
+            EXPECT_EQ(c.expected, r["param"]);
+            if (!c.fTyped) {
+                EXPECT_TRUE(SamePath(tmp.Path(), r["cwd"])) << r["cwd"];
+            }
+            DeleteFileA(out.c_str());
+            break;
+        }
+        case kTold:
+            EXPECT_EQ(ZV_LAUNCH_FAILED, status);
+            EXPECT_TRUE(NothingStarted());
+            break;
+        }
+        ASSERT_TRUE(PumpUntil([] { return CountPendingShellOpens() == 0; }, 10000));
+        if (c.outcome != kTold) {
+            EXPECT_EQ(0u, g_reports.size());
+            continue;
+        }
+        ASSERT_EQ(1u, g_reports.size());
+        EXPECT_EQ(c.file, g_reports[0].name);
+        UINT uExpected = c.file == unknown ? IDS_NO_PROGRAM
+                       : !c.fTyped         ? IDS_LAUNCH_FAILED
+                       : c.file.empty()    ? IDS_COMMAND_EMPTY
+                                           : IDS_NO_FILE_NAMED;
+        EXPECT_EQ(uExpected, g_reports[0].uText);
+    }
+}
+
+// What the shell is asked, answered with a failure on the open's own thread.
+DWORD g_dwShellThread;
+BOOL RefusingShell(SHELLEXECUTEINFOA* lpInfo)
+{
+    g_dwShellThread = GetCurrentThreadId();
+    lpInfo->hInstApp = (HINSTANCE)SE_ERR_ACCESSDENIED;
+    lpInfo->hProcess = NULL;
+    SetLastError(ERROR_ACCESS_DENIED);
+    return FALSE;
+}
+
+// An open the shell refuses is told once its thread has answered, through the report
+// procedure on the starting thread; the shell was asked on another thread.
+TEST_F(LaunchTest, AShellFailureComesBackToTheStartingThread)
+{
+    tmp.MakeDir("a folder");
+    std::string folder = tmp.Path() + "\\a folder";
+    DWORD dwThread = GetCurrentThreadId();
+    static DWORD s_dwReportThread;
+    s_dwReportThread = 0;
+    g_dwShellThread = 0;
+    LAUNCHREPORTPROC lpfn = [](const LAUNCHSTATUS* lpStatus) {
+        s_dwReportThread = GetCurrentThreadId();
+        RecordReport(lpStatus);
+    };
+    g_lpfnLaunchShellExecute = RefusingShell;
+    ZVSTATUS status = LaunchProgram("folder", folder.c_str(), "", "", 0, FALSE, lpfn);
+    bool fAnswered = PumpUntil([] { return !g_reports.empty(); }, 10000);
+    g_lpfnLaunchShellExecute = ShellExecuteExAnsi;
+    EXPECT_EQ(ZV_OK, status) << "handed to the shell";
+    ASSERT_TRUE(fAnswered);
+    EXPECT_EQ(ZV_LAUNCH_FAILED, g_reports[0].status);
+    EXPECT_EQ((UINT)IDS_LAUNCH_FAILED, g_reports[0].uText);
+    EXPECT_TRUE(g_reports[0].fBeep);
+    EXPECT_EQ(folder, g_reports[0].name);
+    EXPECT_EQ(dwThread, s_dwReportThread);
+    EXPECT_NE(0u, g_dwShellThread);
+    EXPECT_NE(dwThread, g_dwShellThread) << "the shell is asked off the starting thread";
+    PumpFor(100);
+    EXPECT_EQ(1u, g_reports.size());
+    EXPECT_EQ(nullptr, FindStartFor(0)) << "a start that made nothing leaves no record";
+}
+
+TEST(LaunchRules, BatchCommandLineKeepsTheQuotesOfItsFile)
+{
+    char sz[ZV_CMDLINE_MAX + 1];
+    ASSERT_TRUE(BuildBatchCommandLine(sz, sizeof(sz), "C:\\w\\cmd.exe", "C:\\a b\\x.bat", "p \"q r\""));
+    EXPECT_STREQ("\"C:\\w\\cmd.exe\" /c \"\"C:\\a b\\x.bat\" p \"q r\"\"", sz);
+    ASSERT_TRUE(BuildBatchCommandLine(sz, sizeof(sz), "C:\\w\\cmd.exe", "C:\\x.bat", ""));
+    EXPECT_STREQ("\"C:\\w\\cmd.exe\" /c \"\"C:\\x.bat\"\"", sz);
+    std::string longParams(ZV_CMDLINE_MAX, 'p');
+    EXPECT_FALSE(BuildBatchCommandLine(sz, sizeof(sz), "C:\\w\\cmd.exe", "C:\\x.bat",
+                                       longParams.c_str()));
+    EXPECT_STREQ("", sz);
+}
+
+// A shortcut dropped on the bar becomes an item with its target's icon; started, it starts
+// its target with the shortcut's own arguments.
+TEST_F(DropTest, ADroppedShortcutTakesItsTargetsIconAndStartsIt)
+{
+    std::string link = tmp.Path() + "\\my probe.lnk";
+    ASSERT_TRUE(MakeShortcut(link, probe, "from link", tmp.Path()));
+    DropFilesOnBar(App.hwndBar, MakeDrop({20, 600}, {link}), FALSE);
+    ASSERT_EQ(2, CountItems(0)) << "the shortcut became an item";
+    const ITEM* p = GetItem(0, 1);
+    EXPECT_EQ(link, ItemText(p->texts.szFile));
+    ASSERT_NE(0u, p->face.cbBits) << "the shortcut has an icon";
+    ITEMDEF def = ProgramDef(probe.c_str(), "The target");
+    ASSERT_EQ(ZV_OK, AddItem(0, &def));
+    const ITEM* lpTarget = GetItem(0, 2);
+    ASSERT_NE(0u, lpTarget->face.cbBits);
+    EXPECT_TRUE(p->face.cbBits == lpTarget->face.cbBits &&
+                memcmp(p->face.lpBits, lpTarget->face.lpBits, p->face.cbBits) == 0)
+        << "the shortcut's face is its target's";
+    EXPECT_TRUE(NothingStarted());
+    ASSERT_EQ(ZV_OK, LaunchItem(1, LAUNCH_ITEM));
+    Record rec = TakeRecord();
+    EXPECT_NE(std::string::npos, rec[ZVPROBE_KEY_CMDLINE].find("from link"))
+        << rec[ZVPROBE_KEY_CMDLINE];
+    EXPECT_TRUE(SamePath(tmp.Path(), rec[ZVPROBE_KEY_CWD])) << rec[ZVPROBE_KEY_CWD];
 }
 
 } // namespace

@@ -204,7 +204,7 @@ protected:
     }
     void TearDown() override
     {
-        g_lpfnAutoStart = LaunchProgram;
+        g_lpfnAutoStart = StartFileAndTell;
         CloseAppForItems();
         DeleteIni();
     }

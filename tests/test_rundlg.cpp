@@ -234,6 +234,7 @@ protected:
             m_hBuffers[i] = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, ZV_BUFFER_SIZE);
             ASSERT_NE((HGLOBAL)NULL, m_hBuffers[i]);
         }
+        // The dialogs here use neither; the rest of the bar still may.
         App.lpScratch = (LPSTR)GlobalLock(m_hBuffers[0]);
         App.lpRunDir = (LPSTR)GlobalLock(m_hBuffers[1]);
         ASSERT_TRUE(OpenBarForTests());
@@ -262,7 +263,7 @@ protected:
             }
             h = NULL;
         }
-        FreeFace(&g_ParamFace);
+        PumpUntil([] { return CountPendingShellOpens() == 0; }, 10000);
         CloseAppForItems();
     }
 
@@ -359,9 +360,11 @@ TEST_F(DialogTest, RunDialogFailuresKeepTheDialogOpen)
 {
     const std::string a255(255, 'a'), a256(256, 'a');
     struct Case { std::string text; UINT uMessage; std::string file; } cases[] = {
-        { " " + probe + " x", IDS_RUN_LAUNCH_FAILED, "" },                     // a leading blank
-        { "C:\\nowhere\\zvmissing.exe", IDS_RUN_LAUNCH_FAILED, "C:\\nowhere\\zvmissing.exe" },
-        { tmp.Path() + "\\" + a255.substr(0, 200), IDS_RUN_LAUNCH_FAILED, tmp.Path() + "\\" + a255.substr(0, 200) },
+        { " " + probe + " x", IDS_COMMAND_EMPTY, "" },                         // a leading blank
+        { "", IDS_COMMAND_EMPTY, "" },
+        { "C:\\nowhere\\zvmissing.exe", IDS_NO_FILE_NAMED, "C:\\nowhere\\zvmissing.exe" },
+        { "zvmissing /x", IDS_NO_FILE_NAMED, "zvmissing" },
+        { tmp.Path() + "\\" + a255.substr(0, 200), IDS_NO_FILE_NAMED, tmp.Path() + "\\" + a255.substr(0, 200) },
         { "C:\\" + a256, IDS_RUN_PROGRAM_TOO_LONG, "" },
         { "\"C:\\" + a256 + "\" x", IDS_RUN_PROGRAM_TOO_LONG, "" },
         { probe + "  " + a256, IDS_RUN_PARAM_TOO_LONG, "" },
@@ -381,13 +384,14 @@ TEST_F(DialogTest, RunDialogFailuresKeepTheDialogOpen)
             SendMessageA(hDlg, WM_COMMAND, IDCANCEL, 0);
         }));
         EXPECT_EQ(1, box.count);
-        EXPECT_EQ(ModuleString(c.uMessage), box.text);
-        EXPECT_EQ(hwndDialog, box.owner) << "the message belongs to the run dialog";
-        if (c.uMessage == IDS_RUN_LAUNCH_FAILED) {
-            EXPECT_EQ(ModuleString(IDS_LAUNCH_FAILED_CAPTION) + " (" + c.file + ")", box.caption);
-        } else {
-            EXPECT_EQ(ZV_DEFAULT_CAPTION, box.caption);
+        std::string text = ModuleString(c.uMessage);
+        if (c.uMessage == IDS_NO_FILE_NAMED) {
+            ASSERT_NE(std::string::npos, text.find("%s"));
+            text.replace(text.find("%s"), 2, c.file);    // told by its name
         }
+        EXPECT_EQ(text, box.text);
+        EXPECT_EQ(hwndDialog, box.owner) << "the message belongs to the run dialog";
+        EXPECT_EQ(ZV_DEFAULT_CAPTION, box.caption);
         EXPECT_TRUE(NothingStarted());
     }
 }
@@ -414,6 +418,8 @@ TEST_F(DialogTest, RunDialogOpensFolders)
         SCOPED_TRACE(text);
         ASSERT_TRUE(DriveRunDialog([&](HWND hDlg) { TypeAndStart(hDlg, text); }));
     }
+    // Opened on the shell's own thread: its answer comes back through the message loop.
+    ASSERT_TRUE(PumpUntil([] { return CountPendingShellOpens() == 0; }, 10000));
     g_lpfnLaunchShellExecute = ShellExecuteExAnsi;
     ASSERT_EQ(2u, g_shellOpened.size());
     for (const std::string& opened : g_shellOpened)

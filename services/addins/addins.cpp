@@ -737,22 +737,22 @@ BOOL IsAddInSlot(WORD wIndex)
     return SlotAddIn(wIndex) != NULL;
 }
 
-void AddInDropFiles(WORD wIndex)
+void AddInDropFiles(WORD wIndex, LPCSTR lpDropped)
 {
-    if (App.lpScratch == NULL)
+    if (lpDropped == NULL)
         return;
     ITEM* p = SlotAddIn(wIndex);
     ADDINMODULE* m = CommandableModule(p);
     if (m == NULL)
         return;
-    // A copy of the names that ends at its last byte, however little of the scratch it fills.
+    // A copy of the names that ends at its last byte.
     DWORD cch = 0;
-    while (cch < ZV_BUFFER_SIZE - 1 && App.lpScratch[cch] != '\0')
+    while (cch < ZV_BUFFER_SIZE - 1 && lpDropped[cch] != '\0')
         cch++;
     LPSTR lpNames = (LPSTR)NextCallBuffer(ZV_SLOT_TEXT, cch + 1);
     if (lpNames == NULL)
         return;
-    CopyMemory(lpNames, App.lpScratch, cch);
+    CopyMemory(lpNames, lpDropped, cch);
     lpNames[cch] = '\0';
     DWORD aArgs[] = { KPX_CMD_DROP, Arg(lpNames) };
     CallModule(m, p->addin.lpfnCommand, aArgs, 2, NULL);

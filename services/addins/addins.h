@@ -33,8 +33,9 @@ ZVSTATUS AddInCommand(WORD wIndex, WORD wCommand, LPARAM lParam);
 // True when the slot of the section shown holds an add-in item: dropped files go to it,
 // never to a start.
 BOOL IsAddInSlot(WORD wIndex);
-// Hands the dropped file names in the scratch buffer to the slot's add-in (a copy of them).
-void AddInDropFiles(WORD wIndex);
+// Hands the dropped file names (blank-separated, as a command line's parameters) to the
+// slot's add-in (a copy of them).
+void AddInDropFiles(WORD wIndex, LPCSTR lpNames);
 // Completes the "AddInPopupMNU" of the add-in at wIndex of the section shown: the add-in's
 // own entries (2156 and on) before entry 2114, which goes unless the add-in has properties.
 void MergeAddInMenu(WORD wIndex, HMENU hMenu);

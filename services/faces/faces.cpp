@@ -10,6 +10,7 @@
 #include "pure/layout.h"
 #include "resource.h"
 #include <shellapi.h>
+#include <string.h>
 #include <vector>
 
 #define ZV_DOSAPP_ICON  "DOSAPPICON"
@@ -134,6 +135,64 @@ void RenewFacesForDpi(void)
 
 namespace {
 
+// A shortcut (".lnk"): it has no icon of its own in the file's data and its type names no
+// program; the shell gives its icon (the one the shortcut names, else its target's).
+BOOL IsShortcutName(LPCSTR lpFile)
+{
+    LPCSTR lpDot = strrchr(lpFile, '.');
+    return lpDot != NULL && strchr(lpDot, '\\') == NULL && lstrcmpiA(lpDot, ".lnk") == 0;
+}
+
+// The shortcut's full path, found as the launcher finds it.
+BOOL FindShortcut(LPCSTR lpFile, LPCSTR lpDir, LPSTR lpPath)
+{
+    DWORD cch = SearchPathA(lpDir != NULL && *lpDir ? lpDir : NULL, lpFile, NULL, ZV_PATH_BYTES,
+                            lpPath, NULL);
+    if (cch == 0 || cch >= ZV_PATH_BYTES)
+        cch = SearchPathA(NULL, lpFile, NULL, ZV_PATH_BYTES, lpPath, NULL);
+    return cch != 0 && cch < ZV_PATH_BYTES;
+}
+
+// What the shell shows for the shortcut: the shell's own answer, kept for a shortcut that
+// cannot be read. (Wine 8 answers with a generic icon of its own here.)
+HICON LoadShellIcon(LPCSTR lpPath)
+{
+    SHFILEINFOA info;
+    ZeroMemory(&info, sizeof(info));
+    if (!ShellGetFileInfoA(lpPath, 0, &info, sizeof(info), SHGFI_ICON | SHGFI_LARGEICON))
+        return NULL;
+    return info.hIcon;
+}
+
+} // namespace
+
+// A shortcut's icon: the one it names, else its target's as the bar shows that file (a
+// folder's, a program's, a document's program's), else the shell's answer.
+static HICON LoadShortcutIcon(LPCSTR lpFile, LPCSTR lpDir, WORD wIndex)
+{
+    char szPath[ZV_PATH_BYTES];
+    if (!FindShortcut(lpFile, lpDir, szPath))
+        return NULL;
+    char szTarget[MAX_PATH], szIconFile[MAX_PATH];
+    int nIcon = 0;
+    if (ShellReadShortcut(szPath, szTarget, szIconFile, &nIcon)) {
+        if (szIconFile[0] != '\0') {
+            HICON hIcon = wIndex == 0 ? ShellExtractIconA(App.hInstance, szIconFile, (UINT)nIcon)
+                                      : NULL;
+            if (IsRealIcon(hIcon))
+                return hIcon;
+        }
+        if (szTarget[0] != '\0' && !IsShortcutName(szTarget)) {
+            HICON hIcon = LoadItemIcon(szTarget, "", wIndex);
+            if (hIcon != NULL)
+                return hIcon;
+        }
+    }
+    return wIndex == 0 ? LoadShellIcon(szPath) : NULL;
+}
+
+namespace {
+
 // An icon of the file at the faces' size: the file's own image nearest that size where the
 // size is not the system's icon size (which ExtractIcon gives).
 HICON ExtractSizedIcon(LPCSTR lpFile, WORD wIndex)
@@ -162,6 +221,8 @@ HICON LoadItemIcon(LPCSTR lpFile, LPCSTR lpDir, WORD wIndex)
     HICON hIcon = ExtractSizedIcon(lpFile, wIndex);
     if (IsRealIcon(hIcon))
         return hIcon;
+    if (IsShortcutName(lpFile))
+        return LoadShortcutIcon(lpFile, lpDir, wIndex);
 
     char szProgram[MAX_PATH];
     if (!FindAssociatedProgram(lpFile, lpDir, szProgram))
@@ -187,6 +248,13 @@ WORD CountFileIcons(LPCSTR lpFile, LPCSTR lpDir)
     WORD wCount = LOWORD((UINT_PTR)ShellExtractIconA(App.hInstance, lpFile, (UINT)-1));
     if (wCount != 0)
         return wCount;
+    if (IsShortcutName(lpFile)) {
+        HICON hIcon = LoadShortcutIcon(lpFile, lpDir, 0);
+        if (hIcon == NULL)
+            return 0;
+        DestroyIcon(hIcon);
+        return 1;
+    }
 
     char szProgram[MAX_PATH];
     if (!FindAssociatedProgram(lpFile, lpDir, szProgram))

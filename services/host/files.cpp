@@ -3,17 +3,37 @@
 #include "services/host/host.h"
 #include "model/items/items.h"
 #include "pure/itemdef.h"
+#include "model/persist/persist.h"
 #include <shlobj.h>
 #include <stdio.h>
 
 typedef BOOL (WINAPI *QUERYFULLPROCESSIMAGENAMEA)(HANDLE, DWORD, LPSTR, PDWORD);
 
+// A bare name ("notepad.exe") is a file of the current folder, the system folders or the
+// path to a user as to the shell: looked for there, as SearchPathW looks. A name with a
+// folder in it is that file only. Through the wide functions: a path of any length the file
+// system holds (the ANSI functions stop at MAX_PATH bytes, about 85 Japanese characters).
 BOOL FileExists(LPCSTR lpPath)
 {
-    OFSTRUCT of;
-    ZeroMemory(&of, sizeof(of));
-    of.cBytes = sizeof(of);
-    return OpenFile(ItemText(lpPath), &of, OF_EXIST | OF_SEARCH) != HFILE_ERROR;
+    lpPath = ItemText(lpPath);
+    if (lpPath[0] == '\0')
+        return FALSE;
+    std::wstring wide = WideText(lpPath);
+    if (wide.empty())
+        return FALSE;
+    if (wide.find_first_of(L"\\/:") == std::wstring::npos) {
+        DWORD cch = SearchPathW(NULL, wide.c_str(), NULL, 0, NULL, NULL);
+        if (cch == 0)
+            return FALSE;
+        std::wstring found((size_t)cch, L'\0');
+        cch = SearchPathW(NULL, wide.c_str(), NULL, cch, &found[0], NULL);
+        if (cch == 0 || cch >= found.size())
+            return FALSE;
+        found.resize(cch);
+        wide = found;
+    }
+    DWORD dwAttributes = GetFileAttributesW(wide.c_str());
+    return dwAttributes != INVALID_FILE_ATTRIBUTES && !(dwAttributes & FILE_ATTRIBUTE_DIRECTORY);
 }
 
 BOOL FindFolder(LPCSTR lpFile, LPCSTR lpDir, LPSTR lpFolder)

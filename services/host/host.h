@@ -89,7 +89,8 @@ void ReportItemRefusal(ZVSTATUS status);
 // files.cpp
 // A path in the ANSI code page: MAX_PATH characters, up to three bytes each in UTF-8.
 #define ZV_PATH_BYTES (3 * MAX_PATH)
-// True when OpenFile's existence test with path search finds the file.
+// True when the file is there (a folder is not a file): a name with a folder in it as it
+// stands, a bare name in the current folder, the system folders or the path (SearchPathW).
 BOOL FileExists(LPCSTR lpPath);
 // A folder named by lpFile, or by its name under lpDir when it is relative: its full path into
 // lpFolder (ZV_PATH_BYTES).

@@ -1,8 +1,11 @@
-// Loads the shell, the common dialogs and the common controls from the system folder at their
-// first use.
+// Loads the shell, the common dialogs, the common controls and COM from the system folder at
+// their first use.
 #include "services/host/lazydll.h"
 #include "services/host/host.h"
 #include <commctrl.h>
+#include <objbase.h>
+#include <shobjidl.h>
+#include <string>
 #include <stdio.h>
 
 namespace {
@@ -26,7 +29,7 @@ FARPROC SystemFunction(HMODULE* phModule, LPCSTR lpDll, LPCSTR lpFunction)
     return GetProcAddress(*phModule, lpFunction);
 }
 
-HMODULE hShell, hComDlg, hComCtl;
+HMODULE hShell, hComDlg, hComCtl, hOle;
 
 // The function, looked up once.
 template <typename FN>
@@ -97,6 +100,8 @@ BOOL ShellExecuteExAnsi(SHELLEXECUTEINFOA* lpInfo)
 DWORD_PTR ShellGetFileInfoA(LPCSTR lpPath, DWORD dwAttributes, SHFILEINFOA* lpInfo, UINT cbInfo,
                             UINT uFlags)
 {
+    // Documented as needing COM: a shortcut's icon is its target's, found through COM.
+    EnsureComApartment();
     GETFILEINFOPROC lpfn = ShellFunction(&lpfnGetFileInfo, "SHGetFileInfoA");
     return lpfn != NULL ? lpfn(lpPath, dwAttributes, lpInfo, cbInfo, uFlags) : 0;
 }
@@ -153,6 +158,96 @@ UINT_PTR ShellAppBarMessage(DWORD dwMessage, APPBARDATA* lpData)
 {
     APPBARMESSAGEPROC lpfn = ShellFunction(&lpfnAppBarMessage, "SHAppBarMessage");
     return lpfn != NULL ? lpfn(dwMessage, lpData) : 0;
+}
+
+namespace {
+
+typedef HRESULT (WINAPI *COINITIALIZEEXPROC)(LPVOID, DWORD);
+typedef void (WINAPI *COUNINITIALIZEPROC)(void);
+COINITIALIZEEXPROC lpfnCoInitializeEx;
+COUNINITIALIZEPROC lpfnCoUninitialize;
+
+// This thread's apartment: 0 not asked yet, 1 entered, -1 refused (another model already
+// there, or no COM at all).
+thread_local int nApartment;
+
+} // namespace
+
+BOOL EnsureComApartment(void)
+{
+    if (nApartment == 0) {
+        COINITIALIZEEXPROC lpfn =
+            LazyFunction(&lpfnCoInitializeEx, &hOle, "ole32.dll", "CoInitializeEx");
+        // Without OLE 1 DDE: the bar's own DDE conversations stay the bar's.
+        HRESULT hr = lpfn != NULL ? lpfn(NULL, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE)
+                                  : E_FAIL;
+        nApartment = SUCCEEDED(hr) ? 1 : -1;
+    }
+    return nApartment == 1;
+}
+
+void LeaveComApartment(void)
+{
+    if (nApartment != 1)
+        return;
+    COUNINITIALIZEPROC lpfn = LazyFunction(&lpfnCoUninitialize, &hOle, "ole32.dll", "CoUninitialize");
+    if (lpfn != NULL)
+        lpfn();
+    nApartment = 0;
+}
+
+namespace {
+
+typedef HRESULT (WINAPI *COCREATEINSTANCEPROC)(REFCLSID, LPUNKNOWN, DWORD, REFIID, LPVOID*);
+COCREATEINSTANCEPROC lpfnCoCreateInstance;
+
+// The shell's link object and its two interfaces (kept here: the program links no GUID
+// library).
+const CLSID kClsidShellLink = {0x00021401, 0, 0, {0xC0, 0, 0, 0, 0, 0, 0, 0x46}};
+const IID kIidShellLinkA = {0x000214EE, 0, 0, {0xC0, 0, 0, 0, 0, 0, 0, 0x46}};
+const IID kIidPersistFile = {0x0000010B, 0, 0, {0xC0, 0, 0, 0, 0, 0, 0, 0x46}};
+
+} // namespace
+
+BOOL ShellReadShortcut(LPCSTR lpLink, LPSTR lpTarget, LPSTR lpIconFile, int* pnIcon)
+{
+    lpTarget[0] = lpIconFile[0] = '\0';
+    *pnIcon = 0;
+    if (!EnsureComApartment())
+        return FALSE;
+    COCREATEINSTANCEPROC lpfn =
+        LazyFunction(&lpfnCoCreateInstance, &hOle, "ole32.dll", "CoCreateInstance");
+    int cchWide = MultiByteToWideChar(CP_ACP, 0, lpLink, -1, NULL, 0);
+    if (lpfn == NULL || cchWide <= 0)
+        return FALSE;
+    std::wstring wide((size_t)cchWide, L'\0');
+    MultiByteToWideChar(CP_ACP, 0, lpLink, -1, &wide[0], cchWide);
+    IShellLinkA* lpLinkObject = NULL;
+    if (FAILED(lpfn(kClsidShellLink, NULL, CLSCTX_INPROC_SERVER, kIidShellLinkA,
+                    (void**)&lpLinkObject)) || lpLinkObject == NULL)
+        return FALSE;
+    BOOL fOk = FALSE;
+    IPersistFile* lpFile = NULL;
+    if (SUCCEEDED(lpLinkObject->QueryInterface(kIidPersistFile, (void**)&lpFile)) && lpFile != NULL) {
+        if (SUCCEEDED(lpFile->Load(wide.c_str(), STGM_READ))) {
+            fOk = TRUE;
+            if (FAILED(lpLinkObject->GetPath(lpTarget, MAX_PATH, NULL, 0)))
+                lpTarget[0] = '\0';
+            char szIcon[MAX_PATH] = "";
+            if (SUCCEEDED(lpLinkObject->GetIconLocation(szIcon, MAX_PATH, pnIcon)) &&
+                szIcon[0] != '\0') {
+                // A location may hold variables ("%SystemRoot%\\...").
+                DWORD cch = ExpandEnvironmentStringsA(szIcon, lpIconFile, MAX_PATH);
+                if (cch == 0 || cch > MAX_PATH)
+                    lstrcpynA(lpIconFile, szIcon, MAX_PATH);
+            } else {
+                *pnIcon = 0;
+            }
+        }
+        lpFile->Release();
+    }
+    lpLinkObject->Release();
+    return fOk;
 }
 
 BOOL LoadHotKeyControl(void)

@@ -21,6 +21,18 @@ BOOL      ShellDragQueryPoint(HDROP hDrop, POINT* lppt);
 void      ShellDragFinish(HDROP hDrop);
 BOOL      DialogGetOpenFileNameA(OPENFILENAMEA* lpofn);
 UINT_PTR  ShellAppBarMessage(DWORD dwMessage, APPBARDATA* lpData);
+// COM in this thread's apartment (single-threaded, as the shell's handlers expect), from
+// ole32.dll loaded at the first call: the shell delegates some types to COM handlers, and
+// resolves a shortcut's icon through COM. Once per thread; FALSE when COM cannot be had
+// (the shell then still does what it can without it).
+BOOL      EnsureComApartment(void);
+// For a thread of the bar's own that ends: CoInitializeEx's partner, once for each
+// EnsureComApartment that answered TRUE on this thread.
+void      LeaveComApartment(void);
+// What a shortcut (".lnk") holds, read through the shell's link object (COM in this thread's
+// apartment): its target's path and the icon it names (an empty file when it names none).
+// FALSE when the file cannot be read as a shortcut. Buffers of MAX_PATH bytes.
+BOOL      ShellReadShortcut(LPCSTR lpLink, LPSTR lpTarget, LPSTR lpIconFile, int* pnIcon);
 // The common controls' hotkey control ("msctls_hotkey32") registered for the dialogs that
 // hold one; FALSE when it cannot be had.
 BOOL      LoadHotKeyControl(void);

@@ -6,6 +6,7 @@
 #include <shellapi.h>
 #include "services/host/host.h"
 #include "model/items/items.h"
+#include <string>
 
 #define ZV_LAUNCH_TEXT    80     // the last-launch record's texts: 79 characters and the end
 #define ZV_CMDLINE_MAX    5119   // longest command line started; a longer one is refused
@@ -53,25 +54,51 @@ enum FILEKIND {
     ZV_FILE_PROGRAM,       // a program: started with its command line
     ZV_FILE_DOCUMENT,      // opened by the program registered for its type
     ZV_FILE_FOLDER,        // opened in the file manager
-    ZV_FILE_NO_PROGRAM     // a file no program is registered for
+    ZV_FILE_NO_PROGRAM,    // a file no program is registered for
+    ZV_FILE_SHORTCUT,      // a shortcut: the shell starts its target (its type has no command)
+    ZV_FILE_BATCH          // a batch file (.bat, .cmd): run by the command interpreter
 };
-// lpPath (ZV_PATH_BYTES) gets the program's path for a program, the full path of a document or
-// folder, and is emptied otherwise. lpDir may be empty.
+// lpPath (ZV_PATH_BYTES) gets the program's path for a program, the full path of a document,
+// folder, shortcut or batch file (and of a file no program is registered for), and is emptied
+// otherwise. lpDir may be empty.
 FILEKIND ClassifyFile(LPCSTR lpFile, LPCSTR lpDir, LPSTR lpPath);
-// The message for a file no program is registered for, naming it.
-void ReportNoProgram(LPCSTR lpFile);
 
-// Starts a program, opens a document or a folder; ZV_LAUNCH_FAILED when nothing was started
-// (the user was told).
+// What became of a start, and what the user is to be told of it: the launcher shows nothing,
+// the views turn this into a message.
+struct LAUNCHSTATUS {
+    ZVSTATUS    status;     // ZV_OK, or ZV_LAUNCH_FAILED
+    UINT        uText;      // the message's string (IDS_LAUNCH_FAILED, IDS_RUN_LAUNCH_FAILED,
+                            // IDS_NO_PROGRAM, IDS_NO_FILE_NAMED); 0: nothing to tell
+    BOOL        fBeep;      // a start was tried and failed: the warning sound first
+    std::string name;       // the file as the caller gave it, which the message names
+};
+// Hands a failed start's status to whoever tells the user: at once for a start refused on
+// the caller's thread, later (on the same thread, from its message loop) for one the shell
+// was asked to open off that thread. NULL: nobody is told.
+typedef void (*LAUNCHREPORTPROC)(const LAUNCHSTATUS* lpStatus);
+
+// Starts a program, opens a document, a folder or a shortcut, runs a batch file. ZV_OK once
+// the process is created or the shell was asked (a failure of the shell comes later, through
+// lpfnReport); ZV_LAUNCH_FAILED when nothing was started (lpfnReport has had the reason).
+// What the shell opens is opened on a thread of its own: an association that answers late
+// (a DDE program that does not answer) holds that thread only, never the caller's.
 ZVSTATUS LaunchProgram(LPCSTR lpDescription, LPCSTR lpFile, LPCSTR lpParam, LPCSTR lpDir, WORD wShow,
-                  BOOL fSeparate);
+                       BOOL fSeparate, LAUNCHREPORTPROC lpfnReport = NULL);
 // The same for a command typed into the run dialog: no description, shown normally, and a
-// failure told in terms of what was typed.
-ZVSTATUS LaunchTypedCommand(LPCSTR lpFile, LPCSTR lpParam, LPCSTR lpDir, BOOL fSeparate);
+// failure told in terms of what was typed (a file that is not there by its name).
+ZVSTATUS LaunchTypedCommand(LPCSTR lpFile, LPCSTR lpParam, LPCSTR lpDir, BOOL fSeparate,
+                            LAUNCHREPORTPROC lpfnReport = NULL);
+// Shell opens handed to their threads and not yet answered (tests wait for them).
+LONG CountPendingShellOpens(void);
 // True for a 16-bit Windows program, and when the binary type cannot be told.
 BOOL IsWin16Program(LPCSTR lpFile, LPCSTR lpDir);
 
 // Pure parts of a launch.
+// The command interpreter's line for a batch file: /c and the file in quotes and its
+// parameters, the whole in one more pair of quotes (the interpreter takes off the outer pair,
+// keeping the quotes of a path with blanks); FALSE (buffer emptied) when it does not fit.
+BOOL  BuildBatchCommandLine(LPSTR lpBuffer, int cchBuffer, LPCSTR lpInterpreter, LPCSTR lpBatch,
+                            LPCSTR lpParam);
 // Creation flags for a GetBinaryTypeA type.
 DWORD CreationFlagsFor(DWORD dwBinaryType, BOOL fSeparate);
 // The wShowWindow passed for an item show state.
@@ -80,7 +107,8 @@ WORD  ShowWindowFor(WORD wShow);
 // lpBuffer; FALSE (buffer emptied) when it would be longer than cchBuffer - 1 characters.
 BOOL  BuildCommandLine(LPSTR lpBuffer, int cchBuffer, LPCSTR lpProgram, LPCSTR lpParam);
 
-// The shell's open call; ShellExecuteExA unless a test puts a recorder here.
+// The shell's open call; ShellExecuteExA unless a test puts a recorder here. Called on the
+// open's own thread.
 typedef BOOL (*LAUNCHSHELLPROC)(SHELLEXECUTEINFOA* lpInfo);
 extern LAUNCHSHELLPROC g_lpfnLaunchShellExecute;
 // The process-creation call; CreateProcessA unless a test puts a recorder here.

@@ -16,7 +16,7 @@
 #include "views/ui/ui.h"
 #include <stdio.h>
 
-AUTOSTARTPROC g_lpfnAutoStart = LaunchProgram;
+AUTOSTARTPROC g_lpfnAutoStart = StartFileAndTell;
 
 
 namespace {

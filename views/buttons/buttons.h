@@ -26,7 +26,6 @@ struct BUTTONVIEW {
 // LaunchItem modes.
 #define LAUNCH_ITEM       0      // the item's own parameters
 #define LAUNCH_ASK        1      // ask for parameters first
-#define LAUNCH_SCRATCH    2      // the parameters already in the shared scratch buffer
 
 // Start-up: every section emptied, the user sections loaded (only the shown one's faces
 // captured now), the task masks read, the buttons of the section shown made.
@@ -58,8 +57,8 @@ void  ResetButtonViews(void);
 // refused line, "Loading:<file>" on the logo window, and the automatic start.
 void  OnItemLineLoaded(const LOADEDLINE* lpLine, void* lpContext);
 
-// Starts an item marked for automatic start while the items load; LaunchProgram unless a test
-// puts a recorder here.
+// Starts an item marked for automatic start while the items load; StartFileAndTell unless a
+// test puts a recorder here.
 typedef ZVSTATUS (*AUTOSTARTPROC)(LPCSTR lpDescription, LPCSTR lpFile, LPCSTR lpParam,
                                   LPCSTR lpDir, WORD wShow, BOOL fSeparate);
 extern AUTOSTARTPROC g_lpfnAutoStart;
@@ -87,6 +86,12 @@ void  FollowTaskList(void);
 // spacer (nothing to start), AddInCommand's answer for an add-in, ZV_CANCELLED when asking
 // was cancelled, else LaunchProgram's.
 ZVSTATUS LaunchItem(WORD wIndex, WORD wMode);
+// Starts the item at wIndex of the section shown with these parameters (files dropped on its
+// button); ZV_OK without a start for a spacer or an add-in.
+ZVSTATUS LaunchItemWith(WORD wIndex, LPCSTR lpParam);
+// LaunchProgram, a failure told to the user (TellLaunchStatus).
+ZVSTATUS StartFileAndTell(LPCSTR lpDescription, LPCSTR lpFile, LPCSTR lpParam, LPCSTR lpDir,
+                          WORD wShow, BOOL fSeparate);
 // One WM_DROPFILES on the bar (hwnd): on a button starts it with the names, otherwise adds
 // items to the section shown. A handle that is not a drop block (IsDropBlock) is ignored.
 void  DropFilesOnBar(HWND hwnd, HDROP hDrop, BOOL fAddOnly);

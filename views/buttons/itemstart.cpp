@@ -14,6 +14,8 @@
 #include "model/settings/settings.h"
 #include "resource.h"
 #include <string.h>
+#include <memory>
+#include <new>
 #include <string>
 
 #define ZV_PARAM_TEMPLATE  "IDD_PARAMDLG"
@@ -63,6 +65,21 @@ BOOL QueryDroppedName(HDROP hDrop, UINT i, LPSTR lpName, BOOL* pfTold)
 
 } // namespace
 
+// The item's start with these parameters, told through the views' one notice.
+static ZVSTATUS StartItem(const ITEM* lpItem, LPCSTR lpParam)
+{
+    const ITEMTEXTS& t = lpItem->texts;
+    return LaunchProgram(t.szCom, t.szFile, lpParam, t.szDir, lpItem->wShow, lpItem->fSeparate,
+                         TellLaunchStatus);
+}
+
+ZVSTATUS StartFileAndTell(LPCSTR lpDescription, LPCSTR lpFile, LPCSTR lpParam, LPCSTR lpDir,
+                          WORD wShow, BOOL fSeparate)
+{
+    return LaunchProgram(lpDescription, lpFile, lpParam, lpDir, wShow, fSeparate,
+                         TellLaunchStatus);
+}
+
 ZVSTATUS LaunchItem(WORD wIndex, WORD wMode)
 {
     ITEM* lpItem = GetUsedItem(Settings.wCurrentSection, wIndex);
@@ -72,34 +89,43 @@ ZVSTATUS LaunchItem(WORD wIndex, WORD wMode)
         return ZV_OK;    // nothing to start
     if (IsAddInItem(lpItem))
         return AddInCommand(wIndex, 0, 0);
+    if (wMode != LAUNCH_ASK)
+        return StartItem(lpItem, lpItem->texts.szParam);
+    if (!MayOpenBarDialog())
+        return ZV_CANCELLED;
+    // The item may be gone when the dialog ends: a program started meanwhile can push the
+    // oldest history entry out, freeing its texts. The dialog and the start use copies.
     const ITEMTEXTS& t = lpItem->texts;
-    switch (wMode) {
-    case LAUNCH_ASK: {
-        // The scratch buffer and the face are the open dialog's when another dialog is open.
-        if (!MayOpenBarDialog())
-            return ZV_CANCELLED;
-        // The item may be gone when the dialog ends: a program started meanwhile can push
-        // the oldest history entry out, freeing its texts. The start uses copies.
-        std::string file = ItemText(t.szFile), com = ItemText(t.szCom), dir = ItemText(t.szDir);
-        BOOL fHasCom = t.szCom != NULL;
-        WORD wShow = lpItem->wShow;
-        BOOL fSeparate = lpItem->fSeparate;
-        lstrcpynA(App.lpScratch, file.c_str(), ZV_BUFFER_SIZE);
-        CopyFace(&g_ParamFace, &lpItem->face);
-        INT_PTR nResult = BarDialogBox(ZV_PARAM_TEMPLATE, ParamDlgProc, 0);
-        if (nResult != 0)
-            return ZV_CANCELLED;
-        // The scratch buffer now holds the typed parameters.
-        return LaunchProgram(fHasCom ? com.c_str() : NULL, file.c_str(), App.lpScratch,
-                             dir.c_str(), wShow, fSeparate);
+    std::string file = ItemText(t.szFile), com = ItemText(t.szCom), dir = ItemText(t.szDir);
+    BOOL fHasCom = t.szCom != NULL;
+    WORD wShow = lpItem->wShow;
+    BOOL fSeparate = lpItem->fSeparate;
+    FACE face;
+    ZeroMemory(&face, sizeof(face));
+    CopyFace(&face, &lpItem->face);
+    std::unique_ptr<PARAMCONTEXT> context(new (std::nothrow) PARAMCONTEXT());
+    if (!context) {
+        FreeFace(&face);
+        return ZV_NO_MEMORY;
     }
-    case LAUNCH_SCRATCH:
-        return LaunchProgram(t.szCom, t.szFile, App.lpScratch, t.szDir, lpItem->wShow,
-                             lpItem->fSeparate);
-    default:
-        return LaunchProgram(t.szCom, t.szFile, t.szParam, t.szDir, lpItem->wShow,
-                             lpItem->fSeparate);
-    }
+    context->lpFile = file.c_str();
+    context->lpFace = &face;
+    INT_PTR nResult = BarDialogBox(ZV_PARAM_TEMPLATE, ParamDlgProc, (LPARAM)context.get());
+    FreeFace(&face);
+    if (nResult != 0)
+        return ZV_CANCELLED;
+    return StartFileAndTell(fHasCom ? com.c_str() : NULL, file.c_str(), context->szParam,
+                            dir.c_str(), wShow, fSeparate);
+}
+
+ZVSTATUS LaunchItemWith(WORD wIndex, LPCSTR lpParam)
+{
+    ITEM* lpItem = GetUsedItem(Settings.wCurrentSection, wIndex);
+    if (lpItem == NULL)
+        return ZV_NO_ITEM;
+    if (IsSpacerItem(lpItem) || IsAddInItem(lpItem))
+        return ZV_OK;    // nothing to start
+    return StartItem(lpItem, lpParam);
 }
 
 void DropFilesOnBar(HWND hwnd, HDROP hDrop, BOOL fAddOnly)
@@ -116,30 +142,25 @@ void DropFilesOnBar(HWND hwnd, HDROP hDrop, BOOL fAddOnly)
     BOOL fAdded = FALSE;
     if (lpButton != NULL) {
         // The names, one blank between them; a name with a blank in it is quoted, or the
-        // program would take it for two. Names are read whole rather than in 80
-        // characters; a name that no longer fits the scratch buffer ends the list.
+        // program would take it for two. Names are read whole; a name that would make the
+        // list longer than a command line's parameters can be ends the list.
         WORD wIndex = GetItemIndex(lpButton);
-        int nUsed = 0;
-        App.lpScratch[0] = '\0';
+        std::string names;
         for (UINT i = 0; i < nFiles; i++) {
             if (!QueryDroppedName(hDrop, i, szName, &fTold))
                 continue;
             BOOL fQuote = strchr(szName, ' ') != NULL;
-            int cch = lstrlenA(szName) + (fQuote ? 2 : 0);
-            if (cch + (nUsed > 0 ? 1 : 0) > ZV_BUFFER_SIZE - 1 - nUsed)
+            size_t cch = strlen(szName) + (fQuote ? 2 : 0) + (names.empty() ? 0 : 1);
+            if (names.size() + cch > ZV_BUFFER_SIZE - 1)
                 break;
-            if (nUsed > 0)
-                AppendWhole(App.lpScratch, ZV_BUFFER_SIZE, &nUsed, " ");
-            if (fQuote)
-                AppendWhole(App.lpScratch, ZV_BUFFER_SIZE, &nUsed, "\"");
-            AppendWhole(App.lpScratch, ZV_BUFFER_SIZE, &nUsed, szName);
-            if (fQuote)
-                AppendWhole(App.lpScratch, ZV_BUFFER_SIZE, &nUsed, "\"");
+            if (!names.empty())
+                names += ' ';
+            names += fQuote ? "\"" + std::string(szName) + "\"" : std::string(szName);
         }
         if (IsAddInSlot(wIndex))
-            AddInDropFiles(wIndex);
+            AddInDropFiles(wIndex, names.c_str());
         else
-            LaunchItem(wIndex, LAUNCH_SCRATCH);
+            LaunchItemWith(wIndex, names.c_str());
     } else {
         for (UINT i = 0; i < nFiles; i++) {
             if (!QueryDroppedName(hDrop, i, szName, &fTold))
@@ -154,7 +175,8 @@ void DropFilesOnBar(HWND hwnd, HDROP hDrop, BOOL fAddOnly)
             // properties dialog tells it. A folder becomes an item that opens it.
             char szPath[ZV_PATH_BYTES];
             if (!def.fAddIn && ClassifyFile(szName, "", szPath) == ZV_FILE_NO_PROGRAM) {
-                ReportNoProgram(szName);
+                LAUNCHSTATUS status = { ZV_LAUNCH_FAILED, IDS_NO_PROGRAM, FALSE, szName };
+                TellLaunchStatus(&status);
                 break;
             }
             // Stops at the first refusal, a full section for one.

@@ -70,10 +70,20 @@ extern LPCSTR g_lpClassicIconFile;
 // path, whole, into lpResult; FALSE (lpResult as it was) when cancelled or it does not fit.
 BOOL BrowseForProgram(HWND hwndOwner, LPSTR lpResult, int cchResult, LPCSTR lpInitialDir);
 
-// The parameter dialog ("IDD_PARAMDLG"): the scratch buffer holds the file on entry and the
-// typed parameters after OK; g_ParamFace is the face of the item being started.
+// The parameter dialog ("IDD_PARAMDLG"), its parameter a PARAMCONTEXT: the item's file and
+// face shown, the typed parameters into szParam after OK.
+struct PARAMCONTEXT {
+    LPCSTR      lpFile;
+    const FACE* lpFace;
+    char        szParam[ZV_BUFFER_SIZE];
+};
 ZV_EXPORT INT_PTR CALLBACK ParamDlgProc(HWND hDlg, UINT msg, WPARAM wParam, LPARAM lParam);
-extern FACE g_ParamFace;
+
+// launchnotice.cpp: what the user is told of a failed start (a LAUNCHSTATUS of the launcher):
+// the module's message naming the file, or only the warning sound while a message is up.
+// Nothing for ZV_OK.
+struct LAUNCHSTATUS;
+void TellLaunchStatus(const LAUNCHSTATUS* lpStatus);
 
 // Picker lists (owner-drawn list boxes showing one entry, the highest value first; the value
 // is the top entry's data). An entry is at least as high as the scroll bar's two arrows.

@@ -8,23 +8,31 @@
 #define ZV_PARAM_FACE_X    3
 #define ZV_PARAM_FACE_Y    3
 #define ZV_PARAM_FACE_SIZE 32
+#define ZV_PARAM_PROP      "ZvParamContext"   // the dialog's PARAMCONTEXT, on its window
 
-FACE g_ParamFace;
-
-ZV_EXPORT INT_PTR CALLBACK ParamDlgProc(HWND hDlg, UINT msg, WPARAM wParam, LPARAM)
+ZV_EXPORT INT_PTR CALLBACK ParamDlgProc(HWND hDlg, UINT msg, WPARAM wParam, LPARAM lParam)
 {
+    PARAMCONTEXT* lpContext = (PARAMCONTEXT*)GetPropA(hDlg, ZV_PARAM_PROP);
     switch (msg) {
     case WM_INITDIALOG:
-        SetDlgItemTextA(hDlg, IDC_PARAM_COMMAND, App.lpScratch);
-        // Typing stops where the scratch buffer ends, so OK reads all that was typed.
-        SendDlgItemMessageA(hDlg, IDC_PARAM_TEXT, EM_LIMITTEXT, ZV_BUFFER_SIZE - 1, 0);
+        lpContext = (PARAMCONTEXT*)lParam;
+        if (lpContext == NULL) {
+            EndDialog(hDlg, 1);
+            return TRUE;
+        }
+        SetPropA(hDlg, ZV_PARAM_PROP, (HANDLE)lpContext);
+        lpContext->szParam[0] = '\0';
+        SetDlgItemTextA(hDlg, IDC_PARAM_COMMAND, lpContext->lpFile);
+        // Typing stops where the context's buffer ends, so OK reads all that was typed.
+        SendDlgItemMessageA(hDlg, IDC_PARAM_TEXT, EM_LIMITTEXT, sizeof(lpContext->szParam) - 1, 0);
         return TRUE;
     case WM_PAINT: {
         PAINTSTRUCT ps;
         HDC hdc = BeginPaint(hDlg, &ps);
         if (hdc != NULL) {
-            DrawFace(hdc, ZV_PARAM_FACE_X, ZV_PARAM_FACE_Y, (WORD)Dpx(ZV_PARAM_FACE_SIZE),
-                     &g_ParamFace);
+            if (lpContext != NULL && lpContext->lpFace != NULL)
+                DrawFace(hdc, ZV_PARAM_FACE_X, ZV_PARAM_FACE_Y, (WORD)Dpx(ZV_PARAM_FACE_SIZE),
+                         lpContext->lpFace);
             EndPaint(hDlg, &ps);
         }
         return TRUE;
@@ -32,8 +40,9 @@ ZV_EXPORT INT_PTR CALLBACK ParamDlgProc(HWND hDlg, UINT msg, WPARAM wParam, LPAR
     case WM_COMMAND:
         switch (LOWORD(wParam)) {
         case IDOK:
-            App.lpScratch[0] = '\0';
-            GetDlgItemTextA(hDlg, IDC_PARAM_TEXT, App.lpScratch, ZV_BUFFER_SIZE);
+            if (lpContext != NULL)
+                GetDlgItemTextA(hDlg, IDC_PARAM_TEXT, lpContext->szParam,
+                                sizeof(lpContext->szParam));
             EndDialog(hDlg, 0);
             return TRUE;
         case IDCANCEL:
@@ -42,6 +51,9 @@ ZV_EXPORT INT_PTR CALLBACK ParamDlgProc(HWND hDlg, UINT msg, WPARAM wParam, LPAR
         default:
             break;
         }
+        break;
+    case WM_NCDESTROY:
+        RemovePropA(hDlg, ZV_PARAM_PROP);
         break;
     }
     return FALSE;

@@ -290,6 +290,28 @@ BOOL TellForeignField(HWND hDlg)
     return FALSE;
 }
 
+// The command names a file the bar can start, decided as a drop on the bar decides it: an
+// empty command, one that names no file and a file no program opens are told (by name), and
+// the dialog stays open to change it, its icon as it was.
+BOOL CheckCommandNamesFile(HWND hDlg)
+{
+    PROPTEXTS texts;
+    ReadTexts(hDlg, &texts);
+    char szPath[ZV_PATH_BYTES];
+    LAUNCHSTATUS status = { ZV_LAUNCH_FAILED, 0, FALSE, texts.szFile };
+    if (texts.szFile[0] == '\0')
+        status.uText = IDS_COMMAND_EMPTY;
+    else
+        switch (ClassifyFile(texts.szFile, texts.szDir, szPath)) {
+        case ZV_FILE_MISSING:    status.uText = IDS_NO_FILE_NAMED; break;
+        case ZV_FILE_NO_PROGRAM: status.uText = IDS_NO_PROGRAM; break;
+        default:                 return TRUE;
+        }
+    TellLaunchStatus(&status);
+    SetFocus(GetDlgItem(hDlg, IDC_PROP_COMMAND));
+    return FALSE;
+}
+
 // Validation and storing. Every refusal leaves the dialog open and stores nothing: a beep
 // for what the fields cannot stand for, the store's own message for a text the item line
 // cannot hold, a message naming a text the code page cannot hold.
@@ -298,6 +320,8 @@ void OnOk(HWND hDlg)
     if (TellForeignField(hDlg))
         return;
     BOOL fAddIn = IsAddInUse();
+    if (!fAddIn && !CheckCommandNamesFile(hDlg))
+        return;
     if (!fAddIn && RefreshIconList(hDlg)) {
         WarningBeep();
         return;
@@ -310,17 +334,6 @@ void OnOk(HWND hDlg)
         GetAddInExplanation(texts.szFile, App.lpScratch);
         if (App.lpScratch[0] == '\0') {
             WarningBeep();
-            return;
-        }
-    } else if (!FileExists(texts.szFile) && CountFileIcons(texts.szFile, texts.szDir) == 0) {
-        WarningBeep();
-        return;
-    } else {
-        // Decided as a drop on the bar decides it: a file no program opens is told and kept
-        // in the dialog to be changed.
-        char szPath[ZV_PATH_BYTES];
-        if (ClassifyFile(texts.szFile, texts.szDir, szPath) == ZV_FILE_NO_PROGRAM) {
-            ReportNoProgram(texts.szFile);
             return;
         }
     }
@@ -424,7 +437,8 @@ BOOL ChooseFile(HWND hDlg, LPSTR lpFile, int cchFile, LPCSTR lpDir, LPCSTR lpDef
     ofn.nMaxFile = (DWORD)cchFile;
     ofn.lpstrInitialDir = (lpDir != NULL && *lpDir) ? lpDir : NULL;
     ofn.lpstrDefExt = lpDefExt;
-    ofn.Flags = OFN_HIDEREADONLY;
+    // A shortcut chosen stays the shortcut, not the file it leads to.
+    ofn.Flags = OFN_HIDEREADONLY | OFN_NODEREFERENCELINKS;
     if (!DialogGetOpenFileNameA(&ofn))
         return FALSE;
     *pnFileOffset = ofn.nFileOffset;

@@ -52,20 +52,24 @@ BOOL BrowseForProgram(HWND hwndOwner, LPSTR lpResult, int cchResult, LPCSTR lpIn
     ofn.nMaxFile = sizeof(szFile);
     ofn.lpstrInitialDir = lpInitialDir;
     ofn.lpstrDefExt = "EXE";
-    ofn.Flags = OFN_HIDEREADONLY;
+    // A shortcut chosen is kept as the shortcut (its arguments and folder are its own), not
+    // as the file it leads to.
+    ofn.Flags = OFN_HIDEREADONLY | OFN_NODEREFERENCELINKS;
     if (!DialogGetOpenFileNameA(&ofn) || lstrlenA(szFile) >= cchResult)
         return FALSE;
     lstrcpynA(lpResult, szFile, cchResult);
     return TRUE;
 }
 
+// A typed command is read into a buffer of this size; typing stops at its end, so the text
+// read back is all there is.
+#define ZV_RUN_TEXT ZV_BUFFER_SIZE
+
+// Typed commands start in the bar's own current folder, and the file-open box opens there.
 static void OnRunInit(HWND hDlg)
 {
-    App.lpScratch[0] = '\0';
-    App.lpRunDir[0] = '\0';
     HWND hCombo = GetDlgItem(hDlg, IDC_RUN_COMMAND);
-    // Typing stops where the scratch buffer ends, so the text read back is all there is.
-    SendMessageA(hCombo, CB_LIMITTEXT, ZV_BUFFER_SIZE - 1, 0);
+    SendMessageA(hCombo, CB_LIMITTEXT, ZV_RUN_TEXT - 1, 0);
     FillHistoryList(hCombo);
 }
 
@@ -74,11 +78,12 @@ static void OnRunInit(HWND hDlg)
 static void OnRunBrowse(HWND hDlg)
 {
     char szPath[MAX_PATH];
-    if (!BrowseForProgram(hDlg, szPath, sizeof(szPath), App.lpRunDir))
+    if (!BrowseForProgram(hDlg, szPath, sizeof(szPath), NULL))
         return;
     // A path with a blank goes in quotes, or the line would name the program before it.
-    if (QuoteCommandProgram(szPath, App.lpScratch, ZV_BUFFER_SIZE))
-        SetDlgItemTextA(hDlg, IDC_RUN_COMMAND, App.lpScratch);
+    char szCommand[ZV_RUN_TEXT];
+    if (QuoteCommandProgram(szPath, szCommand, sizeof(szCommand)))
+        SetDlgItemTextA(hDlg, IDC_RUN_COMMAND, szCommand);
 }
 
 // The program or the parameters of a typed command (the program as SplitCommandText finds
@@ -111,16 +116,16 @@ static void OnRunOk(HWND hDlg)
         SetFocus(hCombo);
         return;
     }
-    App.lpScratch[0] = '\0';
-    GetWindowTextA(hCombo, App.lpScratch, ZV_BUFFER_SIZE);
+    std::string text((size_t)ZV_RUN_TEXT, '\0');
+    text.resize((size_t)GetWindowTextA(hCombo, &text[0], ZV_RUN_TEXT));
     BOOL fSeparate = IsDlgButtonChecked(hDlg, IDC_RUN_SEPARATE) == BST_CHECKED;
 
     char szProgram[ZV_COMMAND_PART], szParam[ZV_COMMAND_PART];
-    SPLITRESULT result = SplitCommandText(App.lpScratch, szProgram, sizeof(szProgram), szParam,
+    SPLITRESULT result = SplitCommandText(text.c_str(), szProgram, sizeof(szProgram), szParam,
                                           sizeof(szParam));
-    // A text longer than the scratch buffer (set from outside the keyboard) was read cut:
-    // whatever its program part, its parameters are too long.
-    if (result == SPLIT_OK && GetWindowTextLengthA(hCombo) >= ZV_BUFFER_SIZE)
+    // A text longer than the buffer (set from outside the keyboard) was read cut: whatever
+    // its program part, its parameters are too long.
+    if (result == SPLIT_OK && GetWindowTextLengthA(hCombo) >= ZV_RUN_TEXT)
         result = SPLIT_PARAM_TOO_LONG;
     if (result != SPLIT_OK) {
         StringMessageBox(NULL, MB_OK | MB_ICONEXCLAMATION,
@@ -132,15 +137,17 @@ static void OnRunOk(HWND hDlg)
     // A whole line that names a folder or file is that folder or file, blanks and all
     // ("C:\Program Files" opens the folder rather than looking for "C:\Program").
     char szWhole[ZV_PATH_BYTES];
-    if (App.lpScratch[0] != '"' && strchr(App.lpScratch, ' ') != NULL &&
-        lstrlenA(App.lpScratch) < ZV_COMMAND_PART &&
-        (FindFolder(App.lpScratch, App.lpRunDir, szWhole) ||
-         GetFileAttributesA(App.lpScratch) != INVALID_FILE_ATTRIBUTES)) {
-        lstrcpynA(szProgram, App.lpScratch, sizeof(szProgram));
+    if (text[0] != '"' && text.find(' ') != std::string::npos && text.size() < ZV_COMMAND_PART &&
+        (FindFolder(text.c_str(), "", szWhole) || FileExists(text.c_str()))) {
+        lstrcpynA(szProgram, text.c_str(), sizeof(szProgram));
         szParam[0] = '\0';
     }
-    if (LaunchTypedCommand(szProgram, szParam, App.lpRunDir, fSeparate) != ZV_OK)
-        return;     // the launcher has told the user; the command stays for mending
+    // A refusal is told (an empty command and one that names no file by what was typed);
+    // the command stays for mending.
+    if (LaunchTypedCommand(szProgram, szParam, "", fSeparate, TellLaunchStatus) != ZV_OK) {
+        SetFocus(hCombo);
+        return;
+    }
     EndDialog(hDlg, 0);
 }
 
