@@ -355,10 +355,11 @@ TEST_F(DialogTest, RunDialogResults)
     }
 }
 
-// What cannot be started leaves the dialog up with the text as typed, and one message: the launcher's, or the one for a part too long for its buffer.
+// What cannot be started leaves the dialog up with the text as typed, and one message: the
+// launcher's, or the one for a part longer than an item's field.
 TEST_F(DialogTest, RunDialogFailuresKeepTheDialogOpen)
 {
-    const std::string a255(255, 'a'), a256(256, 'a');
+    const std::string a255(255, 'a'), a256(ZV_FIELD_MAX + 1, 'a');
     struct Case { std::string text; UINT uMessage; std::string file; } cases[] = {
         { " " + probe + " x", IDS_COMMAND_EMPTY, "" },                         // a leading blank
         { "", IDS_COMMAND_EMPTY, "" },
