@@ -6,6 +6,7 @@
 #include "services/launch/launch.h"
 #include "resource.h"
 #include "testutil.h"
+#include <ole2.h>
 #include <shellapi.h>
 #include <shlobj.h>
 #include <algorithm>
@@ -107,7 +108,7 @@ TEST_F(MainWndTest, DropsAreRefusedInTheHistoryAndTaskSections)
         SCOPED_TRACE(section);
         Settings.wCurrentSection = section;
         WatchMessageBoxes();
-        SendMessageA(App.hwndBar, WM_DROPFILES, (WPARAM)MakeDrop({ 20, 300 }, { exe }), 0);
+        EXPECT_EQ(DROPEFFECT_COPY, DragFilesOnto(App.hwndBar, { 20, 300 }, { exe }));
         SeenBox seen = TakeSeenMessageBoxes();
         EXPECT_EQ(1, seen.count);
         EXPECT_EQ("KOV Pellik for Windows", seen.caption);

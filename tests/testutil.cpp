@@ -7,6 +7,7 @@
 #include "views/ui/ui.h"
 #include "helpers/zvprobe.h"
 #include "helpers/zvddehang.h"
+#include "helpers/zvdropdata.h"
 #include <vector>
 #include <string.h>
 #include <shellapi.h>
@@ -482,6 +483,21 @@ HDROP MakeDrop(POINT pt, const std::vector<std::string>& files)
     }
     GlobalUnlock(h);
     return (HDROP)h;
+}
+
+LONG DragFilesOnto(HWND hwnd, POINT pt, const std::vector<std::string>& files)
+{
+    TakeDrops();
+    std::string names;
+    for (const std::string& f : files)
+        names += f + '\0';
+    names += '\0';
+    ZvDropData data(names.data(), names.size(), FALSE);
+    ClientToScreen(hwnd, &pt);
+    LONG nEffect = ZvDragAndDrop(hwnd, pt, &data);
+    if (App.hwndBar != NULL)
+        SendMessageA(App.hwndBar, ZV_WM_DROPSWAITING, 0, 0);
+    return nEffect;
 }
 
 std::map<std::string, std::string> TakeProbeRecord(const std::string& path)

@@ -87,8 +87,9 @@ void  FollowTaskList(void);
 // spacer (nothing to start), AddInCommand's answer for an add-in, ZV_CANCELLED when asking
 // was cancelled, else LaunchProgram's.
 ZVSTATUS LaunchItem(WORD wIndex, WORD wMode);
-// One WM_DROPFILES on the bar (hwnd): on a button starts it with the names, otherwise adds
-// items to the section shown. A handle that is not a drop block (IsDropBlock) is ignored.
+// One drop on the bar (hwnd), its names in a drop block of the bar's own that this frees: on
+// a button starts it with the names, otherwise adds items to the section shown. A block that
+// is not a whole drop block (IsDropBlock) is ignored.
 void  DropFilesOnBar(HWND hwnd, HDROP hDrop, BOOL fAddOnly);
 
 // ---- changes.cpp: taking changes back ------------------------------------------------
