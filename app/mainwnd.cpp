@@ -239,10 +239,14 @@ static void OnActivate(HWND hwnd, WPARAM wParam, LPARAM lParam)
         SetFocus(hwnd);
 }
 
+// The pointer over the bar's own background: the tab area comes, the status line goes. (The
+// hit test only answers where the pointer is.)
 static void OnSetCursor(HWND hwnd, HWND hwndUnder, WORD wHitTest)
 {
-    if (hwndUnder == hwnd && (wHitTest == HTCLIENT || wHitTest == HTNOWHERE) &&
-        Settings.fFloatStatus)
+    if (hwndUnder != hwnd || (wHitTest != HTCLIENT && wHitTest != HTNOWHERE))
+        return;
+    ShowTabArea();
+    if (Settings.fFloatStatus)
         HideStatusBar();
 }
 
@@ -369,12 +373,6 @@ LRESULT CALLBACK MainWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
     case WM_SETCURSOR:
         OnSetCursor(hwnd, (HWND)wParam, LOWORD(lParam));
         break;
-    case WM_NCHITTEST: {
-        LRESULT r = DefWindowProcA(hwnd, msg, wParam, lParam);
-        if (r == HTCLIENT || r == HTNOWHERE)
-            ShowTabArea();
-        return r;
-    }
     case WM_LBUTTONDBLCLK:
         OnDoubleClick();
         break;

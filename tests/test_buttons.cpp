@@ -473,9 +473,10 @@ TEST_F(ButtonTest, ATaskCopiedIsItsProgram)
     DestroyWindow(hwndTask);
 }
 
-// Resting on a button asks the status line for its description; on a spacer an armed status
-// line goes; with FloatStatus off a button asks for nothing.
-TEST_F(ButtonTest, HitTestAsksForTheStatusLine)
+// The pointer on a button (WM_SETCURSOR) asks the status line for its description; on a
+// spacer an armed status line goes; with FloatStatus off a button asks for nothing. The hit
+// test only answers where the pointer is.
+TEST_F(ButtonTest, PointerOverAButtonAsksForTheStatusLine)
 {
     ResetStatusBar();
     ASSERT_TRUE(RegisterStatusBarClass());
@@ -487,8 +488,15 @@ TEST_F(ButtonTest, HitTestAsksForTheStatusLine)
     auto hitTest = [](WORD i) {
         POINT pt = ScreenPoint(i);
         SetCursorPos(pt.x, pt.y);
-        return SendMessageA(Button(i), WM_NCHITTEST, 0, MAKELPARAM(pt.x, pt.y));
+        LRESULT lHit = SendMessageA(Button(i), WM_NCHITTEST, 0, MAKELPARAM(pt.x, pt.y));
+        SendMessageA(Button(i), WM_SETCURSOR, (WPARAM)Button(i), MAKELPARAM(lHit, WM_MOUSEMOVE));
+        return lHit;
     };
+    POINT pt0 = ScreenPoint(0);
+    SetCursorPos(pt0.x, pt0.y);
+    EXPECT_EQ(HTCLIENT, SendMessageA(Button(0), WM_NCHITTEST, 0, MAKELPARAM(pt0.x, pt0.y)));
+    EXPECT_TRUE(IsStatusBarHidden()) << "the hit test alone shows nothing";
+    EXPECT_FALSE(IsTabAreaShown()) << "nor brings the tab area";
     EXPECT_EQ(HTCLIENT, hitTest(0)) << "the standard answer stays";
     EXPECT_FALSE(IsStatusBarHidden()) << "armed";
     EXPECT_STREQ("0", StatusBar.lpText) << "the item's description";

@@ -373,16 +373,25 @@ TEST_F(LaunchTest, AskingModeCancelledStartsNothing)
 {
     ASSERT_EQ(ZV_OK, AddProbeItem("item params", "", 0));
     ITEM* lpItem = GetItem(0, 0);
+    std::string shown;
+    std::vector<BYTE> face;
     {
-        DialogCanceller cancel;
+        DialogCanceller cancel([&](HWND hDlg) {
+            char sz[MAX_PATH] = "";
+            GetDlgItemTextA(hDlg, IDC_PARAM_COMMAND, sz, sizeof(sz));
+            shown = sz;
+            // The dialog's context: its lParam, kept on the dialog.
+            const PARAMCONTEXT* lpContext = (const PARAMCONTEXT*)GetWindowLongPtrA(hDlg, DWLP_USER);
+            if (lpContext != NULL && lpContext->lpFace != NULL && lpContext->lpFace->lpBits != NULL)
+                face.assign(lpContext->lpFace->lpBits, lpContext->lpFace->lpBits + lpContext->lpFace->cbBits);
+        });
         EXPECT_EQ(ZV_CANCELLED, LaunchItem(0, LAUNCH_ASK));
     }
-    EXPECT_EQ(probe, App.lpScratch);
-    ASSERT_NE(0u, g_ParamFace.cbBits);
-    EXPECT_EQ(lpItem->face.cbBits, g_ParamFace.cbBits);
-    EXPECT_EQ(0, memcmp(lpItem->face.lpBits, g_ParamFace.lpBits, g_ParamFace.cbBits));
+    EXPECT_EQ(probe, shown);
+    ASSERT_NE(0u, face.size());
+    ASSERT_EQ(lpItem->face.cbBits, face.size());
+    EXPECT_EQ(0, memcmp(lpItem->face.lpBits, face.data(), face.size()));
     EXPECT_TRUE(NothingStarted());
-    FreeFace(&g_ParamFace);
 }
 
 TEST_F(LaunchTest, SpacersAndAddInsStartNothing)

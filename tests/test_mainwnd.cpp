@@ -130,7 +130,13 @@ TEST_F(MainWndTest, ButtonCommandWithAlt)
         { 0, false, 1, false },
     };
     CreateCounter creates;
-    DialogCanceller cancel;     // the properties dialog, where it opens
+    // The properties dialog, where it opens: which item's it is.
+    std::vector<std::string> opened;
+    DialogCanceller cancel([&opened](HWND hDlg) {
+        char sz[MAX_PATH] = "";
+        GetDlgItemTextA(hDlg, IDC_PROP_COMMAND, sz, sizeof(sz));
+        opened.push_back(sz);
+    });
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "section " << c.section << (c.alt ? " with Alt" : ""));
         ResetItemStore();
@@ -139,12 +145,12 @@ TEST_F(MainWndTest, ButtonCommandWithAlt)
         ASSERT_EQ(ZV_OK, AddItem(c.section, &def));
         SetAltKeyState(c.alt);
         creates.Clear();
-        PropContext.wIndex = 0xEEEE;
-        PropContext.fNewItem = TRUE;
+        opened.clear();
         SendMessageA(App.hwndBar, WM_COMMAND, GetItemIndex(GetFirstItem(c.section)), 0);
+        PumpFor(100);
         EXPECT_EQ(c.starts, creates.Count());
-        EXPECT_EQ(c.properties, PropContext.wIndex == GetItemIndex(GetFirstItem(c.section)));
-        EXPECT_EQ(c.properties, !PropContext.fNewItem);
+        EXPECT_EQ(c.properties ? std::vector<std::string>{ exe } : std::vector<std::string>{}, opened)
+            << "the properties of the item, filled in";
         EXPECT_EQ(1, CountItems(c.section));
     }
 }

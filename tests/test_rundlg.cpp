@@ -253,7 +253,6 @@ protected:
             }
             h = NULL;
         }
-        FreeFace(&g_ParamFace);
         CloseAppForItems();
     }
 

@@ -196,10 +196,11 @@ SeenMenu ReadPopupMenu(const std::function<void()>& open, const std::vector<UINT
 // A visible dialog of this thread: a message box (it has a message text), or any other
 // dialog; NULL when there is none.
 HWND FindThreadDialog(bool fMessageBox);
-// Cancels, for its lifetime, every dialog of this thread that shows and is not a message box.
+// Cancels, for its lifetime, every dialog of this thread that shows and is not a message box;
+// look, when given, sees each such dialog once before it is cancelled.
 class DialogCanceller {
 public:
-    DialogCanceller();
+    explicit DialogCanceller(std::function<void(HWND hDlg)> look = nullptr);
     ~DialogCanceller();
     DialogCanceller(const DialogCanceller&) = delete;
     DialogCanceller& operator=(const DialogCanceller&) = delete;

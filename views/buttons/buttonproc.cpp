@@ -12,6 +12,7 @@
 #include "services/tasks/tasks.h"
 #include "views/ui/ui.h"
 #include "resource.h"
+#include <string>
 #include <stdlib.h>
 #include <string.h>
 
@@ -159,9 +160,12 @@ void StepDrag(HWND hwnd)
     InvalidateRect(hwnd, NULL, FALSE);
 }
 
-void OnHitTest(WORD wIndex, const ITEM* lpItem, LRESULT lHit)
+// The pointer over the button (hit-test code wHit, from WM_SETCURSOR): the status line shows
+// the item's description (an add-in's title), the tab area comes. The hit test itself only
+// answers where the pointer is.
+void OnPointerOver(WORD wIndex, const ITEM* lpItem, WORD wHit)
 {
-    if ((lHit != HTCLIENT && lHit != HTNOWHERE) || !Settings.fFloatStatus) {
+    if ((wHit != HTCLIENT && wHit != HTNOWHERE) || !Settings.fFloatStatus) {
         HideStatusBar();
         return;
     }
@@ -170,14 +174,14 @@ void OnHitTest(WORD wIndex, const ITEM* lpItem, LRESULT lHit)
         HideStatusBar();
         return;
     }
-    LPCSTR lpText = ItemText(lpItem->texts.szCom);
-    if (IsAddInItem(lpItem) && App.lpScratch != NULL) {
-        GetItemTitle(wIndex, App.lpScratch);
-        lpText = App.lpScratch;
+    std::string title;
+    if (IsAddInItem(lpItem)) {
+        title.assign(ZV_BUFFER_SIZE, '\0');
+        GetItemTitle(wIndex, &title[0]);
     }
     POINT pt;
     GetCursorPos(&pt);
-    ShowStatusText(pt.x, pt.y, lpText);
+    ShowStatusText(pt.x, pt.y, IsAddInItem(lpItem) ? title.c_str() : ItemText(lpItem->texts.szCom));
 }
 
 // Returns TRUE when the press was taken here (the standard procedure does not see it).
@@ -395,12 +399,6 @@ LRESULT CALLBACK ButtonSubProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam
         return CallWindowProcA(lpfnOldProc, hwnd, msg, wParam, lParam);
 
     switch (msg) {
-    case WM_NCHITTEST: {
-        LRESULT lHit = CallWindowProcA(lpfnOldProc, hwnd, msg, wParam, lParam);
-        if (!Drag.fDragging)
-            OnHitTest(wIndex, lpItem, lHit);
-        return lHit;
-    }
     case WM_LBUTTONDOWN:
         if (Drag.fDragging) {
             EndDrag();
@@ -445,6 +443,8 @@ LRESULT CALLBACK ButtonSubProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam
             SetCursor(LoadCursorA(NULL, (LPCSTR)IDC_SIZENS));
             return TRUE;
         }
+        if ((HWND)wParam == hwnd)
+            OnPointerOver(wIndex, lpItem, LOWORD(lParam));
         break;
     case WM_KEYDOWN:
     case WM_SYSKEYDOWN:

@@ -75,7 +75,7 @@ ZVSTATUS LaunchItem(WORD wIndex, WORD wMode)
     const ITEMTEXTS& t = lpItem->texts;
     switch (wMode) {
     case LAUNCH_ASK: {
-        // The scratch buffer and the face are the open dialog's when another dialog is open.
+        // One dialog at a time.
         if (!MayOpenBarDialog())
             return ZV_CANCELLED;
         // The item may be gone when the dialog ends: a program started meanwhile can push
@@ -84,13 +84,16 @@ ZVSTATUS LaunchItem(WORD wIndex, WORD wMode)
         BOOL fHasCom = t.szCom != NULL;
         WORD wShow = lpItem->wShow;
         BOOL fSeparate = lpItem->fSeparate;
-        lstrcpynA(App.lpScratch, file.c_str(), ZV_BUFFER_SIZE);
-        CopyFace(&g_ParamFace, &lpItem->face);
-        INT_PTR nResult = BarDialogBox(ZV_PARAM_TEMPLATE, ParamDlgProc, 0);
+        FACE face;
+        ZeroMemory(&face, sizeof(face));
+        CopyFace(&face, &lpItem->face);
+        std::string param(ZV_BUFFER_SIZE, '\0');
+        PARAMCONTEXT context = { file.c_str(), &face, &param[0], ZV_BUFFER_SIZE };
+        INT_PTR nResult = BarDialogBox(ZV_PARAM_TEMPLATE, ParamDlgProc, (LPARAM)&context);
+        FreeFace(&face);
         if (nResult != 0)
             return ZV_CANCELLED;
-        // The scratch buffer now holds the typed parameters.
-        return LaunchProgram(fHasCom ? com.c_str() : NULL, file.c_str(), App.lpScratch,
+        return LaunchProgram(fHasCom ? com.c_str() : NULL, file.c_str(), param.c_str(),
                              dir.c_str(), wShow, fSeparate);
     }
     case LAUNCH_SCRATCH:

@@ -12,6 +12,7 @@
 #include "model/settings/settings.h"
 #include "views/ui/ui.h"
 #include "resource.h"
+#include <string>
 #include <ctype.h>
 
 namespace {
@@ -44,9 +45,10 @@ BOOL FocusItem(const ITEM* p)
 char FirstLetter(WORD wIndex, const ITEM* p)
 {
     LPCSTR lp = ItemText(p->texts.szCom);
-    if (*lp == '\0' && IsAddInItem(p) && App.lpScratch != NULL) {
-        GetItemTitle(wIndex, App.lpScratch);
-        lp = App.lpScratch;
+    if (*lp == '\0' && IsAddInItem(p)) {
+        std::string title(ZV_BUFFER_SIZE, '\0');
+        GetItemTitle(wIndex, &title[0]);
+        return (char)toupper((unsigned char)title[0]);
     }
     return (char)toupper((unsigned char)*lp);
 }

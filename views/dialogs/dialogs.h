@@ -42,19 +42,19 @@ ZV_EXPORT INT_PTR CALLBACK DefineHistExecDlgProc(HWND hDlg, UINT msg, WPARAM wPa
 // A typed number as the pages take it: leading blanks and a sign allowed, the digits up to
 // the first other character (none: 0), clamped to nMin..nMax. Pure: no window calls.
 int ClampTypedNumber(LPCSTR lpText, int nMin, int nMax);
-// What the properties dialogs work on.
+// What the properties dialogs work on: a pointer to one is the lParam of PropDlgProc's and
+// AddInAboutDlgProc's dialog (BarDialogBox), valid while the dialog is open.
 struct PROPCONTEXT {
-    WORD wIndex;
+    WORD wIndex;        // the item of the section shown (not for a new item)
     BOOL fNewItem;
     BOOL fAddIn;
 };
-extern PROPCONTEXT PropContext;
 // PropDlgProc's result once the item was added or changed (0: nothing was).
 #define PROPDLG_CHANGED 1
 ZV_EXPORT INT_PTR CALLBACK PropDlgProc(HWND hDlg, UINT msg, WPARAM wParam, LPARAM lParam);
 ZV_EXPORT INT_PTR CALLBACK AddInAboutDlgProc(HWND hDlg, UINT msg, WPARAM wParam, LPARAM lParam);
 
-// The item properties dialog (PropDlgProc, PropContext says which use).
+// The item properties dialog (PropDlgProc, its PROPCONTEXT says which use).
 // Fills the icon list 2184 from the icon source (the icon file, else the command); a
 // command without icons gets a borrowed icon file. TRUE when the source has no icons.
 BOOL RefreshIconList(HWND hDlg);
@@ -70,10 +70,15 @@ extern LPCSTR g_lpClassicIconFile;
 // path, whole, into lpResult; FALSE (lpResult as it was) when cancelled or it does not fit.
 BOOL BrowseForProgram(HWND hwndOwner, LPSTR lpResult, int cchResult, LPCSTR lpInitialDir);
 
-// The parameter dialog ("IDD_PARAMDLG"): the scratch buffer holds the file on entry and the
-// typed parameters after OK; g_ParamFace is the face of the item being started.
+// The parameter dialog ("IDD_PARAMDLG"): its lParam points to a PARAMCONTEXT, valid while the
+// dialog is open. 0 after OK (the typed parameters in lpParam), 1 after Cancel.
+struct PARAMCONTEXT {
+    LPCSTR      lpFile;     // the item's file, shown
+    const FACE* lpFace;     // the item's face, shown
+    LPSTR       lpParam;    // out: the typed parameters, ended
+    int         cchParam;   // lpParam's size (typing stops where it ends)
+};
 ZV_EXPORT INT_PTR CALLBACK ParamDlgProc(HWND hDlg, UINT msg, WPARAM wParam, LPARAM lParam);
-extern FACE g_ParamFace;
 
 // Picker lists (owner-drawn list boxes showing one entry, the highest value first; the value
 // is the top entry's data). An entry is at least as high as the scroll bar's two arrows.

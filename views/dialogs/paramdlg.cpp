@@ -9,33 +9,55 @@
 #define ZV_PARAM_FACE_Y    3
 #define ZV_PARAM_FACE_SIZE 32
 
-FACE g_ParamFace;
+namespace {
 
-ZV_EXPORT INT_PTR CALLBACK ParamDlgProc(HWND hDlg, UINT msg, WPARAM wParam, LPARAM)
+// The dialog's context, kept on the dialog from WM_INITDIALOG on; NULL before.
+const PARAMCONTEXT* Context(HWND hDlg)
+{
+    return (const PARAMCONTEXT*)GetWindowLongPtrA(hDlg, DWLP_USER);
+}
+
+void OnPaint(HWND hDlg)
+{
+    PAINTSTRUCT ps;
+    HDC hdc = BeginPaint(hDlg, &ps);
+    const PARAMCONTEXT* lpContext = Context(hDlg);
+    if (hdc != NULL && lpContext != NULL && lpContext->lpFace != NULL)
+        DrawFace(hdc, ZV_PARAM_FACE_X, ZV_PARAM_FACE_Y, (WORD)Dpx(ZV_PARAM_FACE_SIZE),
+                 lpContext->lpFace);
+    if (hdc != NULL)
+        EndPaint(hDlg, &ps);
+}
+
+} // namespace
+
+ZV_EXPORT INT_PTR CALLBACK ParamDlgProc(HWND hDlg, UINT msg, WPARAM wParam, LPARAM lParam)
 {
     switch (msg) {
-    case WM_INITDIALOG:
-        SetDlgItemTextA(hDlg, IDC_PARAM_COMMAND, App.lpScratch);
-        // Typing stops where the scratch buffer ends, so OK reads all that was typed.
-        SendDlgItemMessageA(hDlg, IDC_PARAM_TEXT, EM_LIMITTEXT, ZV_BUFFER_SIZE - 1, 0);
-        return TRUE;
-    case WM_PAINT: {
-        PAINTSTRUCT ps;
-        HDC hdc = BeginPaint(hDlg, &ps);
-        if (hdc != NULL) {
-            DrawFace(hdc, ZV_PARAM_FACE_X, ZV_PARAM_FACE_Y, (WORD)Dpx(ZV_PARAM_FACE_SIZE),
-                     &g_ParamFace);
-            EndPaint(hDlg, &ps);
+    case WM_INITDIALOG: {
+        const PARAMCONTEXT* lpContext = (const PARAMCONTEXT*)lParam;
+        if (lpContext == NULL || lpContext->lpParam == NULL || lpContext->cchParam <= 0) {
+            EndDialog(hDlg, 1);
+            return TRUE;
         }
+        SetWindowLongPtrA(hDlg, DWLP_USER, lParam);
+        SetDlgItemTextA(hDlg, IDC_PARAM_COMMAND, lpContext->lpFile != NULL ? lpContext->lpFile : "");
+        // Typing stops where the caller's buffer ends, so OK reads all that was typed.
+        SendDlgItemMessageA(hDlg, IDC_PARAM_TEXT, EM_LIMITTEXT, (WPARAM)(lpContext->cchParam - 1), 0);
         return TRUE;
     }
+    case WM_PAINT:
+        OnPaint(hDlg);
+        return TRUE;
     case WM_COMMAND:
         switch (LOWORD(wParam)) {
-        case IDOK:
-            App.lpScratch[0] = '\0';
-            GetDlgItemTextA(hDlg, IDC_PARAM_TEXT, App.lpScratch, ZV_BUFFER_SIZE);
+        case IDOK: {
+            const PARAMCONTEXT* lpContext = Context(hDlg);
+            lpContext->lpParam[0] = '\0';
+            GetDlgItemTextA(hDlg, IDC_PARAM_TEXT, lpContext->lpParam, lpContext->cchParam);
             EndDialog(hDlg, 0);
             return TRUE;
+        }
         case IDCANCEL:
             EndDialog(hDlg, 1);
             return TRUE;

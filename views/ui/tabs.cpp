@@ -309,8 +309,10 @@ LRESULT CALLBACK TabWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
             break;
         ShowTabMenu(hwnd, lParam);
         return 0;
-    case WM_NCHITTEST:
-        HideStatusBar();
+    case WM_SETCURSOR:
+        // The pointer on the tab area: the status line of a button goes.
+        if ((HWND)wParam == hwnd)
+            HideStatusBar();
         break;
     }
     return DefWindowProcA(hwnd, msg, wParam, lParam);
@@ -350,8 +352,10 @@ LRESULT CALLBACK TabClipWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lPara
             break;
         ShowTabMenu(hwnd, lParam);
         return 0;
-    case WM_NCHITTEST:
-        HideStatusBar();
+    case WM_SETCURSOR:
+        // The pointer on the tab area: the status line of a button goes.
+        if ((HWND)wParam == hwnd)
+            HideStatusBar();
         break;
     }
     return DefWindowProcA(hwnd, msg, wParam, lParam);
