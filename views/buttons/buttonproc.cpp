@@ -78,28 +78,21 @@ BOOL FindDropPlace(WORD wSection, WORD wIndex, int y, const RECT* arcButtons, IT
     const RECT& rcOwn = arcButtons[wIndex];
     if ((y >= rcOwn.top && y <= rcOwn.bottom) || (lpItem->lpPrev == NULL && lpItem->lpNext == NULL))
         return FALSE;
-    *plpAnchor = lpItem->lpPrev;
+    // Before the first other button whose middle lies below the pointer (over its upper half,
+    // or above it); after the last one when there is none.
+    ITEM* lpAnchor = NULL;
     int nSeen = 0;
-    if (y > rcOwn.bottom) {
-        for (ITEM* p = GetLastItem(wSection); p != NULL && p != lpItem && nSeen < ZV_SECTION_ITEMS;
-             p = p->lpPrev, nSeen++) {
-            if (arcButtons[GetItemIndex(p)].top < y) {
-                *plpAnchor = p;
-                break;
-            }
-        }
-    } else if (y <= ZV_FIRST_BUTTON_Y) {
-        // At the first button's top or above it: first, even where no top lies below y.
-        *plpAnchor = NULL;
-    } else {
-        for (ITEM* p = GetFirstItem(wSection); p != NULL && p != lpItem && nSeen < ZV_SECTION_ITEMS;
-             p = p->lpNext, nSeen++) {
-            if (arcButtons[GetItemIndex(p)].top > y) {
-                *plpAnchor = p->lpPrev;
-                break;
-            }
-        }
+    for (ITEM* p = GetFirstItem(wSection); p != NULL && nSeen < ZV_SECTION_ITEMS; p = p->lpNext, nSeen++) {
+        if (p == lpItem)
+            continue;
+        const RECT& rc = arcButtons[GetItemIndex(p)];
+        if (y < rc.top + (rc.bottom - rc.top) / 2)
+            break;
+        lpAnchor = p;
     }
+    if (lpAnchor == lpItem->lpPrev)
+        return FALSE;     // that is where it is
+    *plpAnchor = lpAnchor;
     return TRUE;
 }
 
@@ -111,7 +104,10 @@ void EndDrag(void)
 {
     WORD wIndex = Drag.wIndex;
     BOOL fCopy = Drag.fCopy;
-    int y = CursorY() - Drag.nOffset;
+    // Where the pointer is let go, in the bar's client coordinates, as the buttons' places are.
+    POINT pt = { 0, CursorY() };
+    ScreenToClient(App.hwndBar, &pt);
+    int y = pt.y;
     StopDragging();
     ITEM* lpAnchor = NULL;
     if (FindDropPlace(ShownSection(), wIndex, y, GetButtonRects(), &lpAnchor))
