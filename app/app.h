@@ -23,6 +23,9 @@
 #define ZV_WM_DPICHANGED   0x02E0     // WM_DPICHANGED: not in every SDK's headers
 #define ZV_WM_HOTKEYTAKEN  (WM_APP + 4)   // start-up found the hotkey held: tell the user
 #define ZV_WM_INISAVED     (WM_APP + 5)   // the save thread ended a save: take its result
+// Posted by the bar's drop targets: drops are waiting to be acted on. It carries nothing: the
+// drops are kept by the bar.
+#define ZV_WM_DROPSWAITING (WM_APP + 2)
 
 // startup.cpp
 // Hooks for a program built around the bar's code (the benchmark's ZVBENCH.EXE sets them
@@ -65,5 +68,15 @@ void ShowSectionMenu(HWND hwnd, int x, int y);
 BOOL IsFirstStartHintDue(void);
 // A program seen starting: into the history, whose buttons are rebuilt when it is shown.
 void AddStartedProgram(LPCSTR lpFile);
+
+// droptarget.cpp
+// The bar, its tabs and its clip take files dragged onto them as the system's drag hands
+// them over (OLE drop targets; OLE is initialised at the first call). Windows already
+// registered are left as they are; TakeDrops is called again once the tab area exists.
+void TakeDrops(void);
+// The targets revoked and the drops not yet acted on forgotten (before the windows go).
+void StopTakingDrops(void);
+// The drops taken since the last call act, in order (ZV_WM_DROPSWAITING).
+void TakeWaitingDrops(void);
 
 #endif

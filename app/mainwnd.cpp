@@ -159,30 +159,6 @@ static void AddSpacerItem(void)
     }
 }
 
-static void OnDropFiles(HWND hwnd, HDROP hDrop)
-{
-    if (!IsDropBlock(hDrop))
-        return;
-    if (IsUserSectionShown()) {
-        DropFilesOnBar(hwnd, hDrop, FALSE);
-        return;
-    }
-    WarningBeep();
-    ShellDragFinish(hDrop);
-    StringMessageBox("", MB_OK | MB_ICONEXCLAMATION, IDS_DROP_REFUSED);
-}
-
-// Files dropped on a tab become items of its section (the history and the task list take
-// none: their tabs give them to the first section); on the clip, of the section shown.
-static void OnTabDrop(HWND hwnd, HDROP hDrop, WORD wSection)
-{
-    if (!IsDropBlock(hDrop))
-        return;
-    if (wSection < ZV_SECTIONS)
-        SwitchSection(wSection < ZV_USER_SECTIONS ? wSection : 0);
-    DropFilesOnBar(hwnd, hDrop, TRUE);
-}
-
 // Alt with a double click on the background defines a new item.
 static void OnDoubleClick(void)
 {
@@ -202,6 +178,8 @@ static void OnTimerTick(HWND hwnd)
             HideTabArea();
     }
     AddInTimerTick();
+    // Drops are taken from the first tick on: OLE's DLLs are not loaded at start.
+    TakeDrops();
     // The edge is reserved from the first tick on (not at start: the shell's DLL is big),
     // and no longer once the setting is off.
     if (!Settings.fAdjustMinMax != !IsAppBarRegistered())
@@ -261,10 +239,14 @@ static void OnActivate(HWND hwnd, WPARAM wParam, LPARAM lParam)
         SetFocus(hwnd);
 }
 
+// The pointer over the bar's own background: the tab area comes, the status line goes. (The
+// hit test only answers where the pointer is.)
 static void OnSetCursor(HWND hwnd, HWND hwndUnder, WORD wHitTest)
 {
-    if (hwndUnder == hwnd && (wHitTest == HTCLIENT || wHitTest == HTNOWHERE) &&
-        Settings.fFloatStatus)
+    if (hwndUnder != hwnd || (wHitTest != HTCLIENT && wHitTest != HTNOWHERE))
+        return;
+    ShowTabArea();
+    if (Settings.fFloatStatus)
         HideStatusBar();
 }
 
@@ -317,6 +299,7 @@ LRESULT CALLBACK MainWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
     NoteBarMessage();
     switch (msg) {
     case WM_DESTROY:
+        StopTakingDrops();
         RemoveAppBar();
         PostQuitMessage(0);
         return 0;
@@ -390,12 +373,6 @@ LRESULT CALLBACK MainWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
     case WM_SETCURSOR:
         OnSetCursor(hwnd, (HWND)wParam, LOWORD(lParam));
         break;
-    case WM_NCHITTEST: {
-        LRESULT r = DefWindowProcA(hwnd, msg, wParam, lParam);
-        if (r == HTCLIENT || r == HTNOWHERE)
-            ShowTabArea();
-        return r;
-    }
     case WM_LBUTTONDBLCLK:
         OnDoubleClick();
         break;
@@ -404,17 +381,14 @@ LRESULT CALLBACK MainWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
             break;
         ShowSectionMenu(hwnd, LOWORD(lParam), HIWORD(lParam));
         return 0;
-    case WM_DROPFILES:
-        OnDropFiles(hwnd, (HDROP)wParam);
-        return 0;
     case ZV_WM_SAVENOTICE:
         ShowSaveNotice();
         return 0;
     case ZV_WM_INISAVED:
         FinishIniSave();
         return 0;
-    case ZV_WM_TABDROP:
-        OnTabDrop(hwnd, (HDROP)wParam, (WORD)lParam);
+    case ZV_WM_DROPSWAITING:
+        TakeWaitingDrops();
         return 0;
     case WM_DDE_INITIATE:
     case WM_DDE_TERMINATE:

@@ -66,10 +66,11 @@ BOOL RegisterBarClass(void)
 }
 
 // The bar starts hidden and empty at its stored place; PlaceBar sizes and shows it. Files
-// dropped on it arrive as WM_DROPFILES (the style is all the shell's DragAcceptFiles sets).
+// dropped on it come through its drop target (TakeDrops), not as WM_DROPFILES: the window
+// does not announce that it takes those.
 HWND CreateBarWindow(void)
 {
-    return CreateWindowExA(WS_EX_ACCEPTFILES, ZV_BAR_CLASS, ZV_BAR_TITLE, WS_POPUP,
+    return CreateWindowExA(0, ZV_BAR_CLASS, ZV_BAR_TITLE, WS_POPUP,
                            Settings.nWindowPosX, Settings.nWindowPosY, 0, 0, NULL, NULL,
                            App.hInstance, NULL);
 }

@@ -1163,12 +1163,12 @@ class AddInAboutTest : public AddInTest {
 protected:
     HWND Open(ITEM* p)
     {
-        PropContext.wIndex = Slot(p);
-        PropContext.fAddIn = TRUE;
+        m_context = { Slot(p), FALSE, TRUE };
         HWND hDlg = CreateDialogParamA(App.hModule, ZV_ADDINABOUT_TEMPLATE, App.hwndBar,
-                                       AddInAboutDlgProc, 0);
+                                       AddInAboutDlgProc, (LPARAM)&m_context);
         return hDlg;
     }
+    PROPCONTEXT m_context = {};
 };
 
 TEST_F(AddInAboutTest, ShowsTheDescriptionAndOffersSizesOnlyWhenSizable)

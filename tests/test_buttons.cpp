@@ -148,25 +148,31 @@ const std::vector<UINT> kButtonCommands = {
 bool Greyed(const SeenMenu& m, UINT cmd) { return m.states.at(cmd) != (UINT)-1 && (m.states.at(cmd) & MF_GRAYED); }
 bool Has(const SeenMenu& m, UINT cmd) { return m.states.at(cmd) != (UINT)-1; }
 
-// Where a dragged button goes, by the height it is dropped at (its top, bar client
+// Where a dragged button goes, by the height the pointer lets it go at (bar client
 // coordinates): each button's place is read from the rectangles handed in.
 TEST(ButtonDrop, ThePlaceFollowsTheHeight)
 {
     ResetItemStore();
-    // Four 37-pixel buttons from y 35, sharing a row: tops 35, 71, 107, 143.
+    // Four 37-pixel buttons from y 35, sharing a row: tops 35, 71, 107, 143; middles 53, 89,
+    // 125, 161.
     RECT rects[ZV_SECTION_ITEMS] = {};
     for (int i = 0; i < 4; i++)
         SetRect(&rects[i], 1, 35 + 36 * i, 38, 35 + 36 * i + 37);
     struct Case { WORD index; int y; BOOL moves; std::vector<int> order; } cases[] = {
-        { 1, 71, FALSE, { 0, 1, 2, 3 } },    // within its own rectangle (top)
+        { 1, 71, FALSE, { 0, 1, 2, 3 } },    // over its own place (top)
         { 1, 108, FALSE, { 0, 1, 2, 3 } },   // ... and bottom edge
-        { 0, 150, TRUE, { 1, 2, 3, 0 } },    // below the last top
-        { 0, 110, TRUE, { 1, 2, 0, 3 } },    // below the third button's top
-        { 3, 80, TRUE, { 0, 1, 3, 2 } },     // above: before the first top below y
-        { 3, 35, TRUE, { 3, 0, 1, 2 } },     // at the first button's top: first
-        { 1, 35, TRUE, { 1, 0, 2, 3 } },     // the second, at the first button's top: first
+        { 0, 170, TRUE, { 1, 2, 3, 0 } },    // the lower half of the last: after it
+        { 0, 400, TRUE, { 1, 2, 3, 0 } },    // below every button: last
+        { 0, 150, TRUE, { 1, 2, 0, 3 } },    // the upper half of the last: before it
+        { 0, 130, TRUE, { 1, 2, 0, 3 } },    // the lower half of the third: after it
+        { 0, 110, TRUE, { 1, 0, 2, 3 } },    // the upper half of the third: before it
+        { 3, 80, TRUE, { 0, 3, 1, 2 } },     // going up, the upper half of the second
+        { 3, 95, TRUE, { 0, 1, 3, 2 } },     // ... its lower half: after it
+        { 3, 40, TRUE, { 3, 0, 1, 2 } },     // the upper half of the first: first
+        { 1, 50, TRUE, { 1, 0, 2, 3 } },     // the second, over the first's upper half
         { 2, 10, TRUE, { 2, 0, 1, 3 } },     // above everything: first
-        { 1, 36, TRUE, { 0, 1, 2, 3 } },     // above it, but nothing to pass: no change
+        { 1, 60, FALSE, { 0, 1, 2, 3 } },    // the first's lower half: where it stands
+        { 2, 100, FALSE, { 0, 1, 2, 3 } },   // the second's lower half: where it stands
         { 0, 35, FALSE, { 0, 1, 2, 3 } },    // the first, on its own top
     };
     for (const Case& c : cases) {
@@ -262,11 +268,27 @@ TEST_F(ButtonTest, AltDragMovesAButtonAndSavesTheOrder)
 {
     Fill(0, 4);
     Show(0);
-    Drag(0, 2, true, false);
+    int nQuarter = (GetButtonRects()[0].bottom - GetButtonRects()[0].top) / 4;
+    Drag(0, 2, true, false, nQuarter);
     EXPECT_EQ((HWND)NULL, GetCapture());
-    EXPECT_EQ("1 2 0 3", Comments(0));
+    EXPECT_EQ("1 2 0 3", Comments(0)) << "over the lower half of a button: after it";
     EXPECT_EQ("1 2 0 3", SavedComments(0)) << "written at once";
     EXPECT_EQ(0, creates.Count()) << "a drag starts nothing";
+}
+
+// Let go over the upper half of a button, the moved one goes before it: the first place is
+// had by letting go over the first button.
+TEST_F(ButtonTest, AltDragOverTheUpperHalfPlacesBefore)
+{
+    Fill(0, 4);
+    Show(0);
+    int nQuarter = (GetButtonRects()[0].bottom - GetButtonRects()[0].top) / 4;
+    Drag(2, 0, true, false, -nQuarter);
+    EXPECT_EQ("2 0 1 3", Comments(0)) << "over the first button's upper half: first";
+    EXPECT_EQ("2 0 1 3", SavedComments(0));
+    Drag(2, 3, true, false, -nQuarter);
+    EXPECT_EQ("0 1 2 3", Comments(0)) << "over the upper half of the last: before it";
+    EXPECT_EQ(0, creates.Count());
 }
 
 // The title of the first dialog of this thread that shows, which is then cancelled.
@@ -473,9 +495,10 @@ TEST_F(ButtonTest, ATaskCopiedIsItsProgram)
     DestroyWindow(hwndTask);
 }
 
-// Resting on a button asks the status line for its description; on a spacer an armed status
-// line goes; with FloatStatus off a button asks for nothing.
-TEST_F(ButtonTest, HitTestAsksForTheStatusLine)
+// The pointer on a button (WM_SETCURSOR) asks the status line for its description; on a
+// spacer an armed status line goes; with FloatStatus off a button asks for nothing. The hit
+// test only answers where the pointer is.
+TEST_F(ButtonTest, PointerOverAButtonAsksForTheStatusLine)
 {
     ResetStatusBar();
     ASSERT_TRUE(RegisterStatusBarClass());
@@ -487,8 +510,15 @@ TEST_F(ButtonTest, HitTestAsksForTheStatusLine)
     auto hitTest = [](WORD i) {
         POINT pt = ScreenPoint(i);
         SetCursorPos(pt.x, pt.y);
-        return SendMessageA(Button(i), WM_NCHITTEST, 0, MAKELPARAM(pt.x, pt.y));
+        LRESULT lHit = SendMessageA(Button(i), WM_NCHITTEST, 0, MAKELPARAM(pt.x, pt.y));
+        SendMessageA(Button(i), WM_SETCURSOR, (WPARAM)Button(i), MAKELPARAM(lHit, WM_MOUSEMOVE));
+        return lHit;
     };
+    POINT pt0 = ScreenPoint(0);
+    SetCursorPos(pt0.x, pt0.y);
+    EXPECT_EQ(HTCLIENT, SendMessageA(Button(0), WM_NCHITTEST, 0, MAKELPARAM(pt0.x, pt0.y)));
+    EXPECT_TRUE(IsStatusBarHidden()) << "the hit test alone shows nothing";
+    EXPECT_FALSE(IsTabAreaShown()) << "nor brings the tab area";
     EXPECT_EQ(HTCLIENT, hitTest(0)) << "the standard answer stays";
     EXPECT_FALSE(IsStatusBarHidden()) << "armed";
     EXPECT_STREQ("0", StatusBar.lpText) << "the item's description";

@@ -102,10 +102,9 @@ TEST_F(CodePageTest, ATypedNameTheCodePageCannotHoldIsTold)
     CreateCounter creates;
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.lpTemplate << " " << c.nField);
-        PropContext.wIndex = 0;
-        PropContext.fNewItem = TRUE;
-        PropContext.fAddIn = FALSE;
-        HWND hDlg = CreateDialogParamA(App.hModule, c.lpTemplate, App.hwndBar, c.lpfnProc, 0);
+        PROPCONTEXT context = { 0, TRUE, FALSE };    // a new item (the run dialog takes none)
+        HWND hDlg = CreateDialogParamA(App.hModule, c.lpTemplate, App.hwndBar, c.lpfnProc,
+                                       c.lpfnProc == PropDlgProc ? (LPARAM)&context : 0);
         ASSERT_NE((HWND)NULL, hDlg);
         if (c.nField != IDC_PROP_COMMAND && c.lpfnProc == PropDlgProc)
             SetDlgItemTextA(hDlg, IDC_PROP_COMMAND, "C:\\windows\\notepad.exe");

@@ -6,6 +6,7 @@
 #include "services/launch/launch.h"
 #include "resource.h"
 #include "testutil.h"
+#include <ole2.h>
 #include <shellapi.h>
 #include <shlobj.h>
 #include <algorithm>
@@ -107,7 +108,7 @@ TEST_F(MainWndTest, DropsAreRefusedInTheHistoryAndTaskSections)
         SCOPED_TRACE(section);
         Settings.wCurrentSection = section;
         WatchMessageBoxes();
-        SendMessageA(App.hwndBar, WM_DROPFILES, (WPARAM)MakeDrop({ 20, 300 }, { exe }), 0);
+        EXPECT_EQ(DROPEFFECT_COPY, DragFilesOnto(App.hwndBar, { 20, 300 }, { exe }));
         SeenBox seen = TakeSeenMessageBoxes();
         EXPECT_EQ(1, seen.count);
         EXPECT_EQ("KOV Pellik for Windows", seen.caption);
@@ -129,7 +130,13 @@ TEST_F(MainWndTest, ButtonCommandWithAlt)
         { 0, false, 1, false },
     };
     CreateCounter creates;
-    DialogCanceller cancel;     // the properties dialog, where it opens
+    // The properties dialog, where it opens: which item's it is.
+    std::vector<std::string> opened;
+    DialogCanceller cancel([&opened](HWND hDlg) {
+        char sz[MAX_PATH] = "";
+        GetDlgItemTextA(hDlg, IDC_PROP_COMMAND, sz, sizeof(sz));
+        opened.push_back(sz);
+    });
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "section " << c.section << (c.alt ? " with Alt" : ""));
         ResetItemStore();
@@ -138,12 +145,12 @@ TEST_F(MainWndTest, ButtonCommandWithAlt)
         ASSERT_EQ(ZV_OK, AddItem(c.section, &def));
         SetAltKeyState(c.alt);
         creates.Clear();
-        PropContext.wIndex = 0xEEEE;
-        PropContext.fNewItem = TRUE;
+        opened.clear();
         SendMessageA(App.hwndBar, WM_COMMAND, GetItemIndex(GetFirstItem(c.section)), 0);
+        PumpFor(100);
         EXPECT_EQ(c.starts, creates.Count());
-        EXPECT_EQ(c.properties, PropContext.wIndex == GetItemIndex(GetFirstItem(c.section)));
-        EXPECT_EQ(c.properties, !PropContext.fNewItem);
+        EXPECT_EQ(c.properties ? std::vector<std::string>{ exe } : std::vector<std::string>{}, opened)
+            << "the properties of the item, filled in";
         EXPECT_EQ(1, CountItems(c.section));
     }
 }

@@ -7,8 +7,10 @@
 #include "views/ui/ui.h"
 #include "resource.h"
 #include "testutil.h"
+#include <ole2.h>
 #include "canvas.h"
 #include <algorithm>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -222,9 +224,7 @@ TEST_F(TabsTest, NamesAndWidthComeFromTheModule)
         GetWindowTextA(Tabs.ahwndTab[i], sz, sizeof(sz));
         EXPECT_STREQ(names[i], sz) << "a tab's window text is its section's name, for screen readers";
         EXPECT_EQ(i, GetDlgCtrlID(Tabs.ahwndTab[i]));
-        EXPECT_TRUE(GetWindowLongA(Tabs.ahwndTab[i], GWL_EXSTYLE) & WS_EX_ACCEPTFILES);
     }
-    EXPECT_TRUE(GetWindowLongA(Tabs.hwndClip, GWL_EXSTYLE) & WS_EX_ACCEPTFILES);
     TEXTMETRICA tm;
     HDC hdc = GetDC(NULL);
     GetTextMetricsA(hdc, &tm);
@@ -274,6 +274,32 @@ TEST_F(TabsTest, RightPressOpensTheSectionMenu)
     }
 }
 
+// Drops come only through OLE drop targets, registered on the bar's first tick: one on the
+// bar, one of its own on each tab and on the clip. No window announces that it takes
+// WM_DROPFILES.
+TEST_F(TabsTest, TheFirstTickRegistersADropTargetOnEachWindow)
+{
+    std::vector<HWND> windows = { App.hwndBar, Tabs.hwndClip };
+    windows.insert(windows.end(), std::begin(Tabs.ahwndTab), std::end(Tabs.ahwndTab));
+    for (HWND hwnd : windows)
+        EXPECT_EQ((HANDLE)NULL, GetPropW(hwnd, L"OleDropTargetInterface")) << "not before the tick";
+    SendMessageA(App.hwndBar, WM_TIMER, ZV_BAR_TIMER, 0);
+    std::set<HANDLE> targets;
+    for (HWND hwnd : windows) {
+        HANDLE hTarget = GetPropW(hwnd, L"OleDropTargetInterface");
+        EXPECT_NE((HANDLE)NULL, hTarget);
+        targets.insert(hTarget);
+        EXPECT_FALSE(GetWindowLongA(hwnd, GWL_EXSTYLE) & WS_EX_ACCEPTFILES);
+    }
+    EXPECT_EQ(windows.size(), targets.size()) << "each window has a target of its own";
+    SendMessageA(App.hwndBar, WM_TIMER, ZV_BAR_TIMER, 0);
+    for (HWND hwnd : windows)
+        EXPECT_EQ(1u, targets.count(GetPropW(hwnd, L"OleDropTargetInterface"))) << "kept by later ticks";
+    StopTakingDrops();
+    for (HWND hwnd : windows)
+        EXPECT_EQ((HANDLE)NULL, GetPropW(hwnd, L"OleDropTargetInterface")) << "revoked";
+}
+
 TEST_F(TabsTest, DropsAddItemsToTheTabsSection)
 {
     struct Case { const char* lpWhere; HWND hwnd; WORD wFrom; WORD wTo; } cases[] = {
@@ -287,7 +313,7 @@ TEST_F(TabsTest, DropsAddItemsToTheTabsSection)
         SCOPED_TRACE(c.lpWhere);
         SwitchSection(c.wFrom);
         WORD wBefore = CountItems(c.wTo);
-        SendMessageA(c.hwnd, WM_DROPFILES, (WPARAM)MakeDrop({5, 40}, {exe}), 0);
+        EXPECT_EQ(DROPEFFECT_COPY, DragFilesOnto(c.hwnd, {5, 40}, {exe}));
         EXPECT_EQ(c.wTo, Settings.wCurrentSection);
         ASSERT_EQ(wBefore + 1, CountItems(c.wTo));
         EXPECT_EQ(exe, ItemText(GetItem(c.wTo, wBefore)->texts.szFile));

@@ -7,6 +7,8 @@
 #include "views/ui/ui.h"
 #include "helpers/zvprobe.h"
 #include "helpers/zvddehang.h"
+#include "helpers/zvdropdata.h"
+#include <algorithm>
 #include <vector>
 #include <string.h>
 #include <shellapi.h>
@@ -135,20 +137,34 @@ HWND FindThreadDialog(bool fMessageBox)
     return search.hwnd;
 }
 
+static std::function<void(HWND)> g_lookAtDialog;
+static std::vector<HWND> g_dialogsLookedAt;
+
 static void CALLBACK CancelDialogTimer(HWND, UINT, UINT_PTR, DWORD)
 {
     HWND hwnd = FindThreadDialog(false);
-    if (hwnd != NULL)
-        PostMessageA(hwnd, WM_COMMAND, IDCANCEL, 0);
+    if (hwnd == NULL)
+        return;
+    // A dialog is looked at once, however long it takes to go.
+    if (g_lookAtDialog && std::find(g_dialogsLookedAt.begin(), g_dialogsLookedAt.end(), hwnd) ==
+                              g_dialogsLookedAt.end()) {
+        g_dialogsLookedAt.push_back(hwnd);
+        g_lookAtDialog(hwnd);
+    }
+    PostMessageA(hwnd, WM_COMMAND, IDCANCEL, 0);
 }
 
-DialogCanceller::DialogCanceller() : m_idTimer(SetTimer(NULL, 0, 30, CancelDialogTimer))
+DialogCanceller::DialogCanceller(std::function<void(HWND hDlg)> look)
 {
+    g_lookAtDialog = look;
+    g_dialogsLookedAt.clear();
+    m_idTimer = SetTimer(NULL, 0, 30, CancelDialogTimer);
 }
 
 DialogCanceller::~DialogCanceller()
 {
     KillTimer(NULL, m_idTimer);
+    g_lookAtDialog = nullptr;
 }
 
 static void CALLBACK WatchBoxTimer(HWND, UINT, UINT_PTR, DWORD)
@@ -482,6 +498,21 @@ HDROP MakeDrop(POINT pt, const std::vector<std::string>& files)
     }
     GlobalUnlock(h);
     return (HDROP)h;
+}
+
+LONG DragFilesOnto(HWND hwnd, POINT pt, const std::vector<std::string>& files)
+{
+    TakeDrops();
+    std::string names;
+    for (const std::string& f : files)
+        names += f + '\0';
+    names += '\0';
+    ZvDropData data(names.data(), names.size(), FALSE);
+    ClientToScreen(hwnd, &pt);
+    LONG nEffect = ZvDragAndDrop(hwnd, pt, &data);
+    if (App.hwndBar != NULL)
+        SendMessageA(App.hwndBar, ZV_WM_DROPSWAITING, 0, 0);
+    return nEffect;
 }
 
 std::map<std::string, std::string> TakeProbeRecord(const std::string& path)

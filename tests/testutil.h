@@ -105,6 +105,11 @@ private:
 
 // A DROPFILES block in ANSI, as the shell makes one: the names, each ended, one more end.
 HDROP MakeDrop(POINT pt, const std::vector<std::string>& files);
+// The files (ANSI names) dragged onto hwnd at pt (its client coordinates) and let go, as the
+// system's drag does with a window's OLE drop target (the bar's targets registered first, as
+// its first tick does), and what the drop leads to done (ZV_WM_DROPSWAITING). The effect the
+// target answered; -1 when the window had no drop target.
+LONG DragFilesOnto(HWND hwnd, POINT pt, const std::vector<std::string>& files);
 
 // A folder of the test's own under the temp folder, removed with what was made in it.
 class TempFolder {
@@ -191,10 +196,11 @@ SeenMenu ReadPopupMenu(const std::function<void()>& open, const std::vector<UINT
 // A visible dialog of this thread: a message box (it has a message text), or any other
 // dialog; NULL when there is none.
 HWND FindThreadDialog(bool fMessageBox);
-// Cancels, for its lifetime, every dialog of this thread that shows and is not a message box.
+// Cancels, for its lifetime, every dialog of this thread that shows and is not a message box;
+// look, when given, sees each such dialog once before it is cancelled.
 class DialogCanceller {
 public:
-    DialogCanceller();
+    explicit DialogCanceller(std::function<void(HWND hDlg)> look = nullptr);
     ~DialogCanceller();
     DialogCanceller(const DialogCanceller&) = delete;
     DialogCanceller& operator=(const DialogCanceller&) = delete;

@@ -262,3 +262,55 @@ BOOL LoadHotKeyControl(void)
     fDone = lpfn != NULL && lpfn(&icc);
     return fDone;
 }
+
+// ---- OLE: ole32.dll, loaded when the bar first takes drops ----------------------------
+
+namespace {
+
+template <typename FN>
+FN OleFunction(FN* plpfn, LPCSTR lpFunction)
+{
+    return LazyFunction(plpfn, &hOle, "ole32.dll", lpFunction);
+}
+
+typedef HRESULT (WINAPI *OLEINITIALIZEPROC)(LPVOID);
+typedef HRESULT (WINAPI *REGISTERDRAGDROPPROC)(HWND, IDropTarget*);
+typedef HRESULT (WINAPI *REVOKEDRAGDROPPROC)(HWND);
+typedef void (WINAPI *RELEASESTGMEDIUMPROC)(STGMEDIUM*);
+
+OLEINITIALIZEPROC lpfnOleInitialize;
+REGISTERDRAGDROPPROC lpfnRegisterDragDrop;
+REVOKEDRAGDROPPROC lpfnRevokeDragDrop;
+RELEASESTGMEDIUMPROC lpfnReleaseStgMedium;
+
+} // namespace
+
+BOOL OleReadyForDrops(void)
+{
+    static BOOL fReady;
+    if (!fReady) {
+        OLEINITIALIZEPROC lpfn = OleFunction(&lpfnOleInitialize, "OleInitialize");
+        // S_FALSE: already initialised on this thread, which serves as well.
+        fReady = lpfn != NULL && SUCCEEDED(lpfn(NULL));
+    }
+    return fReady;
+}
+
+HRESULT OleRegisterDragDrop(HWND hwnd, IDropTarget* lpTarget)
+{
+    REGISTERDRAGDROPPROC lpfn = OleFunction(&lpfnRegisterDragDrop, "RegisterDragDrop");
+    return lpfn != NULL ? lpfn(hwnd, lpTarget) : E_OUTOFMEMORY;
+}
+
+HRESULT OleRevokeDragDrop(HWND hwnd)
+{
+    REVOKEDRAGDROPPROC lpfn = OleFunction(&lpfnRevokeDragDrop, "RevokeDragDrop");
+    return lpfn != NULL ? lpfn(hwnd) : DRAGDROP_E_NOTREGISTERED;
+}
+
+void OleReleaseStgMedium(STGMEDIUM* lpMedium)
+{
+    RELEASESTGMEDIUMPROC lpfn = OleFunction(&lpfnReleaseStgMedium, "ReleaseStgMedium");
+    if (lpfn != NULL)
+        lpfn(lpMedium);
+}

@@ -1,14 +1,15 @@
-// The shell's, the common dialogs' and the common controls' functions the bar uses, with the same arguments and
-// results. Their DLLs are loaded at the first call rather than at start: the bar comes up
-// without them (faces come from the face cache, the bar's extended style announces it takes
-// dropped files), and loading them costs start-up time and several megabytes. When a DLL or
-// function cannot be had, each answers as its function does on failure.
+// The shell's, the common dialogs', the common controls' and OLE's functions the bar uses,
+// with the same arguments and results. Their DLLs are loaded at the first call rather than at
+// start: the bar comes up without them (faces come from the face cache, drops are taken from
+// the bar's first tick), and loading them costs start-up time and several megabytes. When a
+// DLL or function cannot be had, each answers as its function does on failure.
 #ifndef ZORUVU_CORE_LAZYDLL_H
 #define ZORUVU_CORE_LAZYDLL_H
 
 #include <windows.h>
 #include <shellapi.h>
 #include <commdlg.h>
+#include <ole2.h>
 
 HICON     ShellExtractIconA(HINSTANCE hInst, LPCSTR lpFile, UINT nIconIndex);
 HINSTANCE ShellFindExecutableA(LPCSTR lpFile, LPCSTR lpDirectory, LPSTR lpResult);
@@ -36,5 +37,11 @@ BOOL      ShellReadShortcut(LPCSTR lpLink, LPSTR lpTarget, LPSTR lpIconFile, int
 // The common controls' hotkey control ("msctls_hotkey32") registered for the dialogs that
 // hold one; FALSE when it cannot be had.
 BOOL      LoadHotKeyControl(void);
+// OLE on this thread for drag and drop, initialised at the first call and kept for the run
+// (OleInitialize: an apartment-threaded COM too); FALSE when it cannot be had.
+BOOL      OleReadyForDrops(void);
+HRESULT   OleRegisterDragDrop(HWND hwnd, IDropTarget* lpTarget);
+HRESULT   OleRevokeDragDrop(HWND hwnd);
+void      OleReleaseStgMedium(STGMEDIUM* lpMedium);
 
 #endif

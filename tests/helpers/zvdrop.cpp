@@ -3,11 +3,13 @@
 //   zvdrop BUTTON_ID FILE...
 // BUTTON_ID is the button's control id (the item's array position): the drop lands on the
 // middle of that button; "bar" drops on the bar's empty part at its bottom (files dropped
-// there become items). The names are handed over wide, as the shell hands them. Exit code 0 when WM_DROPFILES was posted to the bar; 1 for a bad
-// command line; 2 when there is no bar or no such button; 3 when the bar did not take it.
+// there become items). The names are handed over wide, as the shell hands them. Exit code 0
+// when the bar's drop target took the drop; 1 for a bad command line; 2 when there is no bar
+// or no such button; 3 when the bar did not take it within ten seconds (it registers its
+// drop targets on its first tick).
 //
-// The drop block must be memory of the bar's process: zvdrophook.dll, hooked into the bar's
-// thread, makes it there (see zvdrop.h for what the two share).
+// A drop target is an object of the bar's process: zvdrophook.dll, hooked into the bar's
+// thread, drags the names onto it there (see zvdrop.h for what the two share).
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
@@ -64,10 +66,16 @@ int main(void)
         fprintf(stderr, "zvdrop: no hook (error %lu)\n", GetLastError());
         return 3;
     }
-    DWORD_PTR dwResult;
-    SendMessageTimeoutA(hwndBar, RegisterWindowMessageA(ZVDROP_QUERY_MSG), GetCurrentProcessId(), 0,
-                        SMTO_ABORTIFHUNG, 5000, &dwResult);
-    LONG nDone = InterlockedCompareExchange(&pr->nDone, 0, 0);
+    // Asked again until the bar has its drop targets, for ten seconds at most.
+    LONG nDone = 0;
+    for (DWORD dwStart = GetTickCount(); !nDone && GetTickCount() - dwStart < 10000;) {
+        DWORD_PTR dwResult;
+        SendMessageTimeoutA(hwndBar, RegisterWindowMessageA(ZVDROP_QUERY_MSG), GetCurrentProcessId(),
+                            0, SMTO_ABORTIFHUNG, 5000, &dwResult);
+        nDone = InterlockedCompareExchange(&pr->nDone, 0, 0);
+        if (!nDone)
+            Sleep(100);
+    }
     UnhookWindowsHookEx(hhk);
     UnmapViewOfFile(pr);
     CloseHandle(hMapping);

@@ -15,7 +15,7 @@
 
 typedef struct ZVDROPREQUEST {
     POINT pt;                   /* in: the drop point in the bar's client coordinates */
-    LONG  nDone;                /* out: 1 once WM_DROPFILES has been posted */
+    LONG  nDone;                /* out: 1 once the bar's drop target took the drop */
     WCHAR szNames[ZVDROP_NAMES];/* in: the names, each ended, and one more end (wide, as the
                                    shell hands them: any name the file system holds) */
 } ZVDROPREQUEST;

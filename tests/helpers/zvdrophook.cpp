@@ -1,7 +1,9 @@
-// zvdrophook.dll: the half of zvdrop.exe that runs inside the bar's process. A drop block is
-// global memory of the process that gets WM_DROPFILES, so it is made here, on the bar's
-// thread, from the request in the asker's file mapping, and posted to the bar.
+// zvdrophook.dll: the half of zvdrop.exe that runs inside the bar's process. The bar takes
+// drops through its OLE drop targets, which live in its process: here, on the bar's thread,
+// the request in the asker's file mapping is dragged onto the bar's window under the drop
+// point and let go, as the system's drag loop does.
 #include "zvdrop.h"
+#include "zvdropdata.h"
 
 #include <shellapi.h>
 #include <shlobj.h>
@@ -24,19 +26,14 @@ static void Drop(HWND hwnd, DWORD dwAskerPid)
         while (cchNames + 1 < ZVDROP_NAMES && (pr->szNames[cchNames] != L'\0' || pr->szNames[cchNames + 1] != L'\0'))
             cchNames++;
         cchNames = cchNames + 2 <= ZVDROP_NAMES ? cchNames + 2 : ZVDROP_NAMES;
-        size_t cbNames = cchNames * sizeof(WCHAR);
-        HGLOBAL h = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, sizeof(DROPFILES) + cbNames);
-        DROPFILES* pdf = h ? (DROPFILES*)GlobalLock(h) : NULL;
-        if (pdf != NULL) {
-            pdf->pFiles = sizeof(DROPFILES);
-            pdf->pt = pr->pt;
-            pdf->fNC = FALSE;
-            pdf->fWide = TRUE;
-            memcpy((char*)pdf + sizeof(DROPFILES), pr->szNames, cbNames);
-            GlobalUnlock(h);
-            if (PostMessageA(hwnd, WM_DROPFILES, (WPARAM)h, 0))
-                InterlockedExchange(&pr->nDone, 1);
-        }
+        ZvDropData data(pr->szNames, cchNames * sizeof(WCHAR), TRUE);
+        // The window the system's drag would find under the point (a button, or the bar).
+        HWND hwndUnder = ChildWindowFromPointEx(hwnd, pr->pt, CWP_SKIPINVISIBLE);
+        POINT ptScreen = pr->pt;
+        ClientToScreen(hwnd, &ptScreen);
+        LONG nEffect = ZvDragAndDrop(hwndUnder != NULL ? hwndUnder : hwnd, ptScreen, &data);
+        if (nEffect > 0)
+            InterlockedExchange(&pr->nDone, 1);
         UnmapViewOfFile(pr);
     }
     CloseHandle(hMapping);

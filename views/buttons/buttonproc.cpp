@@ -12,6 +12,7 @@
 #include "services/tasks/tasks.h"
 #include "views/ui/ui.h"
 #include "resource.h"
+#include <string>
 #include <stdlib.h>
 #include <string.h>
 
@@ -77,28 +78,21 @@ BOOL FindDropPlace(WORD wSection, WORD wIndex, int y, const RECT* arcButtons, IT
     const RECT& rcOwn = arcButtons[wIndex];
     if ((y >= rcOwn.top && y <= rcOwn.bottom) || (lpItem->lpPrev == NULL && lpItem->lpNext == NULL))
         return FALSE;
-    *plpAnchor = lpItem->lpPrev;
+    // Before the first other button whose middle lies below the pointer (over its upper half,
+    // or above it); after the last one when there is none.
+    ITEM* lpAnchor = NULL;
     int nSeen = 0;
-    if (y > rcOwn.bottom) {
-        for (ITEM* p = GetLastItem(wSection); p != NULL && p != lpItem && nSeen < ZV_SECTION_ITEMS;
-             p = p->lpPrev, nSeen++) {
-            if (arcButtons[GetItemIndex(p)].top < y) {
-                *plpAnchor = p;
-                break;
-            }
-        }
-    } else if (y <= ZV_FIRST_BUTTON_Y) {
-        // At the first button's top or above it: first, even where no top lies below y.
-        *plpAnchor = NULL;
-    } else {
-        for (ITEM* p = GetFirstItem(wSection); p != NULL && p != lpItem && nSeen < ZV_SECTION_ITEMS;
-             p = p->lpNext, nSeen++) {
-            if (arcButtons[GetItemIndex(p)].top > y) {
-                *plpAnchor = p->lpPrev;
-                break;
-            }
-        }
+    for (ITEM* p = GetFirstItem(wSection); p != NULL && nSeen < ZV_SECTION_ITEMS; p = p->lpNext, nSeen++) {
+        if (p == lpItem)
+            continue;
+        const RECT& rc = arcButtons[GetItemIndex(p)];
+        if (y < rc.top + (rc.bottom - rc.top) / 2)
+            break;
+        lpAnchor = p;
     }
+    if (lpAnchor == lpItem->lpPrev)
+        return FALSE;     // that is where it is
+    *plpAnchor = lpAnchor;
     return TRUE;
 }
 
@@ -110,7 +104,10 @@ void EndDrag(void)
 {
     WORD wIndex = Drag.wIndex;
     BOOL fCopy = Drag.fCopy;
-    int y = CursorY() - Drag.nOffset;
+    // Where the pointer is let go, in the bar's client coordinates, as the buttons' places are.
+    POINT pt = { 0, CursorY() };
+    ScreenToClient(App.hwndBar, &pt);
+    int y = pt.y;
     StopDragging();
     ITEM* lpAnchor = NULL;
     if (FindDropPlace(ShownSection(), wIndex, y, GetButtonRects(), &lpAnchor))
@@ -159,9 +156,12 @@ void StepDrag(HWND hwnd)
     InvalidateRect(hwnd, NULL, FALSE);
 }
 
-void OnHitTest(WORD wIndex, const ITEM* lpItem, LRESULT lHit)
+// The pointer over the button (hit-test code wHit, from WM_SETCURSOR): the status line shows
+// the item's description (an add-in's title), the tab area comes. The hit test itself only
+// answers where the pointer is.
+void OnPointerOver(WORD wIndex, const ITEM* lpItem, WORD wHit)
 {
-    if ((lHit != HTCLIENT && lHit != HTNOWHERE) || !Settings.fFloatStatus) {
+    if ((wHit != HTCLIENT && wHit != HTNOWHERE) || !Settings.fFloatStatus) {
         HideStatusBar();
         return;
     }
@@ -170,14 +170,14 @@ void OnHitTest(WORD wIndex, const ITEM* lpItem, LRESULT lHit)
         HideStatusBar();
         return;
     }
-    LPCSTR lpText = ItemText(lpItem->texts.szCom);
-    if (IsAddInItem(lpItem) && App.lpScratch != NULL) {
-        GetItemTitle(wIndex, App.lpScratch);
-        lpText = App.lpScratch;
+    std::string title;
+    if (IsAddInItem(lpItem)) {
+        title.assign(ZV_BUFFER_SIZE, '\0');
+        GetItemTitle(wIndex, &title[0]);
     }
     POINT pt;
     GetCursorPos(&pt);
-    ShowStatusText(pt.x, pt.y, lpText);
+    ShowStatusText(pt.x, pt.y, IsAddInItem(lpItem) ? title.c_str() : ItemText(lpItem->texts.szCom));
 }
 
 // Returns TRUE when the press was taken here (the standard procedure does not see it).
@@ -395,12 +395,6 @@ LRESULT CALLBACK ButtonSubProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam
         return CallWindowProcW(lpfnOldProc, hwnd, msg, wParam, lParam);
 
     switch (msg) {
-    case WM_NCHITTEST: {
-        LRESULT lHit = CallWindowProcW(lpfnOldProc, hwnd, msg, wParam, lParam);
-        if (!Drag.fDragging)
-            OnHitTest(wIndex, lpItem, lHit);
-        return lHit;
-    }
     case WM_LBUTTONDOWN:
         if (Drag.fDragging) {
             EndDrag();
@@ -445,6 +439,8 @@ LRESULT CALLBACK ButtonSubProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam
             SetCursor(LoadCursorA(NULL, (LPCSTR)IDC_SIZENS));
             return TRUE;
         }
+        if ((HWND)wParam == hwnd)
+            OnPointerOver(wIndex, lpItem, LOWORD(lParam));
         break;
     case WM_KEYDOWN:
     case WM_SYSKEYDOWN:

@@ -315,29 +315,26 @@ void RebuildButtons(void)
     RepaintBar();
 }
 
-// The dialog's context is shared: a dialog refused because another is open must not touch it.
 // The dialogs change the store; the buttons are made again here.
 void OpenItemProperties(WORD wIndex, BOOL fNewItem)
 {
     ITEM* p = fNewItem ? NULL : GetUsedItem(ShownSection(), wIndex);
     if ((!fNewItem && (p == NULL || IsSpacerItem(p))) || !MayOpenBarDialog())
         return;
-    PropContext.wIndex = wIndex;
-    PropContext.fNewItem = fNewItem;
-    PropContext.fAddIn = FALSE;
+    PROPCONTEXT context = { wIndex, fNewItem, FALSE };
     if (fNewItem) {
         // A new item is kept at once, as every other change of a section.
-        if (BarDialogBox(ZV_PROP_TEMPLATE, PropDlgProc, 0) == PROPDLG_CHANGED) {
+        if (BarDialogBox(ZV_PROP_TEMPLATE, PropDlgProc, (LPARAM)&context) == PROPDLG_CHANGED) {
             RebuildButtons();
             NoteItemsChanged(CHANGE_NEWITEM);
         }
         return;
     }
     if (IsAddInItem(p)) {
-        PropContext.fAddIn = TRUE;
-        BarDialogBox(ZV_ADDINABOUT_TEMPLATE, AddInAboutDlgProc, 0);
+        context.fAddIn = TRUE;
+        BarDialogBox(ZV_ADDINABOUT_TEMPLATE, AddInAboutDlgProc, (LPARAM)&context);
         RebuildButtons();
-    } else if (BarDialogBox(ZV_PROP_TEMPLATE, PropDlgProc, 0) == PROPDLG_CHANGED) {
+    } else if (BarDialogBox(ZV_PROP_TEMPLATE, PropDlgProc, (LPARAM)&context) == PROPDLG_CHANGED) {
         RebuildButtons();
     }
     NoteItemsChanged(CHANGE_PROPERTIES);
@@ -347,10 +344,8 @@ void OpenNewAddIn(void)
 {
     if (!MayOpenBarDialog())
         return;
-    PropContext.wIndex = 0;
-    PropContext.fNewItem = TRUE;
-    PropContext.fAddIn = TRUE;
-    if (BarDialogBox(ZV_PROPADDIN_TEMPLATE, PropDlgProc, 0) == PROPDLG_CHANGED) {
+    PROPCONTEXT context = { 0, TRUE, TRUE };
+    if (BarDialogBox(ZV_PROPADDIN_TEMPLATE, PropDlgProc, (LPARAM)&context) == PROPDLG_CHANGED) {
         RebuildButtons();
         NoteItemsChanged(CHANGE_NEWADDIN);
     }

@@ -92,8 +92,9 @@ ZVSTATUS LaunchItemWith(WORD wIndex, LPCSTR lpParam);
 // LaunchProgram, a failure told to the user (TellLaunchStatus).
 ZVSTATUS StartFileAndTell(LPCSTR lpDescription, LPCSTR lpFile, LPCSTR lpParam, LPCSTR lpDir,
                           WORD wShow, BOOL fSeparate);
-// One WM_DROPFILES on the bar (hwnd): on a button starts it with the names, otherwise adds
-// items to the section shown. A handle that is not a drop block (IsDropBlock) is ignored.
+// One drop on the bar (hwnd), its names in a drop block of the bar's own that this frees: on
+// a button starts it with the names, otherwise adds items to the section shown. A block that
+// is not a whole drop block (IsDropBlock) is ignored.
 void  DropFilesOnBar(HWND hwnd, HDROP hDrop, BOOL fAddOnly);
 
 // ---- changes.cpp: taking changes back ------------------------------------------------
@@ -108,11 +109,11 @@ void  TakeBackChange(BOOL fRedo);
 void  RestoreLayout(WORD wCopy);
 
 // ---- buttonproc.cpp -----------------------------------------------------------------
-// Where a button of the section dropped with its top at y (bar client coordinates) goes in
-// the list, each button's place read from arcButtons (by array position): after the item
-// whose button top it passed going down, before the first whose top lies below it going up,
-// first when it is at or above the first button's top. FALSE when it stays: dropped on its
-// own place, the only item, or no item there.
+// Where a button of the section let go with the pointer at height y (bar client coordinates)
+// goes in the list, each button's place read from arcButtons (by array position): over the
+// upper half of another button (or above it) before that button, over its lower half after
+// it; below every button last. FALSE when it stays: let go over its own place or where it
+// already stands, the only item, or no item there.
 BOOL  FindDropPlace(WORD wSection, WORD wIndex, int y, const RECT* arcButtons, ITEM** plpAnchor);
 // The button's menu at (x, y) of its client area, as a right click opens it.
 void  OpenButtonMenu(HWND hwnd, WORD wIndex, ITEM* lpItem, int x, int y);

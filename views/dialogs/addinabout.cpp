@@ -8,15 +8,18 @@
 #include "model/items/items.h"
 #include "model/settings/settings.h"
 #include "resource.h"
+#include <string>
 
 #define ZV_FACE_SIZE 32
 
 namespace {
 
-// The add-in item the dialog was opened for, or NULL.
-ITEM* AboutItem(void)
+// The add-in item the dialog was opened for (its PROPCONTEXT, the dialog's lParam, kept on
+// the dialog from WM_INITDIALOG on), or NULL.
+ITEM* AboutItem(HWND hDlg)
 {
-    ITEM* p = GetUsedItem(Settings.wCurrentSection, PropContext.wIndex);
+    const PROPCONTEXT* lpContext = (const PROPCONTEXT*)GetWindowLongPtrA(hDlg, DWLP_USER);
+    ITEM* p = lpContext != NULL ? GetUsedItem(Settings.wCurrentSection, lpContext->wIndex) : NULL;
     return (p != NULL && IsAddInItem(p)) ? p : NULL;
 }
 
@@ -29,10 +32,11 @@ void OnInitDialog(HWND hDlg)
 {
     HWND hList = GetDlgItem(hDlg, IDC_SIZE_PICKER);
     ResizePickerList(hList, Dpx(ZV_FACE_SIZE));
-    ITEM* p = AboutItem();
-    if (p != NULL && App.lpScratch != NULL) {
-        GetItemExplanation(p, App.lpScratch);
-        SetDlgItemTextA(hDlg, IDC_ADDIN_EXPLAIN, App.lpScratch);
+    ITEM* p = AboutItem(hDlg);
+    if (p != NULL) {
+        std::string explanation(ZV_BUFFER_SIZE, '\0');
+        GetItemExplanation(p, &explanation[0]);
+        SetDlgItemTextA(hDlg, IDC_ADDIN_EXPLAIN, explanation.c_str());
     }
     BOOL fSizable = IsSizable(p);
     FillPickerList(hList, fSizable ? ZV_FACE_SIZE + 1 : 1, fSizable ? p->nIconSize : 0);
@@ -44,7 +48,7 @@ void OnDrawEntry(HWND hDlg, const DRAWITEMSTRUCT* lpdis)
     if ((lpdis->itemAction & ODA_DRAWENTIRE) == 0 || lpdis->itemID == (UINT)-1)
         return;
     FollowShownEntry(lpdis);
-    ITEM* p = AboutItem();
+    ITEM* p = AboutItem(hDlg);
     int nSize = IsSizable(p) ? (int)lpdis->itemData : ZV_FACE_SIZE;
     FillRect(lpdis->hDC, &lpdis->rcItem, GetSysColorBrush(COLOR_WINDOW));
     if (p != NULL && nSize > 0) {
@@ -60,7 +64,7 @@ void OnPaint(HWND hDlg)
 {
     PAINTSTRUCT ps;
     HDC hdc = BeginPaint(hDlg, &ps);
-    ITEM* p = AboutItem();
+    ITEM* p = AboutItem(hDlg);
     HWND hMarker = GetDlgItem(hDlg, IDC_ADDIN_FACE);
     if (p != NULL && hMarker != NULL) {
         RECT rc;
@@ -75,7 +79,7 @@ void OnPaint(HWND hDlg)
 
 void OnOk(HWND hDlg)
 {
-    ITEM* p = AboutItem();
+    ITEM* p = AboutItem(hDlg);
     if (IsSizable(p))
         p->nIconSize = GetPickerValue(GetDlgItem(hDlg, IDC_SIZE_PICKER));
     EndDialog(hDlg, 0);
@@ -87,6 +91,7 @@ INT_PTR CALLBACK AddInAboutDlgProc(HWND hDlg, UINT msg, WPARAM wParam, LPARAM lP
 {
     switch (msg) {
     case WM_INITDIALOG:
+        SetWindowLongPtrA(hDlg, DWLP_USER, lParam);
         OnInitDialog(hDlg);
         return TRUE;
     case WM_MEASUREITEM:

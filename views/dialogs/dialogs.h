@@ -42,19 +42,19 @@ ZV_EXPORT INT_PTR CALLBACK DefineHistExecDlgProc(HWND hDlg, UINT msg, WPARAM wPa
 // A typed number as the pages take it: blanks around it and a sign allowed, nothing else;
 // TRUE with *pnValue set when it is a whole number from nMin to nMax. No window calls.
 BOOL TypedNumberInRange(LPCSTR lpText, int nMin, int nMax, int* pnValue);
-// What the properties dialogs work on.
+// What the properties dialogs work on: a pointer to one is the lParam of PropDlgProc's and
+// AddInAboutDlgProc's dialog (BarDialogBox), valid while the dialog is open.
 struct PROPCONTEXT {
-    WORD wIndex;
+    WORD wIndex;        // the item of the section shown (not for a new item)
     BOOL fNewItem;
     BOOL fAddIn;
 };
-extern PROPCONTEXT PropContext;
 // PropDlgProc's result once the item was added or changed (0: nothing was).
 #define PROPDLG_CHANGED 1
 ZV_EXPORT INT_PTR CALLBACK PropDlgProc(HWND hDlg, UINT msg, WPARAM wParam, LPARAM lParam);
 ZV_EXPORT INT_PTR CALLBACK AddInAboutDlgProc(HWND hDlg, UINT msg, WPARAM wParam, LPARAM lParam);
 
-// The item properties dialog (PropDlgProc, PropContext says which use).
+// The item properties dialog (PropDlgProc, its PROPCONTEXT says which use).
 // Fills the icon list 2184 from the icon source (the icon file, else the command); a
 // command without icons gets a borrowed icon file. TRUE when the source has no icons.
 BOOL RefreshIconList(HWND hDlg);

@@ -1,6 +1,6 @@
 // The item properties dialog: defines a new program item, edits a program item, defines a
-// new add-in item. PropContext tells which: the add-in flag with the new-item flag is the
-// add-in use ("IDD_PREFADDINDLG"); the rest use "IDD_PREFDLG".
+// new add-in item. Its PROPCONTEXT (the dialog's lParam) tells which: the add-in flag with the
+// new-item flag is the add-in use ("IDD_PREFADDINDLG"); the rest use "IDD_PREFDLG".
 #include "views/dialogs/dialogs.h"
 #include "services/addins/addins.h"
 #include "services/faces/faces.h"
@@ -24,8 +24,6 @@
 
 LPCSTR g_lpClassicIconFile = "PROGMAN.EXE";
 
-PROPCONTEXT PropContext;
-
 namespace {
 
 // The show-state radio buttons by wShow (0 normal, 1 hidden, 2 minimised, 3 maximised).
@@ -40,9 +38,18 @@ struct PROPTEXTS {
     char szIconFile[ZV_PROP_TEXT];
 };
 
-BOOL IsAddInUse(void)
+// The dialog's context, kept on the dialog from WM_INITDIALOG on. Without one (a dialog opened
+// with lParam 0) the dialog defines a new program item.
+const PROPCONTEXT& Context(HWND hDlg)
 {
-    return PropContext.fAddIn && PropContext.fNewItem;
+    static const PROPCONTEXT kNewItem = { 0, TRUE, FALSE };
+    const PROPCONTEXT* lpContext = (const PROPCONTEXT*)GetWindowLongPtrA(hDlg, DWLP_USER);
+    return lpContext != NULL ? *lpContext : kNewItem;
+}
+
+BOOL IsAddInUse(HWND hDlg)
+{
+    return Context(hDlg).fAddIn && Context(hDlg).fNewItem;
 }
 
 // A control the template lacks reads as an empty text.
@@ -152,14 +159,15 @@ void ShowAddInExplanation(HWND hDlg, BOOL fFormat)
 {
     char szFile[ZV_PROP_TEXT];
     ReadField(hDlg, IDC_PROP_COMMAND, szFile, sizeof(szFile));
-    if (szFile[0] == '\0' || App.lpScratch == NULL)
+    if (szFile[0] == '\0')
         return;
-    GetAddInExplanation(szFile, App.lpScratch);
-    if (App.lpScratch[0] == '\0')
+    std::string explanation(ZV_BUFFER_SIZE, '\0');
+    GetAddInExplanation(szFile, &explanation[0]);
+    if (explanation[0] == '\0')
         return;
     if (fFormat)
         SendDlgItemMessageA(hDlg, IDC_PROP_EXPLANATION, EM_FMTLINES, TRUE, 0);
-    SetDlgItemTextA(hDlg, IDC_PROP_EXPLANATION, App.lpScratch);
+    SetDlgItemTextA(hDlg, IDC_PROP_EXPLANATION, explanation.c_str());
 }
 
 // The folder part of a full file name ("C:\dir\file.exe" gives "C:\dir"; "C:\file" "C:\").
@@ -186,7 +194,7 @@ void OnBrowseCommand(HWND hDlg)
     ReadField(hDlg, IDC_PROP_COMMAND, szFile, sizeof(szFile));
     ReadField(hDlg, IDC_PROP_DIR, szDir, sizeof(szDir));
     int nFileOffset = 0;
-    if (!ChooseFile(hDlg, szFile, sizeof(szFile), szDir, "EXE", 1, IsAddInUse(), &nFileOffset))
+    if (!ChooseFile(hDlg, szFile, sizeof(szFile), szDir, "EXE", 1, IsAddInUse(hDlg), &nFileOffset))
         return;
     SetDlgItemTextA(hDlg, IDC_PROP_COMMAND, szFile);
     // The folder the file dialog leaves current is the chosen file's: taken from the name
@@ -198,7 +206,7 @@ void OnBrowseCommand(HWND hDlg)
     }
     if (szFile[0] == '\0')
         return;
-    if (IsAddInUse())
+    if (IsAddInUse(hDlg))
         ShowAddInExplanation(hDlg, TRUE);
     else
         RefreshIconList(hDlg);
@@ -229,14 +237,14 @@ void OnInitDialog(HWND hDlg)
         SendMessageA(hIconList, CB_SETITEMHEIGHT, (WPARAM)-1, Dpx(32));
         SendMessageA(hIconList, CB_SETITEMHEIGHT, 0, Dpx(32));
     }
-    ITEM* lpItem = PropContext.fNewItem ? NULL
-                                        : GetUsedItem(Settings.wCurrentSection, PropContext.wIndex);
+    const PROPCONTEXT& context = Context(hDlg);
+    ITEM* lpItem = context.fNewItem ? NULL : GetUsedItem(Settings.wCurrentSection, context.wIndex);
     if (lpItem == NULL) {
         if (hPicker != NULL) {
             FillPickerList(hPicker, 33, Settings.nDxpIcon);
             ShowSizeLabel(hDlg, Settings.nDxpIcon);
         }
-        SetTitle(hDlg, IsAddInUse() ? IDS_PROP_TITLE_NEWADDIN : IDS_PROP_TITLE_NEW);
+        SetTitle(hDlg, IsAddInUse(hDlg) ? IDS_PROP_TITLE_NEWADDIN : IDS_PROP_TITLE_NEW);
         CheckDlgButton(hDlg, IDC_PROP_SHOWNORMAL, BST_CHECKED);
         return;
     }
@@ -319,7 +327,7 @@ void OnOk(HWND hDlg)
 {
     if (TellForeignField(hDlg))
         return;
-    BOOL fAddIn = IsAddInUse();
+    BOOL fAddIn = IsAddInUse(hDlg);
     if (!fAddIn && !CheckCommandNamesFile(hDlg))
         return;
     if (!fAddIn && RefreshIconList(hDlg)) {
@@ -329,10 +337,9 @@ void OnOk(HWND hDlg)
     PROPTEXTS texts;
     ReadTexts(hDlg, &texts);
     if (fAddIn) {
-        if (App.lpScratch == NULL)
-            return;
-        GetAddInExplanation(texts.szFile, App.lpScratch);
-        if (App.lpScratch[0] == '\0') {
+        std::string explanation(ZV_BUFFER_SIZE, '\0');
+        GetAddInExplanation(texts.szFile, &explanation[0]);
+        if (explanation[0] == '\0') {
             WarningBeep();
             return;
         }
@@ -356,7 +363,7 @@ void OnOk(HWND hDlg)
         def.fSeparate = IsChecked(hDlg, IDC_PROP_SEPARATE);
         // A new item without a description is described by its command; an edited one
         // keeps the empty description it was given.
-        if (PropContext.fNewItem && texts.szCom[0] == '\0')
+        if (Context(hDlg).fNewItem && texts.szCom[0] == '\0')
             def.texts.szCom = texts.szFile;
     }
     ZVSTATUS status = CheckStorableTexts(&def.texts);
@@ -365,21 +372,22 @@ void OnOk(HWND hDlg)
         return;
     }
 
-    if (PropContext.fNewItem) {
+    if (Context(hDlg).fNewItem) {
         status = AddItem(Settings.wCurrentSection, &def);
         if (status != ZV_OK) {
             ReportItemRefusal(status);
             return;
         }
     } else {
-        ITEM* lpItem = GetUsedItem(Settings.wCurrentSection, PropContext.wIndex);
+        WORD wIndex = Context(hDlg).wIndex;
+        ITEM* lpItem = GetUsedItem(Settings.wCurrentSection, wIndex);
         if (lpItem == NULL) {
             EndDialog(hDlg, 0);
             return;
         }
         def.wShow = (WORD)GetChosenShow(hDlg, lpItem->wShow);
         // The store changes the record by the rules it adds by, or leaves it as it was.
-        status = UpdateItem(Settings.wCurrentSection, PropContext.wIndex, &def);
+        status = UpdateItem(Settings.wCurrentSection, wIndex, &def);
         if (status != ZV_OK) {
             ReportItemRefusal(status);
             return;
@@ -400,7 +408,7 @@ void OnCommand(HWND hDlg, int nId, int nCode)
     case IDC_PROP_ICONFILE:
         if (nCode != EN_KILLFOCUS)
             break;
-        if (IsAddInUse())
+        if (IsAddInUse(hDlg))
             ShowAddInExplanation(hDlg, FALSE);
         else
             RefreshIconList(hDlg);
@@ -483,6 +491,7 @@ INT_PTR CALLBACK PropDlgProc(HWND hDlg, UINT msg, WPARAM wParam, LPARAM lParam)
 {
     switch (msg) {
     case WM_INITDIALOG:
+        SetWindowLongPtrA(hDlg, DWLP_USER, lParam);
         OnInitDialog(hDlg);
         return TRUE;
     case WM_MEASUREITEM:

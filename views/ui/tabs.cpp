@@ -132,11 +132,11 @@ BOOL CreateTabs(void)
 
     // Each tab's window text is its section's name, for screen readers.
     for (WORD w = 0; w < ZV_TABS; w++) {
-        Tabs.ahwndTab[w] = CreateWindowExA(WS_EX_ACCEPTFILES, ZV_TAB_CLASS, Tabs.aszNames[w],
+        Tabs.ahwndTab[w] = CreateWindowExA(0, ZV_TAB_CLASS, Tabs.aszNames[w],
                                            WS_CHILD, 0, 0, 20, 0, App.hwndBar,
                                            (HMENU)(UINT_PTR)w, App.hInstance, NULL);
     }
-    Tabs.hwndClip = CreateWindowExA(WS_EX_ACCEPTFILES, ZV_TAB_CLIP_CLASS, "", WS_CHILD, 0, 0,
+    Tabs.hwndClip = CreateWindowExA(0, ZV_TAB_CLIP_CLASS, "", WS_CHILD, 0, 0,
                                     Tabs.wTabWidth, ZV_CLIP_HEIGHT, App.hwndBar,
                                     (HMENU)(UINT_PTR)ZV_TAB_CLIP_ID, App.hInstance, NULL);
     Tabs.fShown = FALSE;
@@ -279,14 +279,6 @@ static void ShowTabMenu(HWND hwnd, LPARAM lParam)
     SendMessageA(App.hwndBar, WM_RBUTTONDOWN, MK_RBUTTON, MAKELPARAM(pt.x, pt.y));
 }
 
-// Files dropped on a tab become items of its section, those dropped on the clip of the
-// section shown: the bar does it (ZV_WM_TABDROP).
-static void OnTabDrop(WORD wSection, HDROP hDrop)
-{
-    if (IsDropBlock(hDrop))
-        SendMessageA(App.hwndBar, ZV_WM_TABDROP, (WPARAM)hDrop, wSection);
-}
-
 static LRESULT OnTabPaint(HWND hwnd, WORD wTab)
 {
     RECT rc;
@@ -317,11 +309,10 @@ LRESULT CALLBACK TabWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
             break;
         ShowTabMenu(hwnd, lParam);
         return 0;
-    case WM_DROPFILES:
-        OnTabDrop(wTab, (HDROP)wParam);
-        return 0;
-    case WM_NCHITTEST:
-        HideStatusBar();
+    case WM_SETCURSOR:
+        // The pointer on the tab area: the status line of a button goes.
+        if ((HWND)wParam == hwnd)
+            HideStatusBar();
         break;
     }
     return DefWindowProcA(hwnd, msg, wParam, lParam);
@@ -361,11 +352,10 @@ LRESULT CALLBACK TabClipWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lPara
             break;
         ShowTabMenu(hwnd, lParam);
         return 0;
-    case WM_DROPFILES:
-        OnTabDrop(ZV_SECTIONS, (HDROP)wParam);
-        return 0;
-    case WM_NCHITTEST:
-        HideStatusBar();
+    case WM_SETCURSOR:
+        // The pointer on the tab area: the status line of a button goes.
+        if ((HWND)wParam == hwnd)
+            HideStatusBar();
         break;
     }
     return DefWindowProcA(hwnd, msg, wParam, lParam);

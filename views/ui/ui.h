@@ -8,9 +8,6 @@
 #include "services/host/host.h"
 #include "pure/layout.h"
 
-// Sent to the bar: files were dropped on the tab area; wParam the drop, lParam the section of
-// the tab they were dropped on (ZV_SECTIONS for the clip: the section shown).
-#define ZV_WM_TABDROP  (WM_APP + 2)
 #define ZV_WM_APPBAR   (WM_APP + 3)    // the shell's notices to its app bar
 
 // Bar geometry kept between placements. The bar's left and top are the settings
