@@ -298,6 +298,37 @@ TEST_F(AddInTest, EntryPointsAreResolvedByNameAndMissingOnesAreSkipped)
     }
 }
 
+// An add-in's own folder is searched for the libraries it needs, the current folder never:
+// the add-in that needs zvdep.dll does not load while only the current folder holds that
+// library, and loads once a copy stands beside it.
+TEST_F(AddInTest, AnAddInsLibrariesComeFromItsOwnFolderNeverTheCurrentOne)
+{
+    std::string depDir = BinDir() + "\\zvdep";
+    char szOldDir[MAX_PATH] = "";
+    GetCurrentDirectoryA(MAX_PATH, szOldDir);
+    struct RestoreDir {
+        const char* lpDir;
+        ~RestoreDir() { SetCurrentDirectoryA(lpDir); }
+    } restore{ szOldDir };
+    folder.MakeDir("needs");
+    std::string file = folder.Copy(BinDir() + "\\zvneeds.kpx", "needs\\zvneeds.kpx");
+    ITEM* p = Add(0, file, "");
+    Settings.wCurrentSection = 0;
+    MakeButtonWindows();
+    HWND hwnd = Button(p);
+    UnloadAddIn(p);
+
+    ASSERT_TRUE(SetCurrentDirectoryA(depDir.c_str()));
+    EXPECT_EQ(ZV_NOT_LOADED, LoadAddIn(p, hwnd)) << "loaded with the current folder's library";
+    UnloadAddIn(p);
+    EXPECT_EQ(NULL, GetModuleHandleA("zvdep.dll"));
+
+    folder.Copy(depDir + "\\zvdep.dll", "needs\\zvdep.dll");
+    EXPECT_EQ(ZV_OK, LoadAddIn(p, hwnd)) << "its own folder's library was not found";
+    UnloadAddIn(p);
+    DeleteAllItems(0);
+}
+
 TEST_F(AddInTest, ARefusingOrMissingInitLeavesTheButtonEmpty)
 {
     struct Case {

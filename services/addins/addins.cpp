@@ -531,7 +531,7 @@ ZVSTATUS LoadAddIn(ITEM* lpItem, HWND hwndButton)
         lpItem->addin.dwFlags = (lpItem->addin.dwFlags & ~ADDIN_REFUSED) | ADDIN_FAULTED;
         return ZV_NOT_LOADED;
     }
-    HMODULE hModule = LoadLibraryA(lpFile);
+    HMODULE hModule = LoadAddInLibrary(lpFile);
     if (hModule == NULL)
         return ZV_NOT_LOADED;
     ADDINMODULE* m = NoteModule(hModule, lpFile);
@@ -816,7 +816,7 @@ void GetAddInExplanation(LPCSTR lpFile, LPSTR lpBuffer, int cchBuffer)
     lpFile = ItemText(lpFile);
     if (!FileExists(lpFile) || IsSwitchedOffFile(lpFile))
         return;
-    HMODULE hModule = LoadLibraryA(lpFile);
+    HMODULE hModule = LoadAddInLibrary(lpFile);
     if (hModule == NULL)
         return;
     ADDINMODULE* m = NoteModule(hModule, lpFile);
