@@ -21,6 +21,11 @@ int ScaleToDpi(int n96, int nDpi)
     return (int)(n >= 0 ? (n + ZV_BASE_DPI / 2) / ZV_BASE_DPI : -((-n + ZV_BASE_DPI / 2) / ZV_BASE_DPI));
 }
 
+BOOL IsDpiInRange(int nDpi)
+{
+    return nDpi >= ZV_MIN_DPI && nDpi <= ZV_MAX_DPI;
+}
+
 int DockedLeft(int cxScreen, BOOL fLeftSide, int nWidth)
 {
     return fLeftSide ? 0 : cxScreen - nWidth;

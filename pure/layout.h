@@ -18,6 +18,11 @@
 // n pixels at 96 DPI as many at nDpi, to the nearest pixel (halves away from zero); a DPI
 // of 0 or less is 96.
 int ScaleToDpi(int n96, int nDpi);
+// The DPI a monitor can have: Windows scales a monitor from 100 to 500 per cent. A DPI in a
+// message outside these (any program can post one) is no monitor's.
+#define ZV_MIN_DPI       96
+#define ZV_MAX_DPI       480
+BOOL IsDpiInRange(int nDpi);
 
 // The bar's left edge docked at its side of a screen cxScreen wide, nWidth wide.
 int DockedLeft(int cxScreen, BOOL fLeftSide, int nWidth);

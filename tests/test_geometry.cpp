@@ -375,6 +375,39 @@ TEST_F(BarTest, ADpiChangeLaysTheBarOutAgain)
     EXPECT_LT(tabWidths[144], tabWidths[192]);
 }
 
+// Another program may post any number as a DPI change: one no monitor has leaves the bar, its
+// buttons and its DPI as they were.
+TEST_F(BarTest, ADpiNoMonitorHasChangesNothing)
+{
+    Settings.fAlwaysShowTab = FALSE;
+    PlaceBar();
+    ASSERT_EQ(ZV_OK, AddProgram(0, 32));
+    MakeButtonWindows();
+    LayoutItems();
+    int nDpi = BarDpi();
+    RECT rcBar = BarRect();
+    std::vector<RECT> buttons = ButtonRects();
+    ASSERT_EQ(1u, buttons.size());
+    const WPARAM aValues[] = { MAKEWPARAM(65535, 65535), MAKEWPARAM(0, 0), MAKEWPARAM(1, 1),
+                               MAKEWPARAM(95, 95), MAKEWPARAM(481, 481), MAKEWPARAM(144, 65535),
+                               MAKEWPARAM(65535, 144) };
+    for (WPARAM wParam : aValues) {
+        SCOPED_TRACE(testing::Message() << std::hex << wParam);
+        RECT rcSuggested = rcBar;
+        SendMessageA(App.hwndBar, ZV_WM_DPICHANGED, wParam, (LPARAM)&rcSuggested);
+        PostMessageA(App.hwndBar, ZV_WM_DPICHANGED, wParam, (LPARAM)&rcSuggested);
+        MSG msg;
+        while (PeekMessageA(&msg, App.hwndBar, ZV_WM_DPICHANGED, ZV_WM_DPICHANGED, PM_REMOVE))
+            DispatchMessageA(&msg);
+        EXPECT_EQ(nDpi, BarDpi());
+        RECT rc = BarRect();
+        EXPECT_TRUE(EqualRect(&rcBar, &rc)) << rc.left << "," << rc.top << "," << rc.right << "," << rc.bottom;
+        std::vector<RECT> got = ButtonRects();
+        ASSERT_EQ(1u, got.size());
+        EXPECT_TRUE(EqualRect(&buttons[0], &got[0]));
+    }
+}
+
 TEST_F(BarTest, ButtonsAreOwnerDrawnChildrenWithTheirIndex)
 {
     ASSERT_EQ(ZV_OK, AddSpacer(0));

@@ -19,6 +19,19 @@ TEST(Layout, MeasuresScaleWithTheDpi)
     }
 }
 
+// A DPI from a message is taken only when a monitor can have it: 100 to 500 per cent.
+TEST(Layout, OnlyAMonitorsDpiIsInRange)
+{
+    struct Case { int dpi; BOOL fIn; } cases[] = {
+        { 96, TRUE }, { 120, TRUE }, { 144, TRUE }, { 480, TRUE }, { 95, FALSE }, { 481, FALSE },
+        { 0, FALSE }, { -96, FALSE }, { 65535, FALSE }, { 0x7fffffff, FALSE },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.dpi);
+        EXPECT_EQ(c.fIn, IsDpiInRange(c.dpi));
+    }
+}
+
 TEST(Layout, TheBarDocksAtItsSide)
 {
     struct Case { int cxScreen; BOOL fLeft; int nWidth; int left; } cases[] = {
