@@ -165,3 +165,21 @@ int LayOutColumn(const LAYOUTITEM* aItems, int nItems, const LAYOUTPARAMS* lpPar
     }
     return y;
 }
+
+int GrantedBarLeft(const RECT* lprcMonitor, BOOL fLeftSide, int nWidth, int nDockedLeft,
+                   const RECT* lprcGranted, BOOL fGrantLeft)
+{
+    if (!fLeftSide != !fGrantLeft)
+        return nDockedLeft;
+    // On the right the shell moves only the strip's right edge (its left may stay where it
+    // was asked for); on the left only its left edge.
+    long long xEdge = fLeftSide ? lprcGranted->left : lprcGranted->right;
+    if (xEdge < lprcMonitor->left || xEdge > lprcMonitor->right)
+        return nDockedLeft;
+    long long x = fLeftSide ? xEdge : xEdge - nWidth;
+    if (x + nWidth > lprcMonitor->right)
+        x = (long long)lprcMonitor->right - nWidth;
+    if (x < lprcMonitor->left)
+        x = lprcMonitor->left;
+    return (int)x;
+}

@@ -72,6 +72,13 @@ BOOL IsLeftHalf(const RECT* lprcMonitor, int x);
 RECT DockedBarRect(const DOCKMONITOR* lpMonitor, BOOL fLeftSide, BOOL fKeepIMELine, int nWidth,
                    int nTop, int nDpi);
 
+// The bar's left edge in the strip the shell granted it as an app bar (beside the app bars
+// already at that edge): the strip's left on the left side, its right less the bar's width on
+// the right, kept on the monitor. A grant whose edge is not on the monitor, or of the other
+// side, leaves nDockedLeft.
+int GrantedBarLeft(const RECT* lprcMonitor, BOOL fLeftSide, int nWidth, int nDockedLeft,
+                   const RECT* lprcGranted, BOOL fGrantLeft);
+
 // One item of a section in list order, as the layout sees it.
 struct LAYOUTITEM {
     BOOL fSpacer;
