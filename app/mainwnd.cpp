@@ -410,6 +410,9 @@ LRESULT CALLBACK MainWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
     case ZV_WM_SAVENOTICE:
         ShowSaveNotice();
         return 0;
+    case ZV_WM_ADDINNOTICE:
+        ShowAddInNotices();
+        return 0;
     case ZV_WM_INISAVED:
         FinishIniSave();
         return 0;

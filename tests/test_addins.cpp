@@ -726,7 +726,7 @@ TEST_P(AddInFaultTest, TheBarGoesOnAndTheAddInIsNeverCalledAgain)
     GetItemTitle(Slot(p), App.lpScratch);
     EXPECT_STREQ("", App.lpScratch);
     SendMessageA(Button(p), WM_COMMAND, IDM_ADDIN_FIRST, 0);
-    AddInDropFiles(Slot(p));
+    AddInDropFiles(Slot(p), "C:\\dropped.txt");
     SwitchSection(1);
     // Its code may still be reachable (a window or timer it made): it stays loaded.
     EXPECT_NE((HMODULE)NULL, GetModuleHandleA(name.c_str()));
@@ -771,6 +771,29 @@ INSTANTIATE_TEST_SUITE_P(
         std::replace(s.begin(), s.end(), ':', '_');
         return s;
     });
+
+// The host shows nothing itself: a fault found inside a paint is kept as a notice naming the
+// add-in and why, and the bar is sent a message that one waits; no box comes up meanwhile.
+TEST_F(AddInTest, AFaultIsKeptAsANoticeForTheBar)
+{
+    std::string name = "noticed.kpx";
+    ITEM* p = Add(0, Module("zvrec", name), "fault=paint:av");
+    WatchMessageBoxes();
+    Show(0);    // its button may be painted here already
+    MSG msg;
+    Canvas canvas(37, 37, kMarker);
+    DrawButton(p, canvas);
+    ASSERT_TRUE(IsAddInFaulted(p));
+    SeenBox seen = TakeSeenMessageBoxes();
+    EXPECT_EQ(0, seen.count) << "a box from inside the paint";
+    EXPECT_TRUE(PeekMessageA(&msg, App.hwndBar, ZV_WM_ADDINNOTICE, ZV_WM_ADDINNOTICE, PM_REMOVE))
+        << "the bar was not told";
+    ADDINNOTICE notice;
+    ASSERT_TRUE(TakeAddInNotice(&notice));
+    EXPECT_STREQ(name.c_str(), notice.szName);
+    EXPECT_EQ((UINT)IDS_ADDIN_FAULTED, notice.idText);
+    EXPECT_FALSE(TakeAddInNotice(&notice)) << "told once";
+}
 
 TEST_F(AddInTest, AFaultingExplanationIsEmptyAndToldOnce)
 {

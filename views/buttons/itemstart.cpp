@@ -137,7 +137,7 @@ void DropFilesOnBar(HWND hwnd, HDROP hDrop, BOOL fAddOnly)
                 AppendWhole(App.lpScratch, ZV_BUFFER_SIZE, &nUsed, "\"");
         }
         if (IsAddInSlot(wIndex))
-            AddInDropFiles(wIndex);
+            AddInDropFiles(wIndex, App.lpScratch);
         else
             LaunchItem(wIndex, LAUNCH_SCRATCH);
     } else {

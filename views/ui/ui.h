@@ -50,6 +50,10 @@ BOOL GetAppBarGrant(RECT* lprcGranted, BOOL* pfLeft);
 typedef UINT_PTR (*BARSHELLPROC)(DWORD dwMessage, APPBARDATA* lpData);
 extern BARSHELLPROC g_lpfnAppBarMessage;
 
+// notice.cpp: the add-in host's notices (ZV_WM_ADDINNOTICE) shown, one message box per turn
+// of the message loop; while a message box or a menu is up they wait.
+void ShowAddInNotices(void);
+
 // bar.cpp: where the bar sits (docking, the position filter, dragging along its edge)
 void ResetGeometry(void);
 // Sizes, docks and shows the bar: its height from the screen and the settings, its width
