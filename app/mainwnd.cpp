@@ -384,6 +384,9 @@ LRESULT CALLBACK MainWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
     case ZV_WM_SAVENOTICE:
         ShowSaveNotice();
         return 0;
+    case ZV_WM_ADDINNOTICE:
+        ShowAddInNotices();
+        return 0;
     case ZV_WM_INISAVED:
         FinishIniSave();
         return 0;
@@ -399,6 +402,9 @@ LRESULT CALLBACK MainWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
     case ZV_WM_DPICHANGED:
         // Moved to a monitor of another scale (or the scale changed): every measure follows.
         // The faces are captured again at the new size before the bar is laid out and painted.
+        // A DPI no monitor has (another program may post anything) changes nothing.
+        if (!IsDpiInRange(LOWORD(wParam)) || !IsDpiInRange(HIWORD(wParam)))
+            return 0;
         SetBarDpi(HIWORD(wParam));
         RenewFacesForDpi();
         DeleteTabObjects();

@@ -308,7 +308,8 @@ static void LoadModule(void)
 {
     char szModule[16];
     snprintf(szModule, sizeof(szModule), ZV_MODULE_PATTERN, (int)GetCountryCode());
-    App.hModule = LoadLibraryA(szModule);
+    // Beside ZORUVU.EXE, by its full path: never a file of that name in the current folder.
+    App.hModule = LoadProgramLibrary(szModule);
 }
 
 // Everything passes texts through the shared buffers: without them the bar cannot start. The
@@ -351,6 +352,7 @@ int RunBar(HINSTANCE hInstance, int argc, char** argv)
     LPTOP_LEVEL_EXCEPTION_FILTER lpfnBefore = SetUnhandledExceptionFilter(OnBarCrash);
     if (lpfnBefore != OnBarCrash)
         lpfnCrashBefore = lpfnBefore;
+    RestrictLibrarySearch();
     ResetAppState();
     ResetKeyboard();
     ResetIni();

@@ -124,7 +124,14 @@ static void LoadPathFunctions(void)
         if (g_lpfnGetModuleFileNameEx)
             return;
     }
-    g_hPsapi = LoadLibraryA("psapi.dll");
+    /* From the system folder by its full path: the module runs inside other programs too,
+       whose current folder may hold anything. */
+    char szPsapi[MAX_PATH];
+    UINT cch = GetSystemDirectoryA(szPsapi, MAX_PATH);
+    if (cch == 0 || cch + sizeof("\\psapi.dll") > MAX_PATH)
+        return;
+    lstrcpynA(szPsapi + cch, "\\psapi.dll", MAX_PATH - cch);
+    g_hPsapi = LoadLibraryA(szPsapi);
     if (g_hPsapi)
         g_lpfnGetModuleFileNameEx = (GETMODULEFILENAMEEXA)(void (*)(void))
             GetProcAddress(g_hPsapi, "GetModuleFileNameExA");

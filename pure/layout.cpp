@@ -21,6 +21,11 @@ int ScaleToDpi(int n96, int nDpi)
     return (int)(n >= 0 ? (n + ZV_BASE_DPI / 2) / ZV_BASE_DPI : -((-n + ZV_BASE_DPI / 2) / ZV_BASE_DPI));
 }
 
+BOOL IsDpiInRange(int nDpi)
+{
+    return nDpi >= ZV_MIN_DPI && nDpi <= ZV_MAX_DPI;
+}
+
 int DockedLeft(int cxScreen, BOOL fLeftSide, int nWidth)
 {
     return fLeftSide ? 0 : cxScreen - nWidth;
@@ -159,4 +164,22 @@ int LayOutColumn(const LAYOUTITEM* aItems, int nItems, const LAYOUTPARAMS* lpPar
         y = (WORD)(y + nGap);
     }
     return y;
+}
+
+int GrantedBarLeft(const RECT* lprcMonitor, BOOL fLeftSide, int nWidth, int nDockedLeft,
+                   const RECT* lprcGranted, BOOL fGrantLeft)
+{
+    if (!fLeftSide != !fGrantLeft)
+        return nDockedLeft;
+    // On the right the shell moves only the strip's right edge (its left may stay where it
+    // was asked for); on the left only its left edge.
+    long long xEdge = fLeftSide ? lprcGranted->left : lprcGranted->right;
+    if (xEdge < lprcMonitor->left || xEdge > lprcMonitor->right)
+        return nDockedLeft;
+    long long x = fLeftSide ? xEdge : xEdge - nWidth;
+    if (x + nWidth > lprcMonitor->right)
+        x = (long long)lprcMonitor->right - nWidth;
+    if (x < lprcMonitor->left)
+        x = lprcMonitor->left;
+    return (int)x;
 }

@@ -18,6 +18,11 @@
 // n pixels at 96 DPI as many at nDpi, to the nearest pixel (halves away from zero); a DPI
 // of 0 or less is 96.
 int ScaleToDpi(int n96, int nDpi);
+// The DPI a monitor can have: Windows scales a monitor from 100 to 500 per cent. A DPI in a
+// message outside these (any program can post one) is no monitor's.
+#define ZV_MIN_DPI       96
+#define ZV_MAX_DPI       480
+BOOL IsDpiInRange(int nDpi);
 
 // The bar's left edge docked at its side of a screen cxScreen wide, nWidth wide.
 int DockedLeft(int cxScreen, BOOL fLeftSide, int nWidth);
@@ -66,6 +71,13 @@ BOOL IsLeftHalf(const RECT* lprcMonitor, int x);
 // kept from 1 above the monitor down to where the logo stays on it.
 RECT DockedBarRect(const DOCKMONITOR* lpMonitor, BOOL fLeftSide, BOOL fKeepIMELine, int nWidth,
                    int nTop, int nDpi);
+
+// The bar's left edge in the strip the shell granted it as an app bar (beside the app bars
+// already at that edge): the strip's left on the left side, its right less the bar's width on
+// the right, kept on the monitor. A grant whose edge is not on the monitor, or of the other
+// side, leaves nDockedLeft.
+int GrantedBarLeft(const RECT* lprcMonitor, BOOL fLeftSide, int nWidth, int nDockedLeft,
+                   const RECT* lprcGranted, BOOL fGrantLeft);
 
 // One item of a section in list order, as the layout sees it.
 struct LAYOUTITEM {

@@ -298,6 +298,37 @@ TEST_F(AddInTest, EntryPointsAreResolvedByNameAndMissingOnesAreSkipped)
     }
 }
 
+// An add-in's own folder is searched for the libraries it needs, the current folder never:
+// the add-in that needs zvdep.dll does not load while only the current folder holds that
+// library, and loads once a copy stands beside it.
+TEST_F(AddInTest, AnAddInsLibrariesComeFromItsOwnFolderNeverTheCurrentOne)
+{
+    std::string depDir = BinDir() + "\\zvdep";
+    char szOldDir[MAX_PATH] = "";
+    GetCurrentDirectoryA(MAX_PATH, szOldDir);
+    struct RestoreDir {
+        const char* lpDir;
+        ~RestoreDir() { SetCurrentDirectoryA(lpDir); }
+    } restore{ szOldDir };
+    folder.MakeDir("needs");
+    std::string file = folder.Copy(BinDir() + "\\zvneeds.kpx", "needs\\zvneeds.kpx");
+    ITEM* p = Add(0, file, "");
+    Settings.wCurrentSection = 0;
+    MakeButtonWindows();
+    HWND hwnd = Button(p);
+    UnloadAddIn(p);
+
+    ASSERT_TRUE(SetCurrentDirectoryA(depDir.c_str()));
+    EXPECT_EQ(ZV_NOT_LOADED, LoadAddIn(p, hwnd)) << "loaded with the current folder's library";
+    UnloadAddIn(p);
+    EXPECT_EQ(NULL, GetModuleHandleA("zvdep.dll"));
+
+    folder.Copy(depDir + "\\zvdep.dll", "needs\\zvdep.dll");
+    EXPECT_EQ(ZV_OK, LoadAddIn(p, hwnd)) << "its own folder's library was not found";
+    UnloadAddIn(p);
+    DeleteAllItems(0);
+}
+
 TEST_F(AddInTest, ARefusingOrMissingInitLeavesTheButtonEmpty)
 {
     struct Case {
@@ -740,6 +771,29 @@ INSTANTIATE_TEST_SUITE_P(
         std::replace(s.begin(), s.end(), ':', '_');
         return s;
     });
+
+// The host shows nothing itself: a fault found inside a paint is kept as a notice naming the
+// add-in and why, and the bar is sent a message that one waits; no box comes up meanwhile.
+TEST_F(AddInTest, AFaultIsKeptAsANoticeForTheBar)
+{
+    std::string name = "noticed.kpx";
+    ITEM* p = Add(0, Module("zvrec", name), "fault=paint:av");
+    WatchMessageBoxes();
+    Show(0);    // its button may be painted here already
+    MSG msg;
+    Canvas canvas(37, 37, kMarker);
+    DrawButton(p, canvas);
+    ASSERT_TRUE(IsAddInFaulted(p));
+    SeenBox seen = TakeSeenMessageBoxes();
+    EXPECT_EQ(0, seen.count) << "a box from inside the paint";
+    EXPECT_TRUE(PeekMessageA(&msg, App.hwndBar, ZV_WM_ADDINNOTICE, ZV_WM_ADDINNOTICE, PM_REMOVE))
+        << "the bar was not told";
+    ADDINNOTICE notice;
+    ASSERT_TRUE(TakeAddInNotice(&notice));
+    EXPECT_STREQ(name.c_str(), notice.szName);
+    EXPECT_EQ((UINT)IDS_ADDIN_FAULTED, notice.idText);
+    EXPECT_FALSE(TakeAddInNotice(&notice)) << "told once";
+}
 
 TEST_F(AddInTest, AFaultingExplanationIsEmptyAndToldOnce)
 {

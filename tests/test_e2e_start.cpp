@@ -100,6 +100,37 @@ TEST_F(EndToEnd, MissingModuleEndsSilently)
     RemoveDirectoryA(dir.c_str());
 }
 
+// Libraries planted in the current folder, where a bare name would find them (the tests run
+// with ctl3d32 as a native library, as Windows has it): the 3-D controls there are not
+// loaded (the setting is stored off at exit), and a program beside which the module is
+// missing ends silently, though the current folder holds the module.
+TEST_F(EndToEnd, LibrariesInTheCurrentFolderAreNotLoaded)
+{
+    WriteIniText("[Startup]\r\nUse3DControl=TRUE\r\n");
+    std::string stubDir = BinDir() + "\\ctl3dstub";
+    BarProcess bar;
+    ASSERT_TRUE(bar.Start(exe, "", stubDir.c_str()));
+    HWND hwnd = WaitForBarWindow(15000);
+    ASSERT_NE((HWND)NULL, hwnd);
+    PostMessageA(hwnd, WM_CLOSE, 0, 0);
+    EXPECT_EQ(0, bar.Wait(10000));
+    EXPECT_EQ("FALSE", IniValue("Startup", "Use3DControl")) << "the planted ctl3d32.dll was loaded";
+
+    DeleteIni();
+    char szTemp[MAX_PATH];
+    GetTempPathA(MAX_PATH, szTemp);
+    std::string dir = std::string(szTemp) + "zvplanted";
+    CreateDirectoryA(dir.c_str(), NULL);
+    std::string lonely = dir + "\\ZORUVU.EXE";
+    ASSERT_TRUE(CopyFileA(exe.c_str(), lonely.c_str(), FALSE));
+    BarProcess alone;
+    ASSERT_TRUE(alone.Start(lonely, "", BinDir().c_str()));
+    EXPECT_EQ(0, alone.Wait(10000));
+    EXPECT_FALSE(IniExists()) << "started with the module of the current folder";
+    DeleteFileA(lonely.c_str());
+    RemoveDirectoryA(dir.c_str());
+}
+
 // The bars of class ZORUvulikClass there are now.
 int CountBars()
 {

@@ -206,6 +206,84 @@ TEST_F(BarTest, ReservesItsEdgeAsTheShellsAppBar)
     EXPECT_EQ(nLeft + ZV_COLUMN_WIDTH, later.Query(ABE_LEFT).left);
 }
 
+// A stand-in for the shell's app bar negotiation, as Windows documents it and Wine's shell
+// does it: app bars registered earlier keep their strips, and a later one asking for the
+// edge gets its strip's edge moved beside them (only that edge: the other one may stay
+// where it was asked for).
+struct StandInShell {
+    static int nHeldLeft, nHeldRight;     // strips other app bars hold at each edge
+    static int nSetPos;
+    static UINT_PTR Message(DWORD dwMessage, APPBARDATA* lpData)
+    {
+        switch (dwMessage) {
+        case ABM_QUERYPOS:
+        case ABM_SETPOS:
+            if (lpData->uEdge == ABE_LEFT)
+                lpData->rc.left = nHeldLeft;
+            else
+                lpData->rc.right = 1024 - nHeldRight;
+            if (dwMessage == ABM_SETPOS)
+                nSetPos++;
+            return TRUE;
+        default:
+            return TRUE;
+        }
+    }
+};
+int StandInShell::nHeldLeft, StandInShell::nHeldRight, StandInShell::nSetPos;
+
+// The bar docks in the strip the shell grants: beside another app bar held at its edge before
+// it registered, on either side, and it follows when the shell tells of a change; without
+// the setting it docks at the edge again.
+TEST_F(BarTest, DocksInTheStripTheShellGrants)
+{
+    BARSHELLPROC lpfnBefore = g_lpfnAppBarMessage;
+    g_lpfnAppBarMessage = StandInShell::Message;
+    struct Restore {
+        BARSHELLPROC lpfn;
+        ~Restore() { RemoveAppBar(); g_lpfnAppBarMessage = lpfn; }
+    } restore{ lpfnBefore };
+    Settings.fAdjustMinMax = TRUE;
+    Settings.fAlwaysShowTab = FALSE;
+    struct Step { const char* name; BOOL fLeft; int nHeldLeft, nHeldRight; bool fNotice; int left; } steps[] = {
+        { "held at the right before", FALSE, 0, 60, false, 1024 - 60 - 41 },
+        { "the other bar grows", FALSE, 0, 100, true, 1024 - 100 - 41 },
+        { "the other bar gone", FALSE, 0, 0, true, 1024 - 41 },
+        { "held at the left", TRUE, 50, 0, false, 50 },
+        { "the left one gone", TRUE, 0, 0, true, 0 },
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        StandInShell::nHeldLeft = step.nHeldLeft;
+        StandInShell::nHeldRight = step.nHeldRight;
+        if (step.fNotice) {
+            SendMessageA(App.hwndBar, ZV_WM_APPBAR, ABN_POSCHANGED, 0);
+        } else {
+            RemoveAppBar();
+            Settings.fPlaceLeftSide = step.fLeft;
+            PlaceBar();
+            KeepAppBar();
+            ASSERT_TRUE(IsAppBarRegistered());
+        }
+        RECT rc = BarRect();
+        EXPECT_EQ(step.left, rc.left);
+        EXPECT_EQ(41, rc.right - rc.left);
+        EXPECT_EQ(step.left, Settings.nWindowPosX);
+        // Docked again for any reason, it stays in its strip.
+        PlaceBar();
+        rc = BarRect();
+        EXPECT_EQ(step.left, rc.left) << "docked again";
+    }
+
+    StandInShell::nHeldLeft = 50;
+    SendMessageA(App.hwndBar, ZV_WM_APPBAR, ABN_POSCHANGED, 0);
+    ASSERT_EQ(50, BarRect().left);
+    Settings.fAdjustMinMax = FALSE;
+    PlaceBar();
+    EXPECT_FALSE(IsAppBarRegistered());
+    EXPECT_EQ(0, BarRect().left) << "no app bar: at the edge";
+}
+
 // The edge is given back on every way out: the session ending, the process crashing, the
 // bar closed.
 TEST_F(BarTest, EveryWayOutGivesTheEdgeBack)
@@ -373,6 +451,39 @@ TEST_F(BarTest, ADpiChangeLaysTheBarOutAgain)
     // The tab area's font, and with it the tabs' width, follow the DPI too.
     EXPECT_LT(tabWidths[96], tabWidths[144]);
     EXPECT_LT(tabWidths[144], tabWidths[192]);
+}
+
+// Another program may post any number as a DPI change: one no monitor has leaves the bar, its
+// buttons and its DPI as they were.
+TEST_F(BarTest, ADpiNoMonitorHasChangesNothing)
+{
+    Settings.fAlwaysShowTab = FALSE;
+    PlaceBar();
+    ASSERT_EQ(ZV_OK, AddProgram(0, 32));
+    MakeButtonWindows();
+    LayoutItems();
+    int nDpi = BarDpi();
+    RECT rcBar = BarRect();
+    std::vector<RECT> buttons = ButtonRects();
+    ASSERT_EQ(1u, buttons.size());
+    const WPARAM aValues[] = { MAKEWPARAM(65535, 65535), MAKEWPARAM(0, 0), MAKEWPARAM(1, 1),
+                               MAKEWPARAM(95, 95), MAKEWPARAM(481, 481), MAKEWPARAM(144, 65535),
+                               MAKEWPARAM(65535, 144) };
+    for (WPARAM wParam : aValues) {
+        SCOPED_TRACE(testing::Message() << std::hex << wParam);
+        RECT rcSuggested = rcBar;
+        SendMessageA(App.hwndBar, ZV_WM_DPICHANGED, wParam, (LPARAM)&rcSuggested);
+        PostMessageA(App.hwndBar, ZV_WM_DPICHANGED, wParam, (LPARAM)&rcSuggested);
+        MSG msg;
+        while (PeekMessageA(&msg, App.hwndBar, ZV_WM_DPICHANGED, ZV_WM_DPICHANGED, PM_REMOVE))
+            DispatchMessageA(&msg);
+        EXPECT_EQ(nDpi, BarDpi());
+        RECT rc = BarRect();
+        EXPECT_TRUE(EqualRect(&rcBar, &rc)) << rc.left << "," << rc.top << "," << rc.right << "," << rc.bottom;
+        std::vector<RECT> got = ButtonRects();
+        ASSERT_EQ(1u, got.size());
+        EXPECT_TRUE(EqualRect(&buttons[0], &got[0]));
+    }
 }
 
 TEST_F(BarTest, ButtonsAreOwnerDrawnChildrenWithTheirIndex)

@@ -19,6 +19,50 @@ TEST(Layout, MeasuresScaleWithTheDpi)
     }
 }
 
+// A DPI from a message is taken only when a monitor can have it: 100 to 500 per cent.
+TEST(Layout, OnlyAMonitorsDpiIsInRange)
+{
+    struct Case { int dpi; BOOL fIn; } cases[] = {
+        { 96, TRUE }, { 120, TRUE }, { 144, TRUE }, { 480, TRUE }, { 95, FALSE }, { 481, FALSE },
+        { 0, FALSE }, { -96, FALSE }, { 65535, FALSE }, { 0x7fffffff, FALSE },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.dpi);
+        EXPECT_EQ(c.fIn, IsDpiInRange(c.dpi));
+    }
+}
+
+// Beside another app bar: the bar's left edge in the strip the shell granted, on a monitor at
+// 0..1024 and one at -800..0.
+TEST(Layout, TheBarGoesInTheStripTheShellGranted)
+{
+    struct Case {
+        const char* name;
+        RECT rcMonitor;
+        BOOL fLeft;
+        int nWidth, nDocked;
+        RECT rcGranted;
+        BOOL fGrantLeft;
+        int left;
+    } cases[] = {
+        { "right, free", { 0, 0, 1024, 768 }, FALSE, 41, 983, { 983, 0, 1024, 768 }, FALSE, 983 },
+        { "right, 60 held", { 0, 0, 1024, 768 }, FALSE, 41, 983, { 983, 0, 964, 768 }, FALSE, 923 },
+        { "right, tab area pinned", { 0, 0, 1024, 768 }, FALSE, 61, 963, { 963, 0, 964, 768 }, FALSE, 903 },
+        { "left, 50 held", { 0, 0, 1024, 768 }, TRUE, 41, 0, { 50, 0, 41, 768 }, TRUE, 50 },
+        { "grant of the other side", { 0, 0, 1024, 768 }, FALSE, 41, 983, { 50, 0, 41, 768 }, TRUE, 983 },
+        { "grant off the monitor", { 0, 0, 1024, 768 }, FALSE, 41, 983, { -100, 0, -10, 768 }, FALSE, 983 },
+        { "grant on another monitor", { -800, 0, 0, 600 }, TRUE, 41, -800, { 30, 0, 71, 768 }, TRUE, -800 },
+        { "left on the monitor at the left", { -800, 0, 0, 600 }, TRUE, 41, -800, { -770, 0, -729, 600 }, TRUE, -770 },
+        { "kept on the monitor", { 0, 0, 1024, 768 }, FALSE, 41, 983, { 0, 0, 20, 768 }, FALSE, 0 },
+        { "left, the grant at the far edge", { 0, 0, 1024, 768 }, TRUE, 41, 0, { 1024, 0, 1024, 768 }, TRUE, 983 },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(c.left, GrantedBarLeft(&c.rcMonitor, c.fLeft, c.nWidth, c.nDocked, &c.rcGranted,
+                                         c.fGrantLeft));
+    }
+}
+
 TEST(Layout, TheBarDocksAtItsSide)
 {
     struct Case { int cxScreen; BOOL fLeft; int nWidth; int left; } cases[] = {

@@ -253,30 +253,50 @@ TEST_F(StartupTest, ModuleIsChosenByCountry)
 }
 
 // The 3-D controls library: the stand-in records its calls. The test holds its own
-// reference so the record survives the bar's FreeLibrary.
+// reference so the record survives the bar's FreeLibrary. The library comes from the system
+// folder only (here a folder of the test's choosing): a copy in the current folder, where a
+// bare name would find it first, is never loaded.
 struct Ctl3dCase {
-    const char* folder;      // where the current directory points; the library is searched there
+    const char* folder;      // where the current directory points
+    const char* system;      // what the bar takes for the system folder
     const char* arg;         // command-line argument or nullptr
     const char* callsDuring; // stand-in's record while the bar runs
     const char* callsAfter;
     const char* stored;      // Use3DControl at exit
 };
 
-class Ctl3dTest : public StartupTest, public ::testing::WithParamInterface<Ctl3dCase> {};
+std::string g_systemFolder;
+
+UINT WINAPI TestSystemFolder(LPWSTR lpBuffer, UINT uSize)
+{
+    int cch = MultiByteToWideChar(CP_ACP, 0, g_systemFolder.c_str(), -1, lpBuffer, (int)uSize);
+    return cch > 0 ? (UINT)cch - 1 : 0;
+}
+
+class Ctl3dTest : public StartupTest, public ::testing::WithParamInterface<Ctl3dCase> {
+protected:
+    void TearDown() override
+    {
+        g_lpfnSystemFolder = GetSystemDirectoryW;
+        StartupTest::TearDown();
+    }
+};
 
 TEST_P(Ctl3dTest, SwitchAndLibrary)
 {
     const Ctl3dCase& c = GetParam();
     std::string dir = BinDir() + "\\" + c.folder;
     SetCurrentDirectoryA(dir.c_str());
+    g_systemFolder = BinDir() + "\\" + c.system;
+    g_lpfnSystemFolder = TestSystemFolder;
     HMODULE hStub = LoadLibraryA((BinDir() + "\\ctl3dstub\\ctl3d32.dll").c_str());
     ASSERT_NE((HMODULE)NULL, hStub);
     auto calls = (STUBCALLSPROC)(void*)GetProcAddress(hStub, "Ctl3dStubCalls");
     auto reset = (STUBRESETPROC)(void*)GetProcAddress(hStub, "Ctl3dStubReset");
     reset();
-    bool stubIsTheLibrary = std::string(c.folder) == "ctl3dstub";
+    bool stubIsTheLibrary = std::string(c.system) == "ctl3dstub";
     if (!stubIsTheLibrary) {
-        FreeLibrary(hStub);    // only the folder's own copy may be found
+        FreeLibrary(hStub);    // a module already loaded could be handed back by its name
         hStub = NULL;
     }
 
@@ -301,12 +321,14 @@ TEST_P(Ctl3dTest, SwitchAndLibrary)
 }
 
 INSTANTIATE_TEST_SUITE_P(, Ctl3dTest, ::testing::Values(
-    Ctl3dCase{ "ctl3dstub", nullptr, "Register;AutoSubclass;", "Register;AutoSubclass;Unregister;", "TRUE" },
-    Ctl3dCase{ "ctl3dstub", "/3", "", "", "FALSE" },
-    Ctl3dCase{ "ctl3dstub", "-3x", "", "", "FALSE" },
-    Ctl3dCase{ "ctl3dstub", "3", "Register;AutoSubclass;", "Register;AutoSubclass;Unregister;", "TRUE" },
-    Ctl3dCase{ "ctl3dbad", nullptr, "", "", "FALSE" },   // an entry point is missing
-    Ctl3dCase{ ".", nullptr, "", "", "FALSE" }));        // no library anywhere
+    Ctl3dCase{ ".", "ctl3dstub", nullptr, "Register;AutoSubclass;", "Register;AutoSubclass;Unregister;", "TRUE" },
+    Ctl3dCase{ "ctl3dstub", "ctl3dstub", "/3", "", "", "FALSE" },
+    Ctl3dCase{ ".", "ctl3dstub", "-3x", "", "", "FALSE" },
+    Ctl3dCase{ ".", "ctl3dstub", "3", "Register;AutoSubclass;", "Register;AutoSubclass;Unregister;", "TRUE" },
+    Ctl3dCase{ ".", "ctl3dbad", nullptr, "", "", "FALSE" },   // an entry point is missing
+    Ctl3dCase{ ".", ".", nullptr, "", "", "FALSE" },          // no library anywhere
+    // Planted in the current folder, not in the system folder: not loaded.
+    Ctl3dCase{ "ctl3dstub", ".", nullptr, "", "", "FALSE" }));
 
 TEST_F(StartupTest, OnlyTheFirstTwoArgumentsCount)
 {

@@ -55,9 +55,10 @@ zv_stop_xvfb() {
     [ -n "${ZV_XVFB_PID:-}" ] && kill "$ZV_XVFB_PID" 2>/dev/null || true
 }
 
-# Makes a 32-bit prefix at $WINEPREFIX once. The bar looks for ctl3d32.dll on the search
-# path; Wine's own placeholder would always be found, so it is taken out: the tests bring
-# their own stand-in.
+# Makes a 32-bit prefix at $WINEPREFIX once. The bar takes ctl3d32.dll from the system folder
+# only, where no Windows of today has it; Wine's own placeholder is taken out so the prefix is
+# like them. The tests that want the library hand the bar a system folder holding their
+# stand-in (in the test process), never this shared prefix's.
 zv_prefix() {
     export WINEARCH=win32 WINEDEBUG=-all
     if [ ! -f "$WINEPREFIX/system.reg" ]; then

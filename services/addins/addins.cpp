@@ -36,7 +36,6 @@
 #include <string.h>
 
 #define ZV_MAX_MODULES       64      // add-in files kept track of in one run
-#define ZV_NOTICE_RETRY_MS   500     // a notice waits while another message box is up
 #define ZV_DEFER_RETRY_MS    500     // work for an add-in that is inside a call again waits
 // One call may keep the bar from its messages this long (the text of IDS_ADDIN_BUSY says so).
 // The bar's one-second timer reaches its window procedure through any message loop the
@@ -80,18 +79,12 @@ struct CALLFRAME {
     LONG         nGdiNested;     // what the calls nested in this one changed
 };
 
-struct NOTICE {
-    char szName[MAX_PATH];
-    UINT idText;
-};
-
 ADDINMODULE aModules[ZV_MAX_MODULES];
 CALLFRAME aFrames[ZV_MAX_CALL_DEPTH];
 int nFrames;
 // Add-ins switched off that the user has not been told of yet, oldest first.
-NOTICE aNotices[ZV_MAX_MODULES];
+ADDINNOTICE aNotices[ZV_MAX_MODULES];
 int nNotices;
-UINT_PTR idNoticeTimer;
 UINT_PTR idDeferTimer;
 
 BOOL IsFaulted(const ITEM* lpItem)
@@ -142,46 +135,18 @@ DWORD Arg(const void* lp)
     return (DWORD)(UINT_PTR)lp;
 }
 
-void CALLBACK ShowNotices(HWND, UINT, UINT_PTR idEvent, DWORD);
-
-void ArmNoticeTimer(UINT uDelay)
+// Tells the bar a notice waits: the bar's window procedure hands it to the views, which show
+// it from the message loop, not from inside the paint, timer or menu code that noticed.
+void RecordNotice(LPCSTR lpName, UINT idText, ZVSTATUS status)
 {
-    if (idNoticeTimer == 0)
-        idNoticeTimer = SetTimer(NULL, 0, uDelay, ShowNotices);
-}
-
-// A menu is being tracked on this thread. Its loop dispatches timers too; a notice shown
-// from there would come up over the open menu, which keeps the mouse to itself.
-BOOL IsMenuUp(void)
-{
-    GUITHREADINFO gti;
-    ZeroMemory(&gti, sizeof(gti));
-    gti.cbSize = sizeof(gti);
-    return GetGUIThreadInfo(GetCurrentThreadId(), &gti) && (gti.flags & GUI_INMENUMODE);
-}
-
-// One message box per add-in switched off, each on its own turn of the message loop.
-void CALLBACK ShowNotices(HWND, UINT, UINT_PTR idEvent, DWORD)
-{
-    KillTimer(NULL, idEvent);
-    if (idEvent == idNoticeTimer)
-        idNoticeTimer = 0;
-    if (nNotices == 0)
-        return;
-    if (IsMessageBoxUp() || IsMenuUp()) {
-        ArmNoticeTimer(ZV_NOTICE_RETRY_MS);
-        return;
+    if (nNotices < ZV_MAX_MODULES) {
+        ADDINNOTICE& notice = aNotices[nNotices++];
+        lstrcpynA(notice.szName, lpName, sizeof(notice.szName));
+        notice.idText = idText;
+        notice.status = status;
     }
-    NOTICE notice = aNotices[0];
-    nNotices--;
-    MoveMemory(&aNotices[0], &aNotices[1], nNotices * sizeof(NOTICE));
-    char szStart[256] = "";
-    LoadStringA(App.hModule, IDS_ADDIN_FAULTED_CAPTION, szStart, sizeof(szStart));
-    char szCaption[sizeof(szStart) + MAX_PATH + 4];
-    snprintf(szCaption, sizeof(szCaption), "%s (%s)", szStart, notice.szName);
-    StringMessageBox(szCaption, MB_OK | MB_ICONEXCLAMATION, notice.idText);
-    if (nNotices > 0)
-        ArmNoticeTimer(0);
+    if (App.hwndBar != NULL)
+        PostMessageA(App.hwndBar, ZV_WM_ADDINNOTICE, 0, 0);
 }
 
 // A call into the module has not returned yet.
@@ -295,12 +260,7 @@ void SwitchOff(ADDINMODULE* m, UINT idText)
             : idText == IDS_ADDIN_LEAKING ? "its GDI objects kept growing" : "a fault inside it");
     if (m->lpItem != NULL)
         MarkFaulted(m->lpItem);
-    if (nNotices < ZV_MAX_MODULES) {
-        NOTICE& notice = aNotices[nNotices++];
-        lstrcpynA(notice.szName, m->szName, sizeof(notice.szName));
-        notice.idText = idText;
-    }
-    ArmNoticeTimer(0);
+    RecordNotice(m->szName, idText, ZV_OK);
 }
 
 // The entry point still lies in the module it came from. Not so once the add-in has freed its
@@ -451,7 +411,7 @@ void CALLBACK DoDeferredWork(HWND, UINT, UINT_PTR idEvent, DWORD)
 
 // The add-in's own choice kept as its item's parameter text, in the INI at once, so its next
 // start (after a section switch or a restart) gets it back. A text the INI cannot hold is
-// refused with the store's message; the item keeps what it had.
+// refused: the item keeps what it had, and the user is told the store's answer.
 void KeepAddInParam(ITEM* lpItem)
 {
     static char szParam[KPX_TEXT_BUFFER];
@@ -465,7 +425,7 @@ void KeepAddInParam(ITEM* lpItem)
     if (status == ZV_OK)
         SaveItems();
     else
-        ReportItemRefusal(status);
+        RecordNotice(FileNamePart(ItemText(lpItem->texts.szFile)), 0, status);
 }
 
 void ApplyResult(ITEM* lpItem, DWORD dwResult)
@@ -531,7 +491,7 @@ ZVSTATUS LoadAddIn(ITEM* lpItem, HWND hwndButton)
         lpItem->addin.dwFlags = (lpItem->addin.dwFlags & ~ADDIN_REFUSED) | ADDIN_FAULTED;
         return ZV_NOT_LOADED;
     }
-    HMODULE hModule = LoadLibraryA(lpFile);
+    HMODULE hModule = LoadAddInLibrary(lpFile);
     if (hModule == NULL)
         return ZV_NOT_LOADED;
     ADDINMODULE* m = NoteModule(hModule, lpFile);
@@ -737,9 +697,9 @@ BOOL IsAddInSlot(WORD wIndex)
     return SlotAddIn(wIndex) != NULL;
 }
 
-void AddInDropFiles(WORD wIndex, LPCSTR lpDropped)
+void AddInDropFiles(WORD wIndex, LPCSTR lpNames)
 {
-    if (lpDropped == NULL)
+    if (lpNames == NULL)
         return;
     ITEM* p = SlotAddIn(wIndex);
     ADDINMODULE* m = CommandableModule(p);
@@ -747,14 +707,14 @@ void AddInDropFiles(WORD wIndex, LPCSTR lpDropped)
         return;
     // A copy of the names that ends at its last byte.
     DWORD cch = 0;
-    while (cch < ZV_BUFFER_SIZE - 1 && lpDropped[cch] != '\0')
+    while (cch < ZV_BUFFER_SIZE - 1 && lpNames[cch] != '\0')
         cch++;
-    LPSTR lpNames = (LPSTR)NextCallBuffer(ZV_SLOT_TEXT, cch + 1);
-    if (lpNames == NULL)
+    LPSTR lpCopy = (LPSTR)NextCallBuffer(ZV_SLOT_TEXT, cch + 1);
+    if (lpCopy == NULL)
         return;
-    CopyMemory(lpNames, lpDropped, cch);
-    lpNames[cch] = '\0';
-    DWORD aArgs[] = { KPX_CMD_DROP, Arg(lpNames) };
+    CopyMemory(lpCopy, lpNames, cch);
+    lpCopy[cch] = '\0';
+    DWORD aArgs[] = { KPX_CMD_DROP, Arg(lpCopy) };
     CallModule(m, p->addin.lpfnCommand, aArgs, 2, NULL);
 }
 
@@ -816,7 +776,7 @@ void GetAddInExplanation(LPCSTR lpFile, LPSTR lpBuffer, int cchBuffer)
     lpFile = ItemText(lpFile);
     if (!FileExists(lpFile) || IsSwitchedOffFile(lpFile))
         return;
-    HMODULE hModule = LoadLibraryA(lpFile);
+    HMODULE hModule = LoadAddInLibrary(lpFile);
     if (hModule == NULL)
         return;
     ADDINMODULE* m = NoteModule(hModule, lpFile);
@@ -848,11 +808,18 @@ void NoteBarMessage(void)
     frame.dwLastMessage = dwNow;
 }
 
+BOOL TakeAddInNotice(ADDINNOTICE* lpNotice)
+{
+    if (nNotices == 0)
+        return FALSE;
+    *lpNotice = aNotices[0];
+    nNotices--;
+    MoveMemory(&aNotices[0], &aNotices[1], nNotices * sizeof(ADDINNOTICE));
+    return TRUE;
+}
+
 void ResetAddInHost(void)
 {
-    if (idNoticeTimer != 0)
-        KillTimer(NULL, idNoticeTimer);
-    idNoticeTimer = 0;
     if (idDeferTimer != 0)
         KillTimer(NULL, idDeferTimer);
     idDeferTimer = 0;

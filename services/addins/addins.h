@@ -33,8 +33,8 @@ ZVSTATUS AddInCommand(WORD wIndex, WORD wCommand, LPARAM lParam);
 // True when the slot of the section shown holds an add-in item: dropped files go to it,
 // never to a start.
 BOOL IsAddInSlot(WORD wIndex);
-// Hands the dropped file names (blank-separated, as a command line's parameters) to the
-// slot's add-in (a copy of them).
+// Hands the dropped file names (blank-separated, quoted where they hold blanks; at most
+// ZV_BUFFER_SIZE bytes are read) to the slot's add-in: a copy of them.
 void AddInDropFiles(WORD wIndex, LPCSTR lpNames);
 // Completes the "AddInPopupMNU" of the add-in at wIndex of the section shown: the add-in's
 // own entries (2156 and on) before entry 2114, which goes unless the add-in has properties.
@@ -55,6 +55,19 @@ BOOL IsAddInFaulted(const ITEM* lpItem);
 // The bar's window procedure got a message, so whatever add-in call is in progress is not
 // keeping the bar from its messages just now. Costs a comparison when there is none.
 void NoteBarMessage(void);
+// What the host has to tell the user of an add-in: switched off (idText says why:
+// IDS_ADDIN_FAULTED, IDS_ADDIN_BUSY or IDS_ADDIN_LEAKING), or the parameter text it chose
+// refused by the store (idText 0, status the store's answer). The host shows nothing: it
+// keeps the notice and posts ZV_WM_ADDINNOTICE to the bar, whose window procedure hands it to
+// the views.
+#define ZV_WM_ADDINNOTICE (WM_APP + 40)
+struct ADDINNOTICE {
+    char     szName[MAX_PATH];   // the add-in's file name, as the user knows it
+    UINT     idText;
+    ZVSTATUS status;
+};
+// The oldest notice not yet taken, taken; FALSE when none waits.
+BOOL TakeAddInNotice(ADDINNOTICE* lpNotice);
 // Forgets the faults of this run (tests).
 void ResetAddInHost(void);
 

@@ -1,4 +1,5 @@
-// The optional 3-D controls library: found on the search path, registered, released.
+// The optional 3-D controls library: loaded from the system folder only, registered,
+// released. No Windows of today ships it there, so where it is missing the bar runs without.
 #include "services/host/host.h"
 
 
@@ -12,14 +13,10 @@ BOOL LoadCtl3d(HINSTANCE hInstance)
 {
     hCtl3dInstance = hInstance;
 
-    OFSTRUCT ofs;
-    ZeroMemory(&ofs, sizeof(ofs));
-    if (OpenFile("ctl3d32.dll", &ofs, OF_EXIST | OF_SEARCH) == HFILE_ERROR)
-        return FALSE;
     if (fCtl3dLoaded)
         return TRUE;
 
-    hCtl3d = LoadLibraryA("ctl3d32.dll");
+    hCtl3d = LoadSystemLibrary(L"ctl3d32.dll");
     if (hCtl3d == NULL)
         return FALSE;
     CTL3DPROC lpfnRegister = (CTL3DPROC)(void*)GetProcAddress(hCtl3d, "Ctl3dRegister");

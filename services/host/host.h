@@ -131,7 +131,24 @@ WORD GetCountryCode(void);
 WORD CountryFromFont(BYTE bCharSet, int nCountry);
 void ResetCountryCode(void);
 
-// ctl3d.cpp
+// libraries.cpp: libraries from known places only, never the current folder or the path.
+// The process's own search: the program's folder and the system folder
+// (SetDefaultDllDirectories where Windows has it, else SetDllDirectory("") takes the
+// current folder out).
+void RestrictLibrarySearch(void);
+// The folder system libraries come from: GetSystemDirectoryW unless a test puts its own here.
+typedef UINT (WINAPI *SYSTEMFOLDERPROC)(LPWSTR lpBuffer, UINT uSize);
+extern SYSTEMFOLDERPROC g_lpfnSystemFolder;
+// A library of the system folder, by its full path; NULL when it is not there.
+HMODULE LoadSystemLibrary(LPCWSTR lpName);
+// A library beside the program (the resource and hook module), by its full path.
+HMODULE LoadProgramLibrary(LPCSTR lpName);
+// An add-in module by its full path (a name without drive or leading backslash is beside
+// the program), its own folder searched first for the libraries it needs.
+std::wstring AddInLibraryPath(LPCSTR lpFile);
+HMODULE LoadAddInLibrary(LPCSTR lpFile);
+
+// ctl3d.cpp: the 3-D controls library, from the system folder only.
 BOOL LoadCtl3d(HINSTANCE hInstance);
 void FreeCtl3d(void);
 BOOL IsCtl3dLoaded(void);

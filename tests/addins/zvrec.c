@@ -23,11 +23,15 @@
  * Built in variants: REC_PARTIAL exports only KPXInit, KPXCommand and KPXGetMenuCount;
  * REC_NOINIT exports everything but KPXInit; REC_EXPLAIN_FAULT faults in KPXGetExplainMsg;
  * REC_EXPLAIN_OVERRUN writes past the end of KPXGetExplainMsg's buffer (no parameter text
- * reaches a module asked for its description before it is loaded for an item). */
+ * reaches a module asked for its description before it is loaded for an item); REC_NEEDS_DEP
+ * imports from zvdep.dll, so it loads only where the loader finds that library. */
 #define KPX_ADDIN
 #include "kit/kpx.h"
 #include <stdio.h>
 #include <stdlib.h>
+#ifdef REC_NEEDS_DEP
+__declspec(dllimport) int ZvDepAnswer(void);
+#endif
 #include <string.h>
 
 HINSTANCE hRecInstance;         /* the stub below reads it */
@@ -185,6 +189,10 @@ LONG KPX_CALL KPXInit(KPXINITBLOCK* lpInit, LPCSTR lpParam, HWND hwndBar, HWND h
         (int)lpInit->lSizeFlags, szParam, hwndBar != NULL && IsWindow(hwndBar),
         hwndButton != NULL && IsWindow(hwndButton), (unsigned long)dwCountry);
     FaultIf("init");
+#ifdef REC_NEEDS_DEP
+    if (ZvDepAnswer() != 42)
+        return 1;
+#endif
     if (OverrunIf("init", lpInit) || OverrunIf("param", (void*)lpParam))
         return 0;
     if (Value("timer", 0) != 0) {

@@ -1,6 +1,8 @@
 // The bar as the shell's app bar for its edge. While "adjust maximized windows" is on, the
 // shell is told the strip the bar stays in (the button column, and the tab area while it is
-// pinned) and keeps maximised windows and other app bars out of it; a full-screen program in
+// pinned) and keeps maximised windows and other app bars out of it. The bar docks in the
+// strip the shell grants: beside the app bars that were at that edge before it, following
+// when the shell tells of a change (ABN_POSCHANGED). A full-screen program in
 // front has a topmost bar step back behind it. The registration goes on every way out: the
 // bar closed or destroyed, the session ended, the process crashing.
 #include "views/ui/ui.h"
@@ -15,9 +17,16 @@ struct APPBARSTATE {
     BOOL fRegistered;
     BOOL fBehindFullScreen;
     RECT rcReserved;      // the strip last set; empty until set
+    RECT rcGranted;       // what the shell made of it
+    UINT uGrantedEdge;
 };
 
 APPBARSTATE AppBar;
+
+UINT_PTR AppBarMessage(DWORD dwMessage, APPBARDATA* lpData)
+{
+    return g_lpfnAppBarMessage(dwMessage, lpData);
+}
 
 void FillAppBarData(APPBARDATA* lpData)
 {
@@ -32,11 +41,15 @@ void ReservedStrip(APPBARDATA* lpData)
 {
     RECT rcBar;
     GetWindowRect(App.hwndBar, &rcBar);
+    // The monitor the bar docks on (where the window is, before it was ever docked).
     MONITORINFO mi;
     ZeroMemory(&mi, sizeof(mi));
     mi.cbSize = sizeof(mi);
     GetMonitorInfoA(MonitorFromWindow(App.hwndBar, MONITOR_DEFAULTTOPRIMARY), &mi);
-    int nWidth = Settings.fAlwaysShowTab ? (int)(rcBar.right - rcBar.left) : Dpx(ZV_COLUMN_WIDTH);
+    if (!IsRectEmpty(&Geometry.rcMonitor))
+        mi.rcMonitor = Geometry.rcMonitor;
+    int nWidth = Settings.fAlwaysShowTab ? (Geometry.nWidth > 0 ? Geometry.nWidth : (int)(rcBar.right - rcBar.left))
+                                         : Dpx(ZV_COLUMN_WIDTH);
     lpData->uEdge = Settings.fPlaceLeftSide ? ABE_LEFT : ABE_RIGHT;
     lpData->rc = mi.rcMonitor;
     if (Settings.fPlaceLeftSide)
@@ -46,6 +59,8 @@ void ReservedStrip(APPBARDATA* lpData)
 }
 
 } // namespace
+
+BARSHELLPROC g_lpfnAppBarMessage = ShellAppBarMessage;
 
 BOOL IsAppBarRegistered(void)
 {
@@ -63,7 +78,7 @@ void KeepAppBar(void)
     if (!AppBar.fRegistered) {
         APPBARDATA data;
         FillAppBarData(&data);
-        if (!ShellAppBarMessage(ABM_NEW, &data))
+        if (!AppBarMessage(ABM_NEW, &data))
             return;
         AppBar.fRegistered = TRUE;
         SetRectEmpty(&AppBar.rcReserved);
@@ -79,7 +94,7 @@ void PlaceAppBar(void)
     FillAppBarData(&data);
     ReservedStrip(&data);
     RECT rcWanted = data.rc;
-    ShellAppBarMessage(ABM_QUERYPOS, &data);
+    AppBarMessage(ABM_QUERYPOS, &data);
     // Beside another app bar at the edge the shell moves the strip; it keeps the bar's width.
     int nWidth = (int)(rcWanted.right - rcWanted.left);
     if (data.uEdge == ABE_LEFT)
@@ -88,8 +103,29 @@ void PlaceAppBar(void)
         data.rc.left = data.rc.right - nWidth;
     if (EqualRect(&data.rc, &AppBar.rcReserved))
         return;
-    ShellAppBarMessage(ABM_SETPOS, &data);
     AppBar.rcReserved = data.rc;
+    AppBarMessage(ABM_SETPOS, &data);
+    AppBar.rcGranted = data.rc;
+    AppBar.uGrantedEdge = data.uEdge;
+    // The bar goes where the shell put its strip (docking reads the grant), unless it is being
+    // docked just now.
+    if (Geometry.fDocking)
+        return;
+    RECT rcBar;
+    GetWindowRect(App.hwndBar, &rcBar);
+    BOOL fThere = data.uEdge == ABE_LEFT ? rcBar.left == data.rc.left : rcBar.right == data.rc.right;
+    if (!fThere && Geometry.nWidth > 0 && Geometry.nHeight > 0)
+        DockBar(Geometry.nWidth, Settings.nWindowPosY, Geometry.nHeight, NULL,
+                SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+BOOL GetAppBarGrant(RECT* lprcGranted, BOOL* pfLeft)
+{
+    if (!AppBar.fRegistered || IsRectEmpty(&AppBar.rcReserved))
+        return FALSE;
+    *lprcGranted = AppBar.rcGranted;
+    *pfLeft = AppBar.uGrantedEdge == ABE_LEFT;
+    return TRUE;
 }
 
 void RemoveAppBar(void)
@@ -98,10 +134,11 @@ void RemoveAppBar(void)
         return;
     APPBARDATA data;
     FillAppBarData(&data);
-    ShellAppBarMessage(ABM_REMOVE, &data);
+    AppBarMessage(ABM_REMOVE, &data);
     AppBar.fRegistered = FALSE;
     AppBar.fBehindFullScreen = FALSE;
     SetRectEmpty(&AppBar.rcReserved);
+    SetRectEmpty(&AppBar.rcGranted);
 }
 
 void OnAppBarNotice(WPARAM wNotice, LPARAM lParam)
@@ -138,7 +175,7 @@ void TellAppBarShell(DWORD dwMessage)
         return;
     APPBARDATA data;
     FillAppBarData(&data);
-    ShellAppBarMessage(dwMessage, &data);
+    AppBarMessage(dwMessage, &data);
 }
 
 void ResetAppBar(void)

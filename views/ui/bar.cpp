@@ -83,25 +83,35 @@ DOCKMONITOR BarMonitor(void)
 // The monitors as a drag found them when it began: they do not change under the mouse.
 MONITORLIST DragMonitors;
 
-// The bar always docks at its side's edge of its monitor. A stored left edge that names the
+// The bar docks at its side's edge of its monitor, or, as the shell's app bar, in the strip
+// the shell granted there. A stored left edge that names the
 // right edge while the bar belongs on the left (a hand-edited or stale file) docks it at the
 // left too, where its tab area and status bar are laid out.
 void DockBarOn(const DOCKMONITOR& monitor, int nWidth, int nTop, int nHeight, HWND hwndAfter,
                UINT uFlags)
 {
-    RECT rc = DockedBarRect(&monitor, Settings.fPlaceLeftSide, Settings.fKeepIMELine, nWidth, nTop,
-                            BarDpi());
-    KeepBarPlace(rc.left, nTop);
     Geometry.nWidth = nWidth;
     Geometry.nHeight = nHeight;
+    Geometry.rcMonitor = monitor.rcMonitor;
+    // Once registered, the shell hears of every docking first (another side, the tab area
+    // pinned, the setting switched off) and grants the strip the bar then goes in.
+    Geometry.fDocking = TRUE;
+    if (IsAppBarRegistered())
+        KeepAppBar();
+    Geometry.fDocking = FALSE;
+    RECT rc = DockedBarRect(&monitor, Settings.fPlaceLeftSide, Settings.fKeepIMELine, nWidth, nTop,
+                            BarDpi());
+    // As the shell's app bar, in the strip it granted: beside the app bars at that edge.
+    RECT rcGranted;
+    BOOL fGrantLeft;
+    if (GetAppBarGrant(&rcGranted, &fGrantLeft))
+        rc.left = GrantedBarLeft(&monitor.rcMonitor, Settings.fPlaceLeftSide, nWidth, (int)rc.left,
+                                 &rcGranted, fGrantLeft);
+    KeepBarPlace(rc.left, nTop);
     // Marked as the program's own move: the position filter lets it through.
     Geometry.fPlacing = TRUE;
     SetWindowPos(App.hwndBar, hwndAfter, Settings.nWindowPosX, nTop, nWidth, nHeight, uFlags);
     Geometry.fPlacing = FALSE;
-    // Once registered, the shell hears of every docking (another side, the tab area pinned,
-    // the setting switched off).
-    if (IsAppBarRegistered())
-        KeepAppBar();
 }
 
 } // namespace

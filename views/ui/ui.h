@@ -21,6 +21,8 @@ struct BARGEOMETRY {
     BOOL  fDragging;
     POINT ptGrab;            // cursor minus the bar's top-left when the drag began
     POINT ptLast;            // last cursor position seen during a drag
+    RECT  rcMonitor;         // the monitor the bar last docked on
+    BOOL  fDocking;          // set while the docking function runs
 };
 extern BARGEOMETRY Geometry;
 
@@ -37,6 +39,17 @@ void RemoveAppBar(void);
 void OnAppBarNotice(WPARAM wNotice, LPARAM lParam);
 void TellAppBarShell(DWORD dwMessage);
 void ResetAppBar(void);
+// The strip the shell granted at the bar's edge, and whether it is the left one; FALSE while
+// the bar is no app bar or has not been granted one. Docking puts the bar in it.
+BOOL GetAppBarGrant(RECT* lprcGranted, BOOL* pfLeft);
+// The way to the shell's app bar messages: SHAppBarMessage unless a test puts a stand-in
+// shell here.
+typedef UINT_PTR (*BARSHELLPROC)(DWORD dwMessage, APPBARDATA* lpData);
+extern BARSHELLPROC g_lpfnAppBarMessage;
+
+// notice.cpp: the add-in host's notices (ZV_WM_ADDINNOTICE) shown, one message box per turn
+// of the message loop; while a message box or a menu is up they wait.
+void ShowAddInNotices(void);
 
 // bar.cpp: where the bar sits (docking, the position filter, dragging along its edge)
 void ResetGeometry(void);
