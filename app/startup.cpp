@@ -16,27 +16,6 @@ BARIDLEPROC g_lpfnBarIdle;
 #define ZV_INI_WAIT_MS  5000   // a held settings file is waited for this long before asking
 #define ZV_SAVE_RETRY_MS 30000 // a save that did not reach the file is tried again this often
 
-static LPSTR AllocLockedBuffer(HGLOBAL* phMem)
-{
-    *phMem = g_lpfnBufferAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, ZV_BUFFER_SIZE);
-    LPSTR lp = *phMem ? (LPSTR)GlobalLock(*phMem) : NULL;
-    if (lp == NULL && *phMem != NULL) {
-        GlobalFree(*phMem);
-        *phMem = NULL;
-    }
-    return lp;
-}
-
-static void FreeLockedBuffer(HGLOBAL* phMem, LPSTR* plp)
-{
-    if (*phMem != NULL) {
-        GlobalUnlock(*phMem);
-        GlobalFree(*phMem);
-    }
-    *phMem = NULL;
-    *plp = NULL;
-}
-
 // An argument whose second character is 3 ("/3", "-3") switches the 3-D controls off.
 // Only the first two arguments after the program name count.
 BOOL ArgsDisable3D(int argc, char** argv)
@@ -300,8 +279,6 @@ static void ShutDown(void)
     UnregisterClassA(ZV_BAR_CLASS, App.hInstance);
     FreeLibrary(App.hModule);
     App.hModule = NULL;
-    FreeLockedBuffer(&App.hScratch, &App.lpScratch);
-    FreeLockedBuffer(&App.hRunDir, &App.lpRunDir);
 }
 
 static void LoadModule(void)
@@ -310,22 +287,6 @@ static void LoadModule(void)
     snprintf(szModule, sizeof(szModule), ZV_MODULE_PATTERN, (int)GetCountryCode());
     // Beside ZORUVU.EXE, by its full path: never a file of that name in the current folder.
     App.hModule = LoadProgramLibrary(szModule);
-}
-
-// Everything passes texts through the shared buffers: without them the bar cannot start. The
-// module is not loaded yet; it is loaded for the message only.
-static void ReportNoBuffers(void)
-{
-    FreeLockedBuffer(&App.hScratch, &App.lpScratch);
-    FreeLockedBuffer(&App.hRunDir, &App.lpRunDir);
-    LoadModule();
-    if (App.hModule == NULL) {
-        WarningBeep();
-        return;
-    }
-    StringMessageBox(NULL, MB_OK | MB_ICONEXCLAMATION, IDS_NO_MEMORY);
-    FreeLibrary(App.hModule);
-    App.hModule = NULL;
 }
 
 static LPTOP_LEVEL_EXCEPTION_FILTER lpfnCrashBefore;
@@ -360,12 +321,6 @@ int RunBar(HINSTANCE hInstance, int argc, char** argv)
     ResetUndo();
     ResetSaveNotice();
     App.hInstance = hInstance;
-    App.lpScratch = AllocLockedBuffer(&App.hScratch);
-    App.lpRunDir = AllocLockedBuffer(&App.hRunDir);
-    if (App.lpScratch == NULL || App.lpRunDir == NULL) {
-        ReportNoBuffers();
-        return 0;
-    }
 
     HANDLE hMutex = TakeBarMutex();
     if (hMutex == NULL)

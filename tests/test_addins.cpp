@@ -28,8 +28,6 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(OpenAppForItems());
-        hScratch = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, ZV_BUFFER_SIZE);
-        App.lpScratch = (LPSTR)GlobalLock(hScratch);
         ResetAddInHost();
         ResetButtonProc();
         DeleteIni();
@@ -46,9 +44,6 @@ protected:
         CloseAppForItems();
         ResetAddInHost();
         SetEnvironmentVariableA("ZV_ADDIN_LOG", NULL);
-        GlobalUnlock(hScratch);
-        GlobalFree(hScratch);
-        App.lpScratch = NULL;
         DeleteIni();
         DeleteFileA(log.c_str());
     }
@@ -119,7 +114,9 @@ protected:
         return sz;
     }
 
-    HGLOBAL hScratch = NULL;
+    // Where a test has the add-in's title or explanation written (ZV_BUFFER_SIZE bytes, as
+    // the bar's callers give).
+    char szText[ZV_BUFFER_SIZE] = "";
     TempFolder folder;
     std::string log;
 };
@@ -273,10 +270,10 @@ TEST_F(AddInTest, EntryPointsAreResolvedByNameAndMissingOnesAreSkipped)
         DrawButton(p, canvas);
         AddInCommand(Slot(p), 0, 0);
         SeenMenu menu = Menu(p);
-        GetItemTitle(Slot(p), App.lpScratch);
-        std::string title = App.lpScratch;
-        GetItemExplanation(p, App.lpScratch);
-        std::string explanation = App.lpScratch;
+        GetItemTitle(Slot(p), szText);
+        std::string title = szText;
+        GetItemExplanation(p, szText);
+        std::string explanation = szText;
         std::vector<std::string> calls = CallsOf(name);
         EXPECT_EQ(c.init && c.paint, StartsAny(calls, "KPXPaint "));
         EXPECT_EQ(c.init && c.command, Contains(calls, "KPXCommand 0 0"));
@@ -613,17 +610,17 @@ TEST_F(AddInTest, BuffersAreEndedAfterEveryCall)
 {
     ITEM* p = Add(0, Module("zvrec", "long.kpx"), "long=1 menus=1 props=1");
     Show(0);
-    memset(App.lpScratch, 'y', ZV_BUFFER_SIZE);
-    GetItemTitle(Slot(p), App.lpScratch);
-    EXPECT_EQ(ZV_BUFFER_SIZE - 1, (int)strlen(App.lpScratch));
-    memset(App.lpScratch, 'y', ZV_BUFFER_SIZE);
-    GetItemExplanation(p, App.lpScratch);
-    EXPECT_EQ(ZV_BUFFER_SIZE - 1, (int)strlen(App.lpScratch));
+    memset(szText, 'y', ZV_BUFFER_SIZE);
+    GetItemTitle(Slot(p), szText);
+    EXPECT_EQ(ZV_BUFFER_SIZE - 1, (int)strlen(szText));
+    memset(szText, 'y', ZV_BUFFER_SIZE);
+    GetItemExplanation(p, szText);
+    EXPECT_EQ(ZV_BUFFER_SIZE - 1, (int)strlen(szText));
     // The add-in writes into buffers of its own: a call that hands back no text leaves the
     // shared scratch buffer as it was.
-    memset(App.lpScratch, 'y', ZV_BUFFER_SIZE);
+    memset(szText, 'y', ZV_BUFFER_SIZE);
     AddInCommand(Slot(p), 0, 0);
-    EXPECT_EQ(std::string(ZV_BUFFER_SIZE, 'y'), std::string(App.lpScratch, ZV_BUFFER_SIZE));
+    EXPECT_EQ(std::string(ZV_BUFFER_SIZE, 'y'), std::string(szText, ZV_BUFFER_SIZE));
     SeenMenu menu = Menu(p);
     ASSERT_TRUE(menu.shown);
     auto it = std::find_if(menu.entries.begin(), menu.entries.end(),
@@ -702,7 +699,7 @@ TEST_P(AddInFaultTest, TheBarGoesOnAndTheAddInIsNeverCalledAgain)
     case kClick: LaunchItem(Slot(p), 0); break;
     case kTick:  AddInTimerTick(); break;
     case kMenu:  Menu(p); break;
-    case kTitle: GetItemTitle(Slot(p), App.lpScratch); break;
+    case kTitle: GetItemTitle(Slot(p), szText); break;
     case kLeave: SwitchSection(1); SwitchSection(0); break;
     default:     break;
     }
@@ -723,8 +720,8 @@ TEST_P(AddInFaultTest, TheBarGoesOnAndTheAddInIsNeverCalledAgain)
     LaunchItem(Slot(p), 0);
     AddInTimerTick();
     SeenMenu menu = Menu(p);
-    GetItemTitle(Slot(p), App.lpScratch);
-    EXPECT_STREQ("", App.lpScratch);
+    GetItemTitle(Slot(p), szText);
+    EXPECT_STREQ("", szText);
     SendMessageA(Button(p), WM_COMMAND, IDM_ADDIN_FIRST, 0);
     AddInDropFiles(Slot(p), "C:\\dropped.txt");
     SwitchSection(1);
@@ -851,8 +848,8 @@ TEST_P(AddInOverrunTest, AWritePastTheBufferSwitchesTheAddInOffAndTheBarGoesOn)
     case kPaint: DrawButton(p, canvas); break;
     // The text used to go to the bar's own stack: the second right-click ended the bar.
     case kMenu:  Menu(p); Menu(p); break;
-    case kTitle: GetItemTitle(Slot(p), App.lpScratch); break;
-    case kExplain: GetItemExplanation(p, App.lpScratch); break;
+    case kTitle: GetItemTitle(Slot(p), szText); break;
+    case kExplain: GetItemExplanation(p, szText); break;
     case kDrop: {
         LayoutItems();
         const RECT& rc = GetButtonRects()[Slot(p)];
@@ -934,8 +931,8 @@ TEST_F(AddInTest, AnAddInStillInsideACallIsNotEnteredAgain)
             // Whatever would enter it now: nothing does.
             nTickerAtFirst = CallsOf("ticker.kpx", "KPXCommand 2").size() + 1;
             size_t nBefore = CallsOf("boxer.kpx").size();
-            GetItemTitle(Slot(p), App.lpScratch);
-            title = App.lpScratch;
+            GetItemTitle(Slot(p), szText);
+            title = szText;
             LaunchItem(Slot(p), 0);
             SendMessageA(Button(p), WM_COMMAND, IDM_ADDIN_FIRST, 0);
             HMENU hMenu = LoadMenuA(App.hModule, "AddInPopupMNU");
@@ -1160,7 +1157,7 @@ TEST_F(AddInTest, AnAddInThatUnloadsItselfIsSwitchedOffAndNotLoadedAgain)
         Canvas canvas(37, 37, kMarker);
         DrawButton(p, canvas);
         LaunchItem(Slot(p), 0);
-        GetItemTitle(Slot(p), App.lpScratch);
+        GetItemTitle(Slot(p), szText);
         EXPECT_EQ(std::vector<std::string>{}, Calls()) << "neither name was called";
         EXPECT_TRUE(IsAddInFaulted(p));
         EXPECT_EQ(0xFF0000u, canvas.Pixel(18, 18));

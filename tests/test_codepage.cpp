@@ -48,20 +48,14 @@ protected:
         ASSERT_TRUE(OpenBarForTests());
         PlaceBar();
         ReopenIni();
-        // The shared buffers the dialogs use, as start-up makes them.
-        App.lpScratch = aScratch;
-        App.lpRunDir = aRunDir;
     }
     void TearDown() override
     {
         TakeSeenMessageBoxes();
-        App.lpScratch = App.lpRunDir = NULL;
         CloseBarForTests();
         CloseAppForItems();
         DeleteIni();
     }
-    char aScratch[ZV_BUFFER_SIZE] = "";
-    char aRunDir[ZV_BUFFER_SIZE] = "";
 };
 
 TEST_F(CodePageTest, ADroppedNameTheCodePageCannotHoldIsToldAndLeftOut)

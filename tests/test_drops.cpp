@@ -33,12 +33,9 @@ protected:
         ShowTabArea();
         SendMessageA(App.hwndBar, WM_TIMER, ZV_BAR_TIMER, 0);    // the first tick: drop targets
         ASSERT_EQ(ZV_OK, SaveIniNow());
-        // The names dropped on a button pass through the shared buffer.
-        App.lpScratch = m_scratch.data();
     }
     void TearDown() override
     {
-        App.lpScratch = NULL;
         CloseBarForTests();
         CloseAppForItems();
         DeleteIni();
@@ -53,7 +50,6 @@ protected:
         return all;
     }
     std::string exe;
-    std::vector<char> m_scratch = std::vector<char>(ZV_BUFFER_SIZE, 0);
 };
 
 // A drop block naming a program, in memory of the bar's process obtained in one of the ways a

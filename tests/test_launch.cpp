@@ -81,16 +81,13 @@ bool MakeShortcut(const std::string& link, const std::string& target, const std:
 const char kBatch[] = "@echo off\r\necho param=%~1>\"%~2.tmp\"\r\necho cwd=%CD%>>\"%~2.tmp\"\r\n"
                       "move /y \"%~2.tmp\" \"%~2\" >nul\r\n";
 
-// Module, settings and store as at start-up, a scratch buffer, and zvprobe.exe told where to
-// write its start record.
+// Module, settings and store as at start-up, and zvprobe.exe told where to write its start
+// record.
 class LaunchTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
         ASSERT_TRUE(OpenAppForItems());
-        m_hScratch = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, ZV_BUFFER_SIZE);
-        ASSERT_NE((HGLOBAL)NULL, m_hScratch);
-        App.lpScratch = (LPSTR)GlobalLock(m_hScratch);
         probe = BinDir() + "\\zvprobe.exe";
         icons = BinDir() + "\\ZORUVU.EXE";
         out = tmp.Path() + "\\probe.txt";
@@ -108,10 +105,6 @@ protected:
         SetEnvironmentVariableA(ZVPROBE_ENV_OUT, NULL);
         SetEnvironmentVariableA(ZVPROBE_ENV_MS, NULL);
         DeleteFileA(out.c_str());
-        if (m_hScratch != NULL) {
-            GlobalUnlock(m_hScratch);
-            GlobalFree(m_hScratch);
-        }
         CloseAppForItems();
     }
 
@@ -144,7 +137,6 @@ protected:
     std::string probe, icons, out;
 
 private:
-    HGLOBAL m_hScratch = NULL;
 };
 
 // ---- Pure parts -------------------------------------------------------------------------

@@ -497,10 +497,6 @@ void CALLBACK StormTimer(HWND, UINT, UINT_PTR, DWORD)
 
 TEST_F(MainWndTest, PostedDialogCommandsNeverOpenADialogInsideAnother)
 {
-    // The dialogs pass their texts through the shared buffers.
-    static char szScratch[ZV_BUFFER_SIZE], szRunDir[ZV_BUFFER_SIZE];
-    App.lpScratch = szScratch;
-    App.lpRunDir = szRunDir;
     std::string probe = BinDir() + "\\zvprobe.exe";
     ITEMDEF def = ProgramDef(probe.c_str());
     ASSERT_EQ(ZV_OK, AddItem(0, &def));

@@ -179,8 +179,6 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(OpenAppForItems());
-        m_hScratch = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, ZV_BUFFER_SIZE);
-        App.lpScratch = (LPSTR)GlobalLock(m_hScratch);
         DeleteIni();
         ASSERT_TRUE(OpenBarForTests());
         PlaceBar();
@@ -197,9 +195,6 @@ protected:
         g_lpClassicIconFile = "PROGMAN.EXE";
         SetAltKeyState(false);
         CloseBarForTests();
-        App.lpScratch = NULL;
-        GlobalUnlock(m_hScratch);
-        GlobalFree(m_hScratch);
         CloseAppForItems();
         DeleteIni();
     }
@@ -211,7 +206,6 @@ protected:
     }
     ITEM* First() { return GetFirstItem(1); }
 
-    HGLOBAL m_hScratch = NULL;
     std::string probe, plain;
     TempFolder tmp;
 };

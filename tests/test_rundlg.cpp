@@ -230,13 +230,6 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(OpenAppForItems());
-        for (int i = 0; i < 2; i++) {
-            m_hBuffers[i] = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, ZV_BUFFER_SIZE);
-            ASSERT_NE((HGLOBAL)NULL, m_hBuffers[i]);
-        }
-        // The dialogs here use neither; the rest of the bar still may.
-        App.lpScratch = (LPSTR)GlobalLock(m_hBuffers[0]);
-        App.lpRunDir = (LPSTR)GlobalLock(m_hBuffers[1]);
         ASSERT_TRUE(OpenBarForTests());
         probe = BinDir() + "\\zvprobe.exe";
         out = tmp.Path() + "\\probe.txt";
@@ -256,13 +249,6 @@ protected:
         DeleteFileA(out.c_str());
         g_lpfnLaunchCreateProcess = CreateProcessA;
         CloseBarForTests();
-        for (HGLOBAL& h : m_hBuffers) {
-            if (h != NULL) {
-                GlobalUnlock(h);
-                GlobalFree(h);
-            }
-            h = NULL;
-        }
         PumpUntil([] { return CountPendingShellOpens() == 0; }, 10000);
         CloseAppForItems();
     }
@@ -291,7 +277,6 @@ protected:
     std::string probe, out;
 
 private:
-    HGLOBAL m_hBuffers[2] = {NULL, NULL};
     UINT_PTR m_idStrayTimer = 0;
 };
 

@@ -83,7 +83,6 @@ TEST_F(StartupTest, RunsAndWritesEverySettingOnlyAfterTheLoop)
     }
     // Everything acquired was given back.
     EXPECT_EQ(NULL, App.hModule);
-    EXPECT_EQ(NULL, App.hScratch);
     EXPECT_EQ(NULL, App.hbmIconFace);
     EXPECT_EQ((HGLOBAL)NULL, StatusBar.hText);
     WNDCLASSA wc;
@@ -94,7 +93,7 @@ TEST_F(StartupTest, RunsAndWritesEverySettingOnlyAfterTheLoop)
 TEST_F(StartupTest, StartUpStateWhileRunning)
 {
     char szModule[MAX_PATH] = "";
-    bool visibleLogo = true, buffersLocked = false, bitmaps = false;
+    bool visibleLogo = true, bitmaps = false;
     LONG style = 0;
     char szTitle[32] = "";
     bool statusBarReady = false;
@@ -108,9 +107,6 @@ TEST_F(StartupTest, StartUpStateWhileRunning)
                          StatusBar.lpText != NULL && StatusBar.lpText[0] == '\0';
         GetModuleFileNameA(App.hModule, szModule, MAX_PATH);
         visibleLogo = App.hwndLogo != NULL;
-        buffersLocked = App.lpScratch != NULL && App.lpRunDir != NULL &&
-                        GlobalSize(App.hScratch) >= ZV_BUFFER_SIZE &&
-                        App.lpScratch[0] == 0 && App.lpScratch[ZV_BUFFER_SIZE - 1] == 0;
         BITMAP bm;
         bitmaps = App.hbmIconFace != NULL && App.hbmLogoSmall != NULL &&
                   GetObjectA(App.hbmIconFace, sizeof(bm), &bm) && bm.bmWidth == 32 &&
@@ -123,7 +119,6 @@ TEST_F(StartupTest, StartUpStateWhileRunning)
     std::string expected = GetCountryCode() == 81 ? "ZORUVUSB.081" : "ZORUVUSB.001";
     EXPECT_EQ(expected, module.substr(module.find_last_of('\\') + 1));
     EXPECT_FALSE(visibleLogo);
-    EXPECT_TRUE(buffersLocked);
     EXPECT_TRUE(bitmaps);
     EXPECT_TRUE(style & WS_POPUP);
     EXPECT_STREQ("Pellik", szTitle);
@@ -165,46 +160,6 @@ TEST_F(StartupTest, SecondInstanceOnlyFocusesTheFirst)
     DestroyWindow(hwndFirst);
     UnregisterClassA(ZV_BAR_CLASS, wc.hInstance);
     PumpFor(50);
-}
-
-// The shared buffers are taken first; without either, start-up ends there with the module's
-// message and keeps nothing: no buffer, no module, no window, nothing written.
-int g_nAllocs, g_nFailAt;
-
-HGLOBAL WINAPI FailingAlloc(UINT uFlags, SIZE_T cb)
-{
-    return ++g_nAllocs == g_nFailAt ? NULL : GlobalAlloc(uFlags, cb);
-}
-
-TEST_F(StartupTest, NoBuffersEndsStartUpWithAMessage)
-{
-    HMODULE hModule = LoadLibraryA("ZORUVUSB.001");
-    ASSERT_NE((HMODULE)NULL, hModule);
-    char szExpected[256] = "";
-    LoadStringA(hModule, IDS_NO_MEMORY, szExpected, sizeof(szExpected));
-    FreeLibrary(hModule);
-    ASSERT_NE('\0', szExpected[0]);
-
-    for (int nFailAt : { 1, 2 }) {
-        SCOPED_TRACE(nFailAt);
-        g_nAllocs = 0;
-        g_nFailAt = nFailAt;
-        g_lpfnBufferAlloc = FailingAlloc;
-        WatchMessageBoxes();
-        EXPECT_EQ(0, RunBarWith({}, nullptr));
-        SeenBox seen = TakeSeenMessageBoxes();
-        g_lpfnBufferAlloc = GlobalAlloc;
-        EXPECT_EQ(1, seen.count);
-        EXPECT_EQ(szExpected, seen.text);
-        EXPECT_EQ("KOV Pellik for Windows", seen.caption);
-        EXPECT_EQ((HGLOBAL)NULL, App.hScratch);
-        EXPECT_EQ((HGLOBAL)NULL, App.hRunDir);
-        EXPECT_EQ((LPSTR)NULL, App.lpScratch);
-        EXPECT_EQ((HMODULE)NULL, App.hModule);
-        EXPECT_EQ((HWND)NULL, App.hwndBar);
-        EXPECT_EQ(NULL, FindWindowA(ZV_BAR_CLASS, NULL));
-        EXPECT_FALSE(IniExists());
-    }
 }
 
 TEST_F(StartupTest, CountryCodeFollowsFontThenProfile)

@@ -352,11 +352,8 @@ TEST_F(TabsTest, HiddenTabsDoNotTakeDropsOnButtons)
     POINT pt = { (rcBoth.left + rcBoth.right) / 2, (rcBoth.top + rcBoth.bottom) / 2 };
     ASSERT_FALSE(IsWindowVisible(Tabs.ahwndTab[0]));
 
-    std::vector<char> scratch(ZV_BUFFER_SIZE, 0);    // the names go to the shared buffer
-    App.lpScratch = scratch.data();
     CreateCounter created;
     DropFilesOnBar(App.hwndBar, MakeDrop(pt, {exe}), FALSE);
-    App.lpScratch = NULL;
     EXPECT_EQ(1, created.Count()) << "the button's program starts with the file";
     EXPECT_EQ(1, CountItems(0)) << "nothing added";
 }

@@ -66,13 +66,22 @@ int Dpx(int n96)
     return ScaleToDpi(n96, BarDpi());
 }
 
-// A zero-filled block locked for the whole run; NULL (and no block) when it cannot be had.
-static int nMessageBoxes;
+static int nNotices;
 static int nBarDialogs;
 
-BOOL IsMessageBoxUp(void)
+BOOL IsNoticeUp(void)
 {
-    return nMessageBoxes > 0;
+    return nNotices > 0;
+}
+
+void CountNotice(int nDelta)
+{
+    nNotices += nDelta;
+}
+
+BOOL IsBarDialogOpen(void)
+{
+    return nBarDialogs > 0;
 }
 
 // Any program can post the bar the commands that open its dialogs, and the modal loop of an
@@ -80,7 +89,7 @@ BOOL IsMessageBoxUp(void)
 // before until the stack ran out. The dialog already open comes to the front instead.
 BOOL MayOpenBarDialog(void)
 {
-    if (nBarDialogs == 0 && !IsMessageBoxUp())
+    if (nBarDialogs == 0 && !IsNoticeUp())
         return TRUE;
     WarningBeep();
     HWND hwndOpen = App.hwndBar != NULL ? GetLastActivePopup(App.hwndBar) : NULL;
@@ -96,7 +105,7 @@ BOOL IsBarBusy(void)
     info.cbSize = sizeof(info);
     BOOL fInMenu = GetGUIThreadInfo(GetCurrentThreadId(), &info) &&
                    (info.flags & GUI_INMENUMODE) != 0;
-    return nBarDialogs > 0 || IsMessageBoxUp() || fInMenu;
+    return nBarDialogs > 0 || IsNoticeUp() || fInMenu;
 }
 
 INT_PTR BarDialogBox(LPCSTR lpTemplate, DLGPROC lpfnProc, LPARAM lParam)
@@ -107,50 +116,6 @@ INT_PTR BarDialogBox(LPCSTR lpTemplate, DLGPROC lpfnProc, LPARAM lParam)
     INT_PTR nResult = DialogBoxParamA(App.hModule, lpTemplate, App.hwndBar, lpfnProc, lParam);
     nBarDialogs--;
     return nResult;
-}
-
-// A message raised while one of the bar's dialogs is open belongs to that dialog: the box
-// disables it while it is up and hands the activation back to it when it closes. An unowned
-// box gave it to whatever program was active before, and the dialog stayed behind that
-// program with the bar disabled.
-static HWND MessageOwner(void)
-{
-    if (nBarDialogs == 0 || App.hwndBar == NULL)
-        return NULL;
-    HWND hwnd = GetActiveWindow();
-    if (hwnd == NULL || hwnd == App.hwndBar)
-        hwnd = GetLastActivePopup(App.hwndBar);
-    return hwnd != NULL && hwnd != App.hwndBar && IsWindowVisible(hwnd) ? hwnd : NULL;
-}
-
-// A message box's loop dispatches what else arrives; a message that would open on top of
-// another (commands posted by some program, many at once) is only a beep.
-static int ShowMessageBox(LPCWSTR lpText, LPCSTR lpCaption, UINT uStyle)
-{
-    if (IsMessageBoxUp()) {
-        WarningBeep();
-        return 0;
-    }
-    if (lpCaption == NULL || lpCaption[0] == '\0')
-        lpCaption = ZV_DEFAULT_CAPTION;
-    int cch = MultiByteToWideChar(CP_ACP, 0, lpCaption, -1, NULL, 0);
-    std::wstring caption(cch > 0 ? (size_t)cch : 1, L'\0');
-    if (cch > 0)
-        MultiByteToWideChar(CP_ACP, 0, lpCaption, -1, &caption[0], cch);
-    nMessageBoxes++;
-    int nAnswer = MessageBoxW(MessageOwner(), lpText, caption.c_str(), uStyle);
-    nMessageBoxes--;
-    return nAnswer;
-}
-
-int StringMessageBox(LPCSTR lpCaption, UINT uStyle, UINT uStringId)
-{
-    // Read wide: no ANSI buffer to outgrow (a Japanese text takes half as much again in
-    // UTF-8 as in code page 932).
-    WCHAR szText[ZV_MESSAGE_TEXT];
-    szText[0] = L'\0';
-    LoadStringW(App.hModule, uStringId, szText, ARRAYSIZE(szText));
-    return ShowMessageBox(szText, lpCaption, uStyle);
 }
 
 std::wstring ModuleText(UINT uStringId)
@@ -168,11 +133,6 @@ std::wstring NamedText(UINT uStringId, LPCWSTR lpName)
     if (iMark != std::wstring::npos)
         text.replace(iMark, 2, lpName);
     return text;
-}
-
-int NameMessageBox(UINT uStyle, UINT uStringId, LPCWSTR lpName)
-{
-    return ShowMessageBox(NamedText(uStringId, lpName).c_str(), NULL, uStyle);
 }
 
 // A line that follows the last one shown within this time waits here: painting every line

@@ -17,9 +17,6 @@
 
 #define ZV_EXPORT extern "C" __declspec(dllexport)
 
-#ifndef OF_SEARCH
-#define OF_SEARCH          0x0400   // OpenFile: look along the search path (not in mingw's headers)
-#endif
 
 // Process-wide state, one instance, reset by every start-up.
 struct APPSTATE {
@@ -27,10 +24,6 @@ struct APPSTATE {
     HMODULE   hModule;       // resource and hook module: every template, menu, bitmap, string
     HWND      hwndBar;
     HWND      hwndLogo;      // start-up logo window, NULL once start-up is over
-    HGLOBAL   hScratch;      // shared scratch buffer (command lines, captions, texts)
-    LPSTR     lpScratch;
-    HGLOBAL   hRunDir;       // the run dialog's directory buffer
-    LPSTR     lpRunDir;
     HBITMAP   hbmIconFace;   // "ICONFACE": the blank face icons are drawn on
     HBITMAP   hbmLogoSmall;  // "LOGOSMLBMP": painted at the top of the bar
     int       nDpi;          // the DPI the bar is drawn at; 0 until BarDpi has asked
@@ -54,24 +47,23 @@ typedef BOOL (WINAPI *MESSAGEBEEPPROC)(UINT uType);
 extern MESSAGEBEEPPROC g_lpfnMessageBeep;
 void WarningBeep(void);
 void ResetAppState(void);
-// The box's answer (IDOK, IDRETRY, ...); 0 when another box was up and this one only beeped.
-// The text is read wide, up to ZV_MESSAGE_TEXT characters, and shown wide.
+// The texts of messages are read wide, up to ZV_MESSAGE_TEXT characters.
 #define ZV_MESSAGE_TEXT 1024
-int  StringMessageBox(LPCSTR lpCaption, UINT uStyle, UINT uStringId);
-// The same with a name in place of the "%s" of the string (the first one): the name as the
-// user knows it, including characters the ANSI code page has no place for.
-int  NameMessageBox(UINT uStyle, UINT uStringId, LPCWSTR lpName);
 // A string of the module, wide; the same with the name in place of its first "%s".
 std::wstring ModuleText(UINT uStringId);
 std::wstring NamedText(UINT uStringId, LPCWSTR lpName);
-// TRUE while a StringMessageBox is shown.
-BOOL IsMessageBoxUp(void);
+// TRUE while a message to the user is up (the views count theirs with CountNotice: +1
+// before, -1 after): a box's loop dispatches what else arrives.
+BOOL IsNoticeUp(void);
+void CountNotice(int nDelta);
+// TRUE while one of the bar's dialogs (BarDialogBox) is open.
+BOOL IsBarDialogOpen(void);
 // The bar's dialogs open one at a time: MayOpenBarDialog is FALSE (with a beep, and the open
-// dialog brought to the front) while one of them or a message box is open. A caller that
+// dialog brought to the front) while one of them or a message to the user is up. A caller that
 // prepares shared state for its dialog asks first. BarDialogBox opens a template of the
 // module, owned by the bar; -1 when refused.
 BOOL MayOpenBarDialog(void);
-// TRUE while one of the bar's dialogs, a message box or a menu is open: whatever the user
+// TRUE while one of the bar's dialogs, a message to the user or a menu is open: whatever the user
 // is choosing from must not change under the pointer.
 BOOL IsBarBusy(void);
 INT_PTR BarDialogBox(LPCSTR lpTemplate, DLGPROC lpfnProc, LPARAM lParam);
@@ -79,12 +71,6 @@ INT_PTR BarDialogBox(LPCSTR lpTemplate, DLGPROC lpfnProc, LPARAM lParam);
 void SetLogoStatus(LPCSTR lpText);
 // Shows the status line that waited for its turn (the last one the loader named).
 void FlushLogoStatus(void);
-
-// refusal.cpp: what the user hears or sees when the store refused: the warning beep for a
-// full section, a missing icon, an unreadable line or memory that could not be had; the
-// module's message for an add-in clash or a text that cannot be stored; nothing for the rest
-// (ZV_OK included).
-void ReportItemRefusal(ZVSTATUS status);
 
 // files.cpp
 // A path in the ANSI code page: MAX_PATH characters, up to three bytes each in UTF-8.

@@ -19,7 +19,8 @@ namespace {
 char szClassName[ZV_CLASS_MAX];
 
 struct TASKWALK {
-    WORD wSection;
+    WORD                   wSection;
+    std::vector<ZVSTATUS>* lpRefusals;
 };
 
 // Whether a top-level window becomes a task, and its title. The title is read last: the
@@ -51,12 +52,14 @@ ZVSTATUS AddTaskItem(WORD wSection, HWND hwnd, LPCSTR lpTitle)
 
 BOOL CALLBACK AddTaskWindow(HWND hwnd, LPARAM lParam)
 {
-    const TASKWALK* lpWalk = (const TASKWALK*)lParam;
+    TASKWALK* lpWalk = (TASKWALK*)lParam;
     char szTitle[ZV_TASK_TITLE_MAX + 1];
     if (!IsTaskWindow(hwnd, szTitle, sizeof(szTitle)))
         return TRUE;
-    // A full section or a window without any icon: a beep, and the walk goes on.
-    ReportItemRefusal(AddTaskItem(lpWalk->wSection, hwnd, szTitle));
+    // A full section or a window without any icon: noted, and the walk goes on.
+    ZVSTATUS status = AddTaskItem(lpWalk->wSection, hwnd, szTitle);
+    if (status != ZV_OK)
+        lpWalk->lpRefusals->push_back(status);
     return TRUE;
 }
 
@@ -155,11 +158,13 @@ void GetTaskTitle(HWND hwnd, LPSTR lpTitle, int cchTitle)
 
 // EnumWindows goes through the top-level windows in z-order, topmost first, from a list
 // taken when it starts: a window closing during the walk cannot cut it short.
-void FillTaskSection(void)
+std::vector<ZVSTATUS> FillTaskSection(void)
 {
     DeleteAllItems(ZV_TASK_SECTION);
-    TASKWALK walk = { ZV_TASK_SECTION };
+    std::vector<ZVSTATUS> refusals;
+    TASKWALK walk = { ZV_TASK_SECTION, &refusals };
     EnumWindows(AddTaskWindow, (LPARAM)&walk);
+    return refusals;
 }
 
 BOOL FollowTaskWindows(void)

@@ -7,6 +7,7 @@
 #include "services/host/host.h"
 #include "model/items/items.h"
 #include "pure/taskmask.h"
+#include <vector>
 
 #define ZV_TASK_TITLE_MAX   126     // characters of a window title read for a task
 #define ZV_TASK_INI         "KOVTASK.INI"
@@ -18,8 +19,9 @@
 void LoadTaskMasks(void);
 // TRUE when the window's class is masked or one of the fixed exclusions.
 BOOL IsExcludedWindow(HWND hwnd);
-// Fills the task section anew: one item for each top-level window that is a task.
-void FillTaskSection(void);
+// Fills the task section anew: one item for each top-level window that is a task. The store's
+// answer for each window it refused (the section full, no icon), in order.
+std::vector<ZVSTATUS> FillTaskSection(void);
 // The task section brought in line with the desktop without being rebuilt: the items of
 // windows gone or hidden go, changed titles are taken, new windows come at the end and the
 // rest keep their places. TRUE when anything changed.

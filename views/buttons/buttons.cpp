@@ -241,7 +241,8 @@ void BuildTaskList(void)
     if (ShownSection() != ZV_TASK_SECTION)
         return;
     SetCursor(LoadCursorA(NULL, (LPCSTR)IDC_WAIT));
-    FillTaskSection();
+    for (ZVSTATUS status : FillTaskSection())
+        ReportItemRefusal(status);
     RebuildButtons();
     SetCursor(LoadCursorA(NULL, (LPCSTR)IDC_ARROW));
     SetTimer(App.hwndBar, ZV_TASK_TIMER, ZV_TASK_TIMER_MS, NULL);

@@ -10,6 +10,20 @@
 
 #define ZV_WM_APPBAR   (WM_APP + 3)    // the shell's notices to its app bar
 
+// ---- msgbox.cpp: what the user is told ------------------------------------------------
+// The module's message in a box owned by the bar's open dialog (none: unowned); the box's
+// answer (IDOK, IDRETRY, ...), 0 when another box was up and this one only beeped.
+int  StringMessageBox(LPCSTR lpCaption, UINT uStyle, UINT uStringId);
+// The same with a name in place of the "%s" of the string (the first one): the name as the
+// user knows it, including characters the ANSI code page has no place for.
+int  NameMessageBox(UINT uStyle, UINT uStringId, LPCWSTR lpName);
+// TRUE while a message to the user is up.
+inline BOOL IsMessageBoxUp(void) { return IsNoticeUp(); }
+// What the user hears or sees when the store refused: the warning beep for a full section, a
+// missing icon, an unreadable line or memory that could not be had; the module's message for
+// an add-in clash or a text that cannot be stored; nothing for the rest (ZV_OK included).
+void ReportItemRefusal(ZVSTATUS status);
+
 // Bar geometry kept between placements. The bar's left and top are the settings
 // WindowPos_X and WindowPos_Y (-1: not set).
 struct BARGEOMETRY {
