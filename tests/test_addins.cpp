@@ -248,7 +248,7 @@ TEST_F(AddInTest, EntryPointsAreResolvedByNameAndMissingOnesAreSkipped)
         UnloadAddIn(p);
         ClearCalls();
         EXPECT_EQ(c.load, LoadAddIn(p, hwnd));
-        const ADDINBINDING& b = p->addin;
+        const ADDINBINDING& b = AddInBinding(p);
         EXPECT_EQ(c.init, b.lpfnInit != NULL);
         EXPECT_EQ(c.terminate, b.lpfnTerminate != NULL);
         EXPECT_EQ(c.menuCount, b.lpfnGetMenuCount != NULL);
@@ -289,7 +289,7 @@ TEST_F(AddInTest, EntryPointsAreResolvedByNameAndMissingOnesAreSkipped)
         ClearCalls();
         UnloadAddIn(p);
         EXPECT_EQ(c.terminate, Contains(CallsOf(name), "KPXTerminate"));
-        EXPECT_EQ(NULL, p->addin.hModule);
+        EXPECT_EQ(NULL, AddInBinding(p).hModule);
         EXPECT_EQ(NULL, GetModuleHandleA(name.c_str()));
         DeleteAllItems(0);
     }
@@ -385,7 +385,7 @@ TEST_F(AddInTest, InitBlockValueThreeDecidesTheSize)
         ITEM* p = Add(0, Module("zvrec", "size" + std::to_string(n++) + ".kpx"), c.lpParam, 20);
         Show(0);
         EXPECT_EQ(c.nSizeAfter, p->nIconSize);
-        EXPECT_EQ(c.dwFlags, p->addin.dwFlags);
+        EXPECT_EQ(c.dwFlags, AddInBinding(p).dwFlags);
         DeleteAllItems(0);
     }
 }
@@ -399,24 +399,24 @@ TEST_F(AddInTest, OnlyTheShownSectionsAddInsAreLoadedAndLeavingTerminatesThem)
     ITEM* pc = Add(0, c, "");
     Add(1, d, "timer=2");
     Show(0);
-    EXPECT_EQ(2, GetSection(0)->wTimerAddIns);
-    EXPECT_EQ(0, GetSection(1)->wTimerAddIns);
+    EXPECT_EQ(2, CountTimerAddIns(0));
+    EXPECT_EQ(0, CountTimerAddIns(1));
     EXPECT_TRUE(CallsOf("other.kpx").empty()) << "section 2 is not shown";
     ClearCalls();
     SwitchSection(ZV_TASK_SECTION);
     EXPECT_EQ(std::vector<std::string>{ "KPXTerminate" }, CallsOf("first.kpx"));
     EXPECT_EQ(std::vector<std::string>{ "KPXTerminate" }, CallsOf("second.kpx"));
     EXPECT_TRUE(CallsOf("third.kpx").empty()) << "it has no KPXTerminate";
-    EXPECT_EQ(0, GetSection(0)->wTimerAddIns);
+    EXPECT_EQ(0, CountTimerAddIns(0));
     for (ITEM* p : { pa, pb, pc })
-        EXPECT_EQ(NULL, p->addin.hModule);
+        EXPECT_EQ(NULL, AddInBinding(p).hModule);
     EXPECT_EQ(NULL, GetModuleHandleA(a.c_str()));
     // And back: loaded again, the other section's add-in still never.
     ClearCalls();
     SwitchSection(0);
     EXPECT_EQ(1u, CallsOf("first.kpx", "KPXInit").size());
     EXPECT_TRUE(CallsOf("other.kpx").empty());
-    EXPECT_EQ(2, GetSection(0)->wTimerAddIns);
+    EXPECT_EQ(2, CountTimerAddIns(0));
 }
 
 // A switch keeps the windows of positions both sections fill, but never hands an add-in's
@@ -437,7 +437,7 @@ TEST_F(AddInTest, AnAddInNeverSharesAButtonWindowAcrossSections)
     ClearCalls();
     SwitchSection(1);
     EXPECT_EQ(std::vector<std::string>{ "KPXTerminate" }, CallsOf("first.kpx"));
-    EXPECT_EQ(NULL, pa->addin.hModule);
+    EXPECT_EQ(NULL, AddInBinding(pa).hModule);
     EXPECT_FALSE(IsWindow(hwndAddIn)) << "the add-in's window went with it";
     EXPECT_FALSE(IsWindow(hwndProgram)) << "a program's window is not an add-in's";
     EXPECT_EQ(hwndKept, GetButtonView(2)->hwnd) << "program to program: kept";
@@ -446,20 +446,20 @@ TEST_F(AddInTest, AnAddInNeverSharesAButtonWindowAcrossSections)
     ITEM* pOther = GetUsedItem(1, 1);
     ASSERT_NE((ITEM*)NULL, pOther);
     EXPECT_EQ(1u, CallsOf("other.kpx", "KPXInit").size());
-    EXPECT_NE((HMODULE)NULL, pOther->addin.hModule);
+    EXPECT_NE((HMODULE)NULL, AddInBinding(pOther).hModule);
 }
 
 TEST_F(AddInTest, DeletingTheItemTerminatesItAndClearsTheWholeBinding)
 {
     ITEM* p = Add(0, Module("zvrec", "gone.kpx"), "size=1 props=1 timer=2");
     Show(0);
-    ASSERT_EQ(ADDIN_SIZABLE | ADDIN_KEEP_PROPERTIES, p->addin.dwFlags);
+    ASSERT_EQ(ADDIN_SIZABLE | ADDIN_KEEP_PROPERTIES, AddInBinding(p).dwFlags);
     ClearCalls();
     DeleteItem(0, Slot(p));
     EXPECT_EQ(std::vector<std::string>{ "KPXTerminate" }, CallsOf("gone.kpx"));
-    EXPECT_EQ(0, GetSection(0)->wTimerAddIns);
+    EXPECT_EQ(0, CountTimerAddIns(0));
     ADDINBINDING zero = {};
-    EXPECT_EQ(0, memcmp(&zero, &p->addin, sizeof(zero))) << "flags " << p->addin.dwFlags;
+    EXPECT_EQ(0, memcmp(&zero, &AddInBinding(p), sizeof(zero))) << "flags " << AddInBinding(p).dwFlags;
     // A new add-in in the same record, in a section not shown (so never loaded), is not
     // sizable: the icon size setting gives it 32.
     ITEM* q = Add(1, Module("zvrec", "next.kpx"), "", 24);
@@ -493,8 +493,8 @@ TEST_F(AddInTest, TheTimerComesEveryFifthTickAndBitOneRestartsTheCount)
     ITEM* p = Add(0, Module("zvrec", "tick.kpx"), "timer=5 click=2 tick=1");
     Add(0, Module("zvrec", "quiet.kpx"), "");
     Show(0);
-    ASSERT_EQ(5, p->wTimer);
-    ASSERT_EQ(1, GetSection(0)->wTimerAddIns);
+    ASSERT_EQ(5, AddInTimer(p).wTicks);
+    ASSERT_EQ(1, CountTimerAddIns(0));
     ClearCalls();
     std::vector<int> ticksWithCommand;
     for (int t = 1; t <= 12; t++) {
@@ -506,9 +506,9 @@ TEST_F(AddInTest, TheTimerComesEveryFifthTickAndBitOneRestartsTheCount)
     EXPECT_EQ((std::vector<int>{ 5, 10 }), ticksWithCommand);
     EXPECT_TRUE(CallsOf("quiet.kpx", "KPXCommand").empty());
     // Two ticks counted since; a click answering bit 1 starts the count again.
-    EXPECT_EQ(2, p->wTimerCount);
+    EXPECT_EQ(2, AddInTimer(p).wCount);
     AddInCommand(Slot(p), 0, 0);
-    EXPECT_EQ(0, p->wTimerCount);
+    EXPECT_EQ(0, AddInTimer(p).wCount);
     ClearCalls();
     for (int t = 1; t <= 4; t++)
         AddInTimerTick();
@@ -709,8 +709,8 @@ TEST_P(AddInFaultTest, TheBarGoesOnAndTheAddInIsNeverCalledAgain)
     for (const std::string& line : Calls())
         faulted = faulted || line == name + " fault " + kind;
     EXPECT_TRUE(faulted) << "the add-in did reach its fault";
-    EXPECT_EQ(0, p->wTimer);
-    EXPECT_EQ(1, GetSection(0)->wTimerAddIns) << "the good add-in's timer stays";
+    EXPECT_EQ(0, AddInTimer(p).wTicks);
+    EXPECT_EQ(1, CountTimerAddIns(0)) << "the good add-in's timer stays";
 
     // Never called again, whatever reaches its button; the good add-in still is.
     ClearCalls();

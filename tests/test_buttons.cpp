@@ -6,6 +6,7 @@
 #include "app/app.h"
 #include "model/items/items.h"
 #include "services/launch/launch.h"
+#include "services/addins/addins.h"
 #include "views/ui/ui.h"
 #include "resource.h"
 #include "testutil.h"
@@ -254,7 +255,7 @@ TEST_F(ButtonTest, AnAddInsMenuHasItsEntries)
     addIn.texts.szParam = "menus=3 blank=1 props=1";
     ASSERT_EQ(ZV_OK, AddItem(0, &addIn));
     Show(0);
-    ASSERT_NE((HMODULE)NULL, GetFirstItem(0)->addin.hModule);
+    ASSERT_NE((HMODULE)NULL, AddInBinding(GetFirstItem(0)).hModule);
     SeenMenu menu = Menu(0, kButtonCommands);
     ASSERT_TRUE(menu.shown);
     std::vector<std::pair<UINT, std::string>> tail(menu.entries.end() - 4, menu.entries.end());

@@ -449,7 +449,10 @@ TEST_F(StoreTest, SetIconSizeSkipsTasks)
     }
     ASSERT_EQ(ZV_OK, AddAddIn(0, "C:\\a\\fixed.kpx"));
     ASSERT_EQ(ZV_OK, AddAddIn(0, "C:\\a\\sizable.kpx"));
-    GetLastItem(0)->addin.dwFlags = 2;
+    // The add-in host says which add-ins take any size.
+    static const ITEM* s_lpSizable;
+    s_lpSizable = GetLastItem(0);
+    SetAddInSizableProc([](const ITEM* p) { return (BOOL)(p == s_lpSizable); });
     Settings.wCurrentSection = 3;
 
     SetIconSize(16, FALSE);
@@ -464,6 +467,7 @@ TEST_F(StoreTest, SetIconSizeSkipsTasks)
     }
     EXPECT_EQ(16, GetLastItem(0)->nIconSize);
     EXPECT_EQ(32, GetLastItem(0)->lpPrev->nIconSize) << "an add-in of fixed size stays 32";
+    SetAddInSizableProc(NULL);
 }
 
 TEST_F(StoreTest, HistoryRules)

@@ -25,10 +25,6 @@
 #define IF_AUTOSTART  0x0004u
 #define IF_INUSE      0x0008u
 
-// Bits of an item's add-in flags (ITEM::addin.dwFlags) the add-in's init block set.
-#define ADDIN_KEEP_PROPERTIES 0x00000001u   // the button menu keeps the properties entry
-#define ADDIN_SIZABLE         0x00000002u   // the user may choose the face size
-
 // An icon captured as bitmap bits in the format of "ICONFACE", kept packed (pure/facepack.h:
 // cbBits is the packed size); replayed at any size.
 struct FACE {
@@ -41,30 +37,10 @@ struct FACE {
     int     nBitsPixel;
 };
 
-typedef FARPROC ADDINPROC;
-
-// What the add-in host keeps for a loaded add-in; all zero while it is not loaded.
-struct ADDINBINDING {
-    DWORD     dwFlags;          // bit 0: properties command; bit 1: any icon size
-    HMODULE   hModule;
-    ADDINPROC lpfnGetExplainMsg;
-    ADDINPROC lpfnInit;
-    ADDINPROC lpfnTerminate;
-    ADDINPROC lpfnGetMenuCount;
-    ADDINPROC lpfnGetMenuString;
-    ADDINPROC lpfnCommand;
-    ADDINPROC lpfnPaint;
-    ADDINPROC lpfnGetTitle;
-    ADDINPROC lpfnGetParam;
-};
-
 // One item of a section. The button window of an item of the section shown is the button
 // code's (GetButtonView), not the record's.
 struct ITEM {
     DWORD        dwFlags;
-    WORD         wTimer;
-    WORD         wTimerCount;
-    ADDINBINDING addin;
     HWND         hwndTarget;
     FACE         face;
     int          nIconSize;     // 0..32; -1 for a spacer
@@ -78,7 +54,6 @@ struct ITEM {
 
 struct SECTION {
     ITEM  aItems[ZV_SECTION_ITEMS];
-    WORD  wTimerAddIns;
     ITEM* lpHead;               // NULL: empty
 };
 
@@ -122,7 +97,12 @@ void  RemoveOldestItem(WORD wSection);
 void  MoveItem(ITEM* lpAnchor, ITEM* lpItem);
 // Appends a copy of an item of section wFrom to section wTo (the same or another).
 ZVSTATUS CopyItem(WORD wFrom, WORD wIndex, WORD wTo);
+// Every item of sections 0 to 4 gets the size (at most 32) when fApply is set: a spacer keeps
+// -1, an add-in gets it when the add-in allows any size (the procedure set by
+// SetAddInSizableProc says; none set: no add-in does), else 32.
 void  SetIconSize(WORD wSize, BOOL fApply);
+typedef BOOL (*ADDINSIZABLEPROC)(const ITEM* lpItem);
+void  SetAddInSizableProc(ADDINSIZABLEPROC lpfn);
 ZVSTATUS AddHistoryItem(LPCSTR szFile, LPCSTR szParam);
 // The oldest history entries beyond MaxHistory go; TRUE when any went.
 BOOL  TrimHistory(void);

@@ -14,6 +14,7 @@ namespace {
 
 SECTION Sections[ZV_SECTIONS];
 ITEMRELEASEPROC g_lpfnOnRelease;
+ADDINSIZABLEPROC g_lpfnAddInSizable;
 ITEMFACEPROC g_lpfnMakeFace;
 
 // Takes a record out of its list and joins its neighbours.
@@ -204,7 +205,6 @@ ZVSTATUS AddItemEx(WORD wSection, const ITEMDEF* lpDef, FACEMODE mode)
     if (fAddIn)
         lpFree->dwFlags |= IF_ADDIN;
     lpFree->hwndTarget = lpDef->hwndTarget;
-    lpFree->wTimerCount = 0;
     SetItemFields(lpFree, &def);
 
     LinkAfter(lpLast, lpFree);
@@ -388,8 +388,6 @@ void ReleaseItem(ITEM* lpItem)
     if (g_lpfnOnRelease != NULL)
         g_lpfnOnRelease(lpItem);
     FreeFace(&lpItem->face);
-    // The add-in flags outlive an unload; a record made later here must not inherit them.
-    ZeroMemory(&lpItem->addin, sizeof(lpItem->addin));
 
     lpItem->hwndTarget = NULL;
     lpItem->nIconIndex = 0;
@@ -401,8 +399,6 @@ void ReleaseItem(ITEM* lpItem)
     lpItem->dwFlags = 0;
     lpItem->wShow = 0;
     lpItem->fSeparate = 0;
-    lpItem->wTimer = 0;
-    lpItem->wTimerCount = 0;
 }
 
 void DeleteItem(WORD wSection, WORD wIndex)
@@ -462,6 +458,11 @@ ZVSTATUS CopyItem(WORD wFrom, WORD wIndex, WORD wTo)
     return AddItem(wTo, &def);
 }
 
+void SetAddInSizableProc(ADDINSIZABLEPROC lpfn)
+{
+    g_lpfnAddInSizable = lpfn;
+}
+
 void SetIconSize(WORD wSize, BOOL fApply)
 {
     if (!fApply)
@@ -472,7 +473,7 @@ void SetIconSize(WORD wSize, BOOL fApply)
         int nSeen = 0;
         for (ITEM* p = GetFirstItem(s); p != NULL && nSeen < ZV_SECTION_ITEMS; p = p->lpNext, nSeen++) {
             if (IsAddInItem(p))
-                p->nIconSize = (p->addin.dwFlags & ADDIN_SIZABLE) ? wSize : 32;
+                p->nIconSize = g_lpfnAddInSizable != NULL && g_lpfnAddInSizable(p) ? wSize : 32;
             else if (IsSpacerItem(p))
                 p->nIconSize = -1;
             else

@@ -34,6 +34,7 @@
 #include "resource.h"
 #include <stdio.h>
 #include <string.h>
+#include <map>
 
 #define ZV_MAX_MODULES       64      // add-in files kept track of in one run
 #define ZV_DEFER_RETRY_MS    500     // work for an add-in that is inside a call again waits
@@ -87,16 +88,50 @@ ADDINNOTICE aNotices[ZV_MAX_MODULES];
 int nNotices;
 UINT_PTR idDeferTimer;
 
+// What the host keeps for an add-in item, keyed by its record: the module bound to it, its
+// entry points and flags, its timer. The item itself holds what the file holds. A record's
+// entry goes when the store releases the record (ForgetAddIn).
+struct ADDINSTATE {
+    ADDINBINDING addin;
+    WORD         wTimer;        // ticks between timer commands; 0: none
+    WORD         wTimerCount;
+};
+std::map<const ITEM*, ADDINSTATE> States;
+// The add-ins with a timer in each section.
+WORD awTimerAddIns[ZV_SECTIONS];
+
+// The item's state; all zero while the host has none for it.
+ADDINSTATE& State(const ITEM* lpItem)
+{
+    return States[lpItem];
+}
+
+ADDINBINDING& Binding(const ITEM* lpItem)
+{
+    return State(lpItem).addin;
+}
+
+void StopTimer(ITEM* lpItem)
+{
+    ADDINSTATE& state = State(lpItem);
+    if (state.wTimer == 0)
+        return;
+    WORD wSection = GetItemSection(lpItem);
+    if (wSection < ZV_SECTIONS && awTimerAddIns[wSection] > 0)
+        awTimerAddIns[wSection]--;
+    state.wTimer = 0;
+}
+
 BOOL IsFaulted(const ITEM* lpItem)
 {
-    return (lpItem->addin.dwFlags & ADDIN_FAULTED) != 0;
+    return (Binding(lpItem).dwFlags & ADDIN_FAULTED) != 0;
 }
 
 // Loaded, initialised by its KPXInit (which did not refuse), and not faulted.
 BOOL IsActiveAddIn(const ITEM* lpItem)
 {
-    return lpItem->addin.hModule != NULL && lpItem->addin.lpfnInit != NULL &&
-           !(lpItem->addin.dwFlags & (ADDIN_FAULTED | ADDIN_REFUSED));
+    return Binding(lpItem).hModule != NULL && Binding(lpItem).lpfnInit != NULL &&
+           !(Binding(lpItem).dwFlags & (ADDIN_FAULTED | ADDIN_REFUSED));
 }
 
 
@@ -174,7 +209,7 @@ ADDINMODULE* CallableModule(const ITEM* lpItem)
 {
     if (IsFaulted(lpItem))
         return NULL;
-    return ModuleByHandle(lpItem->addin.hModule);
+    return ModuleByHandle(Binding(lpItem).hModule);
 }
 
 // The record of a module the host has just loaded, one more load counted: the module's own,
@@ -239,13 +274,8 @@ void ReleaseModule(ADDINMODULE* m)
 
 void MarkFaulted(ITEM* lpItem)
 {
-    lpItem->addin.dwFlags |= ADDIN_FAULTED;
-    if (lpItem->wTimer != 0) {
-        SECTION* lpSection = GetSection(GetItemSection(lpItem));
-        if (lpSection->wTimerAddIns > 0)
-            lpSection->wTimerAddIns--;
-        lpItem->wTimer = 0;
-    }
+    Binding(lpItem).dwFlags |= ADDIN_FAULTED;
+    StopTimer(lpItem);
     InvalidateButton(lpItem);
 }
 
@@ -402,7 +432,7 @@ void CALLBACK DoDeferredWork(HWND, UINT, UINT_PTR idEvent, DWORD)
         HWND hwnd = m->hwndLoadButton;
         m->lpLoadItem = NULL;
         // Only while it is still the add-in of that button of the section shown, not loaded.
-        if (p != NULL && IsAddInItem(p) && p->addin.hModule == NULL && IsButtonOf(hwnd, p)) {
+        if (p != NULL && IsAddInItem(p) && Binding(p).hModule == NULL && IsButtonOf(hwnd, p)) {
             LoadAddIn(p, hwnd);
             InvalidateRect(hwnd, NULL, FALSE);
         }
@@ -415,7 +445,7 @@ void CALLBACK DoDeferredWork(HWND, UINT, UINT_PTR idEvent, DWORD)
 void KeepAddInParam(ITEM* lpItem)
 {
     static char szParam[KPX_TEXT_BUFFER];
-    CallForText(CallableModule(lpItem), lpItem->addin.lpfnGetParam, szParam, sizeof(szParam));
+    CallForText(CallableModule(lpItem), Binding(lpItem).lpfnGetParam, szParam, sizeof(szParam));
     if (!IsActiveAddIn(lpItem) || strcmp(szParam, ItemText(lpItem->texts.szParam)) == 0)
         return;
     ITEMDEF def;
@@ -435,7 +465,7 @@ void ApplyResult(ITEM* lpItem, DWORD dwResult)
     if (dwResult & KPX_RESULT_REPAINT)
         InvalidateButton(lpItem);
     if (dwResult & KPX_RESULT_RESTART_TIMER)
-        lpItem->wTimerCount = 0;
+        State(lpItem).wTimerCount = 0;
 }
 
 // An add-in item of the section shown, by slot.
@@ -488,7 +518,7 @@ ZVSTATUS LoadAddIn(ITEM* lpItem, HWND hwndButton)
     // Switched off earlier in this run (in another item, before its section was left, or
     // before it unloaded itself): not even loaded again, which would run its code (DllMain).
     if (IsSwitchedOffFile(lpFile)) {
-        lpItem->addin.dwFlags = (lpItem->addin.dwFlags & ~ADDIN_REFUSED) | ADDIN_FAULTED;
+        Binding(lpItem).dwFlags = (Binding(lpItem).dwFlags & ~ADDIN_REFUSED) | ADDIN_FAULTED;
         return ZV_NOT_LOADED;
     }
     HMODULE hModule = LoadAddInLibrary(lpFile);
@@ -511,7 +541,7 @@ ZVSTATUS LoadAddIn(ITEM* lpItem, HWND hwndButton)
         return ZV_NOT_LOADED;
     }
 
-    ADDINBINDING& b = lpItem->addin;
+    ADDINBINDING& b = Binding(lpItem);
     b.hModule = hModule;
     b.lpfnGetExplainMsg = GetProcAddress(hModule, "KPXGetExplainMsg");
     b.lpfnInit = GetProcAddress(hModule, "KPXInit");
@@ -522,8 +552,8 @@ ZVSTATUS LoadAddIn(ITEM* lpItem, HWND hwndButton)
     b.lpfnPaint = GetProcAddress(hModule, "KPXPaint");
     b.lpfnGetTitle = GetProcAddress(hModule, "KPXGetTitle");
     b.lpfnGetParam = GetProcAddress(hModule, "KPXGetParam");
-    lpItem->wTimer = 0;
-    lpItem->wTimerCount = 0;
+    StopTimer(lpItem);
+    State(lpItem).wTimerCount = 0;
     m->lpItem = lpItem;
     m->hwndButton = hwndButton;
 
@@ -560,12 +590,12 @@ ZVSTATUS LoadAddIn(ITEM* lpItem, HWND hwndButton)
         return ZV_NOT_LOADED;
     }
 
-    if (block.lWantTimer != 0) {
-        SECTION* lpSection = GetSection(GetItemSection(lpItem));
-        lpSection->wTimerAddIns++;
-        lpItem->wTimer = LOWORD(block.lTimerTicks);
+    WORD wSection = GetItemSection(lpItem);
+    if (block.lWantTimer != 0 && wSection < ZV_SECTIONS) {
+        awTimerAddIns[wSection]++;
+        State(lpItem).wTimer = LOWORD(block.lTimerTicks);
     }
-    lpItem->wTimerCount = 0;
+    State(lpItem).wTimerCount = 0;
     b.dwFlags &= ~(DWORD)(ADDIN_KEEP_PROPERTIES | ADDIN_SIZABLE);
     if (block.lMenuFlags & 1)
         b.dwFlags |= ADDIN_KEEP_PROPERTIES;
@@ -578,9 +608,9 @@ ZVSTATUS LoadAddIn(ITEM* lpItem, HWND hwndButton)
 
 void UnloadAddIn(ITEM* lpItem)
 {
-    if (lpItem->addin.hModule == NULL)
+    if (Binding(lpItem).hModule == NULL)
         return;
-    DWORD dwFlags = lpItem->addin.dwFlags;
+    DWORD dwFlags = Binding(lpItem).dwFlags;
     ADDINMODULE* m = CallableModule(lpItem);
     if (m == NULL) {
         // Switched off: stays loaded for the rest of the run.
@@ -588,9 +618,9 @@ void UnloadAddIn(ITEM* lpItem)
         // Inside a call still (its message box is up while its section is left, say): its
         // KPXTerminate and the free wait until that has returned; its code is still running.
         m->fEndPending = TRUE;
-        m->lpfnEnd = lpItem->addin.lpfnTerminate;
+        m->lpfnEnd = Binding(lpItem).lpfnTerminate;
     } else {
-        CallModule(m, lpItem->addin.lpfnTerminate, NULL, 0, NULL);
+        CallModule(m, Binding(lpItem).lpfnTerminate, NULL, 0, NULL);
         if (!IsFaulted(lpItem))
             ReleaseModule(m);
     }
@@ -598,15 +628,10 @@ void UnloadAddIn(ITEM* lpItem)
         m->lpItem = NULL;
         m->hwndButton = NULL;
     }
-    if (lpItem->wTimer != 0) {
-        SECTION* lpSection = GetSection(GetItemSection(lpItem));
-        if (lpSection->wTimerAddIns > 0)
-            lpSection->wTimerAddIns--;
-        lpItem->wTimer = 0;
-    }
-    dwFlags = (dwFlags & ~ADDIN_REFUSED) | (lpItem->addin.dwFlags & ADDIN_FAULTED);
-    ZeroMemory(&lpItem->addin, sizeof(lpItem->addin));
-    lpItem->addin.dwFlags = dwFlags;
+    StopTimer(lpItem);
+    dwFlags = (dwFlags & ~ADDIN_REFUSED) | (Binding(lpItem).dwFlags & ADDIN_FAULTED);
+    ZeroMemory(&Binding(lpItem), sizeof(ADDINBINDING));
+    Binding(lpItem).dwFlags = dwFlags;
 }
 
 void UnloadSectionAddIns(WORD wSection)
@@ -623,7 +648,7 @@ void PaintAddIn(ITEM* lpItem, HDC hdc, const RECT* lprcIcon, BOOL fPressed)
         DrawFaultedFace(hdc, lprcIcon);
         return;
     }
-    if (!IsActiveAddIn(lpItem) || lpItem->addin.lpfnPaint == NULL)
+    if (!IsActiveAddIn(lpItem) || Binding(lpItem).lpfnPaint == NULL)
         return;
     ADDINMODULE* m = CallableModule(lpItem);
     if (m == NULL)
@@ -640,7 +665,7 @@ void PaintAddIn(ITEM* lpItem, HDC hdc, const RECT* lprcIcon, BOOL fPressed)
     *lprc = *lprcIcon;
     int nSaved = SaveDC(hdc);
     DWORD aArgs[] = { Arg(hdc), Arg(lprc), (DWORD)(fPressed != FALSE) };
-    CallModule(m, lpItem->addin.lpfnPaint, aArgs, 3, NULL);
+    CallModule(m, Binding(lpItem).lpfnPaint, aArgs, 3, NULL);
     if (nSaved != 0)
         RestoreDC(hdc, nSaved);
     if (IsFaulted(lpItem))
@@ -650,27 +675,27 @@ void PaintAddIn(ITEM* lpItem, HDC hdc, const RECT* lprcIcon, BOOL fPressed)
 void AddInTimerTick(void)
 {
     WORD wSection = Settings.wCurrentSection;
-    SECTION* lpSection = GetSection(wSection);
-    if (lpSection == NULL || lpSection->wTimerAddIns == 0)
+    if (wSection >= ZV_SECTIONS || awTimerAddIns[wSection] == 0)
         return;
     int nSeen = 0;
     for (ITEM* p = GetFirstItem(wSection); p != NULL && nSeen < ZV_SECTION_ITEMS;
          p = p->lpNext, nSeen++) {
-        if (!IsAddInItem(p) || p->wTimer == 0)
+        if (!IsAddInItem(p) || State(p).wTimer == 0)
             continue;
-        if (p->wTimerCount < p->wTimer)
-            p->wTimerCount++;
-        if (p->wTimerCount < p->wTimer)
+        ADDINSTATE& state = State(p);
+        if (state.wTimerCount < state.wTimer)
+            state.wTimerCount++;
+        if (state.wTimerCount < state.wTimer)
             continue;
         // One still inside a call (its message box is up, say) gets this tick once it has
         // returned: one tick then, however many passed meanwhile.
         ADDINMODULE* m = CallableModule(p);
         if (m == NULL || IsBusy(m))
             continue;
-        p->wTimerCount = 0;
+        State(p).wTimerCount = 0;
         DWORD aArgs[] = { KPX_CMD_TIMER, 0 };
         DWORD dwResult;
-        if (CallModule(m, p->addin.lpfnCommand, aArgs, 2, &dwResult))
+        if (CallModule(m, Binding(p).lpfnCommand, aArgs, 2, &dwResult))
             ApplyResult(p, dwResult);
         // The call's message loop may have shown another section: its items are not ticked
         // here.
@@ -687,7 +712,7 @@ ZVSTATUS AddInCommand(WORD wIndex, WORD wCommand, LPARAM lParam)
         return ZV_NOT_LOADED;
     DWORD aArgs[] = { wCommand, (DWORD)lParam };
     DWORD dwResult;
-    if (CallModule(m, p->addin.lpfnCommand, aArgs, 2, &dwResult))
+    if (CallModule(m, Binding(p).lpfnCommand, aArgs, 2, &dwResult))
         ApplyResult(p, dwResult);
     return ZV_OK;
 }
@@ -715,7 +740,7 @@ void AddInDropFiles(WORD wIndex, LPCSTR lpNames)
     CopyMemory(lpCopy, lpNames, cch);
     lpCopy[cch] = '\0';
     DWORD aArgs[] = { KPX_CMD_DROP, Arg(lpCopy) };
-    CallModule(m, p->addin.lpfnCommand, aArgs, 2, NULL);
+    CallModule(m, Binding(p).lpfnCommand, aArgs, 2, NULL);
 }
 
 void MergeAddInMenu(WORD wIndex, HMENU hMenu)
@@ -727,7 +752,7 @@ void MergeAddInMenu(WORD wIndex, HMENU hMenu)
     ADDINMODULE* m = IsActiveAddIn(p) ? CallableModule(p) : NULL;
     if (m != NULL && !IsBusy(m)) {
         DWORD dwCount = 0;
-        CallModule(m, p->addin.lpfnGetMenuCount, NULL, 0, &dwCount);
+        CallModule(m, Binding(p).lpfnGetMenuCount, NULL, 0, &dwCount);
         WORD wCount = LOWORD(dwCount);
         for (DWORD i = 0; i < wCount && IsActiveAddIn(p); i++) {
             LPSTR lpText = (LPSTR)NextCallBuffer(ZV_SLOT_TEXT, KPX_MENU_TEXT_BUFFER);
@@ -735,7 +760,7 @@ void MergeAddInMenu(WORD wIndex, HMENU hMenu)
                 break;
             ZeroMemory(lpText, KPX_MENU_TEXT_BUFFER);
             DWORD aArgs[] = { i, Arg(lpText) };
-            CallModule(m, p->addin.lpfnGetMenuString, aArgs, 2, NULL);
+            CallModule(m, Binding(p).lpfnGetMenuString, aArgs, 2, NULL);
             if (IsFaulted(p))
                 break;
             char szText[KPX_MENU_TEXT_BUFFER];
@@ -748,7 +773,7 @@ void MergeAddInMenu(WORD wIndex, HMENU hMenu)
     }
     // An add-in that works and has no properties loses the entry; one that does not work
     // (not loaded, refused, faulted, switched off) keeps it, so its user can see what it is.
-    if (IsActiveAddIn(p) && !(p->addin.dwFlags & ADDIN_KEEP_PROPERTIES))
+    if (IsActiveAddIn(p) && !(Binding(p).dwFlags & ADDIN_KEEP_PROPERTIES))
         DeleteMenu(hMenu, IDM_ADDIN_PROPERTIES, MF_BYCOMMAND);
 }
 
@@ -757,14 +782,14 @@ void GetItemTitle(WORD wIndex, LPSTR lpBuffer)
     lpBuffer[0] = '\0';
     ITEM* p = SlotAddIn(wIndex);
     if (p != NULL)
-        CallForText(CallableModule(p), p->addin.lpfnGetTitle, lpBuffer, ZV_BUFFER_SIZE);
+        CallForText(CallableModule(p), Binding(p).lpfnGetTitle, lpBuffer, ZV_BUFFER_SIZE);
 }
 
 void GetItemExplanation(ITEM* lpItem, LPSTR lpBuffer)
 {
     lpBuffer[0] = '\0';
     if (IsAddInItem(lpItem))
-        CallForText(CallableModule(lpItem), lpItem->addin.lpfnGetExplainMsg, lpBuffer,
+        CallForText(CallableModule(lpItem), Binding(lpItem).lpfnGetExplainMsg, lpBuffer,
                     ZV_BUFFER_SIZE);
 }
 
@@ -825,6 +850,50 @@ void ResetAddInHost(void)
     idDeferTimer = 0;
     nNotices = 0;
     nFrames = 0;
+    States.clear();
+    ZeroMemory(awTimerAddIns, sizeof(awTimerAddIns));
     // The modules themselves stay loaded: their code may still be reachable.
     ZeroMemory(aModules, sizeof(aModules));
+}
+
+void ForgetAddIn(const ITEM* lpItem)
+{
+    auto it = States.find(lpItem);
+    if (it == States.end())
+        return;
+    if (it->second.wTimer != 0) {
+        WORD wSection = GetItemSection(lpItem);
+        if (wSection < ZV_SECTIONS && awTimerAddIns[wSection] > 0)
+            awTimerAddIns[wSection]--;
+    }
+    States.erase(it);
+}
+
+BOOL IsAddInLoaded(const ITEM* lpItem)
+{
+    auto it = States.find(lpItem);
+    return it != States.end() && it->second.addin.hModule != NULL;
+}
+
+BOOL IsAddInSizable(const ITEM* lpItem)
+{
+    auto it = States.find(lpItem);
+    return it != States.end() && (it->second.addin.dwFlags & ADDIN_SIZABLE) != 0;
+}
+
+WORD CountTimerAddIns(WORD wSection)
+{
+    return wSection < ZV_SECTIONS ? awTimerAddIns[wSection] : 0;
+}
+
+const ADDINBINDING& AddInBinding(const ITEM* lpItem)
+{
+    return Binding(lpItem);
+}
+
+ADDINTIMER AddInTimer(const ITEM* lpItem)
+{
+    const ADDINSTATE& state = State(lpItem);
+    ADDINTIMER timer = { state.wTimer, state.wTimerCount };
+    return timer;
 }

@@ -7,9 +7,46 @@
 #include "services/host/host.h"
 #include "model/items/items.h"
 
-// Bits of an item's add-in flags (ITEM::addin.dwFlags) besides those of items.h.
+// Bits of an add-in's flags: what its init block set, and what the host found.
+#define ADDIN_KEEP_PROPERTIES 0x00000001u   // the button menu keeps the properties entry
+#define ADDIN_SIZABLE         0x00000002u   // the user may choose the face size
 #define ADDIN_FAULTED         0x80000000u   // faulted in this run: never called again
 #define ADDIN_REFUSED         0x40000000u   // its KPXInit answered nonzero: not active
+
+typedef FARPROC ADDINPROC;
+
+// What the add-in host keeps for a loaded add-in (in its own table, keyed by the item's
+// record); all zero while it is not loaded.
+struct ADDINBINDING {
+    DWORD     dwFlags;          // ADDIN_ flags
+    HMODULE   hModule;
+    ADDINPROC lpfnGetExplainMsg;
+    ADDINPROC lpfnInit;
+    ADDINPROC lpfnTerminate;
+    ADDINPROC lpfnGetMenuCount;
+    ADDINPROC lpfnGetMenuString;
+    ADDINPROC lpfnCommand;
+    ADDINPROC lpfnPaint;
+    ADDINPROC lpfnGetTitle;
+    ADDINPROC lpfnGetParam;
+};
+// What the host keeps for the item (all zero when nothing).
+const ADDINBINDING& AddInBinding(const ITEM* lpItem);
+// TRUE while the item's add-in module is bound to it (LoadAddIn found and loaded it).
+BOOL IsAddInLoaded(const ITEM* lpItem);
+// TRUE when the item's add-in said its face may take any size.
+BOOL IsAddInSizable(const ITEM* lpItem);
+// The item's timer: ticks between its timer commands (0: none) and ticks counted since the
+// last.
+struct ADDINTIMER {
+    WORD wTicks;
+    WORD wCount;
+};
+ADDINTIMER AddInTimer(const ITEM* lpItem);
+// The add-ins with a timer in the section.
+WORD CountTimerAddIns(WORD wSection);
+// The store released the item's record: what the host kept for it goes (after UnloadAddIn).
+void ForgetAddIn(const ITEM* lpItem);
 
 // Lets the add-in paint its button face at the icon rectangle; a faulted add-in's button
 // gets the faulted face (a red cross) instead.
@@ -23,7 +60,7 @@ void AddInTimerTick(void);
 // Unloads every loaded add-in of the section.
 void UnloadSectionAddIns(WORD wSection);
 // Terminates and unloads the item's add-in module when it is loaded. The add-in flags stay
-// (ReleaseItem clears them with the rest of the record).
+// until ForgetAddIn.
 void UnloadAddIn(ITEM* lpItem);
 
 // Hands the command of the add-in item at wIndex of the section shown to its module

@@ -99,8 +99,10 @@ void OnItemReleased(ITEM* lpItem)
 {
     if (GetItemSection(lpItem) == ShownSection())
         DestroyButton(GetItemIndex(lpItem));
-    if (IsAddInItem(lpItem))
+    if (IsAddInItem(lpItem)) {
         UnloadAddIn(lpItem);
+        ForgetAddIn(lpItem);
+    }
 }
 
 void ShowLoading(LPCSTR lpFile)
@@ -198,6 +200,7 @@ void MakeButtonWindows(void)
     // From the first window on, the store tells this code of every record it releases, and
     // the tab area has the buttons laid out again when it moves the column.
     SetItemReleaseProc(OnItemReleased);
+    SetAddInSizableProc(IsAddInSizable);
     SetTabLayoutProc(LayoutItems);
     ComputeLayout();    // new windows are made where the layout will want them
     WORD wSection = ShownSection();
@@ -225,7 +228,7 @@ void MakeButtonWindows(void)
         // they came through (keys.cpp).
         view.lpfnOldProc = (WNDPROC)SetWindowLongPtrW(view.hwnd, GWLP_WNDPROC,
                                                       (LONG_PTR)ButtonSubProc);
-        if (IsAddInItem(p) && p->addin.hModule == NULL)
+        if (IsAddInItem(p) && !IsAddInLoaded(p))
             LoadAddIn(p, view.hwnd);
     }
     // Under the keyboard the names follow at once (the focus is about to move); otherwise

@@ -25,7 +25,7 @@ ITEM* AboutItem(HWND hDlg)
 
 BOOL IsSizable(const ITEM* p)
 {
-    return p != NULL && (p->addin.dwFlags & ADDIN_SIZABLE) != 0;
+    return p != NULL && IsAddInSizable(p);
 }
 
 void OnInitDialog(HWND hDlg)
