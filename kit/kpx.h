@@ -102,8 +102,8 @@ typedef struct KPXINITBLOCK {
                     (KPX_TEXT_BUFFER bytes, cleared first), asked for after a KPXCommand
                     whose result has KPX_RESULT_KEEP_PARAM. The bar stores it in ZORUVU.INI
                     and the next KPXInit gets it as lpParam: this is how an add-in keeps a
-                    choice of its user across section switches and restarts. At most 255
-                    bytes and no comma: a text the INI cannot hold is refused with a message
+                    choice of its user across section switches and restarts. At most 260
+                    characters and no comma: a text the INI cannot hold is refused with a message
                     and the item keeps its parameter text.
    A fault in any of them (an access violation, a divide by zero, a stack overflow) is caught
    by the bar: the add-in is then never called again in that run and its button shows a

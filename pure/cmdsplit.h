@@ -11,9 +11,8 @@
 // bytes); FALSE when it does not fit with the terminator.
 BOOL AppendWhole(LPSTR lpBuffer, int cchBuffer, int* pnUsed, LPCSTR lpText);
 
-// The program or the parameters of a typed command: an item field's characters (at most four
-// bytes each in UTF-8) and the end.
-#define ZV_COMMAND_PART (4 * ZV_FIELD_MAX + 1)
+// The program or the parameters of a typed command: an item field.
+#define ZV_COMMAND_PART ZV_FIELD_BYTES
 enum SPLITRESULT { SPLIT_OK, SPLIT_PROGRAM_TOO_LONG, SPLIT_PARAM_TOO_LONG };
 // The program and the parameters of a typed command line. Unquoted, the program is the text
 // before the first blank (all of it without one); a line that starts with a quote has the

@@ -6,6 +6,7 @@
 #include "pure/puretypes.h"
 
 #define ZV_FIELD_MAX       260    // characters a stored text field can hold (a path's MAX_PATH)
+#define ZV_FIELD_BYTES     (4 * ZV_FIELD_MAX + 1)   // those in UTF-8 at the most, and the end
 
 // The five texts of an item, in the order of the item line. NULL reads as empty (ItemText).
 // In a record each is a block the record owns (AllocString); elsewhere they are borrowed.

@@ -500,7 +500,7 @@ TEST_F(BarTest, ButtonsAreOwnerDrawnChildrenWithTheirIndex)
         EXPECT_EQ(GetItemIndex(p), GetDlgCtrlID(hwnd));
         EXPECT_EQ((LONG)(WS_CHILD | WS_VISIBLE | BS_OWNERDRAW),
                   GetWindowLongA(hwnd, GWL_STYLE) & (WS_CHILD | WS_VISIBLE | BS_OWNERDRAW));
-        EXPECT_EQ((LONG_PTR)ButtonSubProc, GetWindowLongPtrA(hwnd, GWLP_WNDPROC));
+        EXPECT_EQ((LONG_PTR)ButtonSubProc, GetWindowLongPtrW(hwnd, GWLP_WNDPROC));
         EXPECT_NE((WNDPROC)NULL, GetButtonView(GetItemIndex(p))->lpfnOldProc);
         EXPECT_EQ(p, GetButtonItem(hwnd));
     }

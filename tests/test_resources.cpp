@@ -107,7 +107,7 @@ struct StringCase {
 
 const StringCase kStrings[] = {
     {IDS_FILTER_PROGRAMS, nullptr},
-    {IDS_FILTER_PROGRAMS_PAT, L"*.exe;*.com;*.bat;*.pif"},
+    {IDS_FILTER_PROGRAMS_PAT, L"*.exe;*.com;*.bat;*.cmd;*.pif;*.lnk"},
     {IDS_FILTER_DOCUMENTS, nullptr},
     {IDS_FILTER_DOCUMENTS_PAT, L"*.txt;*.doc;*.wri;*.htm;*.html"},
     {IDS_FILTER_ICONS, nullptr},

@@ -6,6 +6,8 @@
 #     dropped on the bar, shown in the status window, saved in UTF-8, found after a restart.
 #   - Japanese module (LC_ALL=ja_JP.UTF-8: legacy code page 932): the same with a ZORUVU.INI
 #     in Shift-JIS and an accented name dropped.
+#   - A program at a path of more than 200 characters, nearly all Japanese: dropped, started,
+#     kept in ZORUVU.INI and found after a restart.
 #
 # Needs DISPLAY (a 1024x768 screen without a window manager), WINEPREFIX and ZV_BIN
 # (tools/test and tests/CMakeLists.txt provide them), and the ja_JP.UTF-8 locale
@@ -53,9 +55,16 @@ one_run() {
     log "==== $name"
     # The seeded item points at a document; the dropped one is a program (a copy of the probe).
     dropped="$OUT/$(printf "$new_utf8").exe"
+    mkdir -p "$(dirname "$dropped")"
     cp -f "$ZV_BIN/zvprobe.exe" "$dropped"
     dropped_w=$(wine winepath -w "$dropped" 2>/dev/null </dev/null | tr -d '\r')
     [ -n "$dropped_w" ] || { fail "$name: winepath gave no Windows name"; give_up; }
+    log "$name: the program is $(printf %s "$dropped_w" | LC_ALL=C.UTF-8 wc -m) characters long"
+    if [ -n "${MIN_CHARS:-}" ]; then
+        [ "$(printf %s "$dropped_w" | LC_ALL=C.UTF-8 wc -m)" -gt "$MIN_CHARS" ] &&
+            pass "$name: the path is over $MIN_CHARS characters" ||
+            fail "$name: the path is not over $MIN_CHARS characters"
+    fi
     printf '[Startup]\r\nAlwaysShowTab=FALSE\r\nFloatStatus=TRUE\r\nCurrentSection=0\r\n[Section1]\r\nITEM0=C:\\%s.txt,,%s,,,0,0,0,0,32,0\r\nITEM1=!\r\n' \
         "$(printf "$legacy")" "$(printf "$legacy")" >"$INI"
     cp -f "$INI" "$OUT/$name.legacy.ini"
@@ -126,4 +135,9 @@ MEMO_932='\x93\xfa\x96\x7b\x8c\xea\x83\x81\x83\x82'
 MEMO_UTF8='\xe6\x97\xa5\xe6\x9c\xac\xe8\xaa\x9e\xe3\x83\xa1\xe3\x83\xa2'
 one_run english C.UTF-8 "$CAFE_1252" "$CAFE_UTF8" "$MEMO_UTF8"
 one_run japanese ja_JP.UTF-8 "$MEMO_932" "$MEMO_UTF8" "$CAFE_UTF8"
+# Three folders of 55 characters each (165 bytes of UTF-8 apiece: a name on the disk here
+# holds 255 bytes) and a Japanese name: the Windows path is over 200 characters.
+LONG_SEG=$(printf '\xe9\x95\xb7%.0s' $(seq 1 55))
+LONG_PATH="$LONG_SEG/$LONG_SEG/$LONG_SEG/$MEMO_UTF8"
+MIN_CHARS=200 one_run longpath C.UTF-8 "$CAFE_1252" "$CAFE_UTF8" "$LONG_PATH"
 finish

@@ -189,7 +189,7 @@ BOOL ChooseFile(HWND hDlg, LPSTR lpFile, int cchFile, LPCSTR lpDir, LPCSTR lpDef
 
 void OnBrowseCommand(HWND hDlg)
 {
-    char szFile[MAX_PATH];
+    char szFile[ZV_FIELD_BYTES];    // what the field takes
     char szDir[ZV_PROP_TEXT];
     ReadField(hDlg, IDC_PROP_COMMAND, szFile, sizeof(szFile));
     ReadField(hDlg, IDC_PROP_DIR, szDir, sizeof(szDir));
@@ -200,7 +200,7 @@ void OnBrowseCommand(HWND hDlg)
     // The folder the file dialog leaves current is the chosen file's: taken from the name
     // itself, whole, so that it does not depend on the dialog's flags.
     if (szDir[0] == '\0' && GetDlgItem(hDlg, IDC_PROP_DIR) != NULL) {
-        char szFolder[MAX_PATH];
+        char szFolder[ZV_FIELD_BYTES];
         FolderOf(szFile, nFileOffset, szFolder, sizeof(szFolder));
         SetDlgItemTextA(hDlg, IDC_PROP_DIR, szFolder);
     }
@@ -214,7 +214,7 @@ void OnBrowseCommand(HWND hDlg)
 
 void OnBrowseIconFile(HWND hDlg)
 {
-    char szIconFile[MAX_PATH];
+    char szIconFile[ZV_FIELD_BYTES];
     char szDir[ZV_PROP_TEXT];
     ReadField(hDlg, IDC_PROP_ICONFILE, szIconFile, sizeof(szIconFile));
     ReadField(hDlg, IDC_PROP_DIR, szDir, sizeof(szDir));

@@ -41,7 +41,7 @@ BOOL BrowseForProgram(HWND hwndOwner, LPSTR lpResult, int cchResult, LPCSTR lpIn
     BuildFileFilter(aFilterIds, ARRAYSIZE(aFilterIds), szFilter, sizeof(szFilter));
 
     // A full path: one cut short would name another file.
-    char szFile[MAX_PATH] = "";
+    char szFile[ZV_FIELD_BYTES] = "";     // what an item's field takes
     OPENFILENAMEA ofn;
     ZeroMemory(&ofn, sizeof(ofn));
     ofn.lStructSize = sizeof(ofn);
@@ -77,7 +77,7 @@ static void OnRunInit(HWND hDlg)
 // (disabled already), it would leave OK and Browse usable underneath.
 static void OnRunBrowse(HWND hDlg)
 {
-    char szPath[MAX_PATH];
+    char szPath[ZV_FIELD_BYTES];
     if (!BrowseForProgram(hDlg, szPath, sizeof(szPath), NULL))
         return;
     // A path with a blank goes in quotes, or the line would name the program before it.

@@ -166,7 +166,8 @@ static void InitWindowPage(HWND hDlg)
     SendDlgItemMessageA(hDlg, IDC_DEF_HOTKEY, HKM_SETHOTKEY, BoxFromHotKey(Settings.wHotKey), 0);
 }
 
-static void RedoBar(void);
+static const SETTINGSHOOKS* HubHooks(HWND hDlg);
+static void RedoBar(const SETTINGSHOOKS* lpHooks);
 
 // The floating status bar stands beside the buttons on the bar's side: one shown for the
 // old side would be left behind when the side changes.
@@ -205,7 +206,8 @@ INT_PTR CALLBACK DefineWinDlgProc(HWND hDlg, UINT msg, WPARAM wParam, LPARAM)
             StoreWindowPage(hDlg);
             EndDialog(hDlg, 0);
             NotifyAdjustMinMax(Settings.fAdjustMinMax ? 1 : 0);
-            RedoBar();
+            // The hub owns the page.
+            RedoBar(HubHooks(GetWindow(hDlg, GW_OWNER)));
             return TRUE;
         }
         case IDCANCEL:
@@ -444,10 +446,14 @@ static INT_PTR OpenPage(HWND hDlg, LPCSTR lpTemplate, DLGPROC lpfnProc)
     return nResult;
 }
 
-// What the bar does for the hub open now (its parameter); the buttons are not the dialog's.
-static const SETTINGSHOOKS* lpHooks;
+// What the bar does for the hub (its parameter, kept on the hub's window); the buttons are
+// not the dialog's. NULL: nothing.
+static const SETTINGSHOOKS* HubHooks(HWND hDlg)
+{
+    return (const SETTINGSHOOKS*)GetWindowLongPtrA(hDlg, DWLP_USER);
+}
 
-static void RedoBar(void)
+static void RedoBar(const SETTINGSHOOKS* lpHooks)
 {
     PlaceBar();
     if (lpHooks != NULL && lpHooks->lpfnLayOutButtons != NULL)
@@ -456,7 +462,7 @@ static void RedoBar(void)
 }
 
 // A shorter history takes effect at once: the oldest entries beyond it go.
-static void ApplyHistoryLimit(void)
+static void ApplyHistoryLimit(const SETTINGSHOOKS* lpHooks)
 {
     if (!TrimHistory())
         return;
@@ -468,6 +474,7 @@ static void ApplyHistoryLimit(void)
 
 static void OnHubCommand(HWND hDlg, WORD wId)
 {
+    const SETTINGSHOOKS* lpHooks = HubHooks(hDlg);
     switch (wId) {
     case IDC_DEF_WINDOW:
         // The page's hotkey box is a common control.
@@ -476,17 +483,17 @@ static void OnHubCommand(HWND hDlg, WORD wId)
             break;    // refused, or not opened: nothing changed
         // The bar is placed anew from its docking settings, whatever the page did.
         KeepBarPlace(-1, -1);
-        RedoBar();
+        RedoBar(lpHooks);
         break;
     case IDC_DEF_ICONS:
         if (OpenPage(hDlg, ZV_DEFICON_TEMPLATE, DefineIconDlgProc) == -1)
             break;    // refused, or not opened: nothing changed
-        RedoBar();
+        RedoBar(lpHooks);
         break;
     case IDC_DEF_SPACERS:
         if (OpenPage(hDlg, ZV_DEFSPACER_TEMPLATE, DefineSpacerDlgProc) == -1)
             break;    // refused, or not opened: nothing changed
-        RedoBar();
+        RedoBar(lpHooks);
         break;
     case IDC_DEF_EXEC:
         if (OpenPage(hDlg, ZV_DEFEXEC_TEMPLATE, DefineExecDlgProc) == -1)
@@ -495,12 +502,12 @@ static void OnHubCommand(HWND hDlg, WORD wId)
     case IDC_DEF_HISTORY:
         if (OpenPage(hDlg, ZV_DEFHISTEXEC_TEMPLATE, DefineHistExecDlgProc) == -1)
             break;    // refused, or not opened: nothing changed
-        ApplyHistoryLimit();
+        ApplyHistoryLimit(lpHooks);
         break;
     case IDOK:
     case IDCANCEL:
         EndDialog(hDlg, 0);
-        RedoBar();
+        RedoBar(lpHooks);
         WriteSettings();
         break;
     default:
@@ -512,7 +519,7 @@ INT_PTR CALLBACK DefineDlgProc(HWND hDlg, UINT msg, WPARAM wParam, LPARAM lParam
 {
     switch (msg) {
     case WM_INITDIALOG:
-        lpHooks = (const SETTINGSHOOKS*)lParam;
+        SetWindowLongPtrA(hDlg, DWLP_USER, lParam);
         return TRUE;
     case WM_COMMAND:
         if (HIWORD(wParam) == BN_CLICKED)
