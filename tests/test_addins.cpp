@@ -347,7 +347,7 @@ TEST_F(AddInTest, AnAddInAtAPathOf200BytesLoads)
         std::string file = Module("zvrec", rel + name);
         SCOPED_TRACE(testing::Message() << file.size() << " bytes: " << file);
         ASSERT_GE(file.size(), nMin);
-        ASSERT_TRUE(FileExists(file.c_str()));
+        EXPECT_TRUE(FileExists(file.c_str()));
         EXPECT_TRUE(IsAddInFile(file.c_str())) << "a drop would not take it for an add-in";
         ITEM* p = Add(0, file, "paint=0xFF0000", 32);
         ASSERT_NE(nullptr, p);
