@@ -326,6 +326,40 @@ TEST_F(AddInTest, AnAddInsLibrariesComeFromItsOwnFolderNeverTheCurrentOne)
     DeleteAllItems(0);
 }
 
+// An add-in deep in folders, its full path 200 bytes and more (a path of about 70 Japanese
+// characters in UTF-8), is taken as an add-in, loads, paints its face and answers for its
+// title, as one at a short path does. The test process's code page is not UTF-8, so the
+// folder names are ASCII: the bytes are what counts.
+TEST_F(AddInTest, AnAddInAtAPathOf200BytesLoads)
+{
+    const std::string kFolder = "a folder whose name is long";
+    const std::string name = "deep.kpx";
+    for (size_t nMin : { (size_t)200, (size_t)220 }) {
+        std::string rel;
+        while (folder.Path().size() + 1 + rel.size() + name.size() < nMin) {
+            rel += kFolder;
+            folder.MakeDir(rel.c_str());
+            rel += "\\";
+        }
+        std::string file = Module("zvrec", rel + name);
+        SCOPED_TRACE(testing::Message() << file.size() << " bytes: " << file);
+        ASSERT_GE(file.size(), nMin);
+        EXPECT_TRUE(FileExists(file.c_str()));
+        EXPECT_TRUE(IsAddInFile(file.c_str())) << "a drop would not take it for an add-in";
+        ITEM* p = Add(0, file, "paint=0xFF0000", 32);
+        ASSERT_NE(nullptr, p);
+        Show(0);
+        ClearCalls();
+        Canvas canvas(37, 37, kMarker);
+        DrawButton(p, canvas);
+        EXPECT_FALSE(CallsOf(name, "KPXPaint").empty()) << "not loaded";
+        EXPECT_EQ(0xFF0000u, canvas.Pixel(18, 18));
+        GetItemTitle(Slot(p), App.lpScratch);
+        EXPECT_FALSE(CallsOf(name, "KPXGetTitle").empty());
+        DeleteAllItems(0);
+    }
+}
+
 TEST_F(AddInTest, ARefusingOrMissingInitLeavesTheButtonEmpty)
 {
     struct Case {

@@ -5,7 +5,11 @@
 #include "model/items/items.h"
 #include "model/persist/persist.h"
 #include "views/ui/ui.h"
+#include "services/addins/addins.h"
 #include "testutil.h"
+#include "helpers/zvdropdata.h"
+#include "helpers/zvprobe.h"
+#include <sstream>
 #include <ole2.h>
 #include <shlobj.h>
 #include <string>
@@ -176,6 +180,140 @@ TEST_F(DropsTest, TheSystemsDragIsTaken)
     EXPECT_EQ(3, Settings.wCurrentSection);
     EXPECT_EQ(1, CountItems(3));
     EXPECT_EQ(1, created.Count());
+}
+
+// The messages the bar's windows are sent on this thread, as "<window> <message>": the bar,
+// the add-in's button, or another of the bar's children; only the pointer's messages.
+std::vector<std::string>* g_lpSent = NULL;
+HWND g_hwndAddIn = NULL;
+
+LRESULT CALLBACK RecordSent(int nCode, WPARAM wParam, LPARAM lParam)
+{
+    const CWPSTRUCT* cwp = (const CWPSTRUCT*)lParam;
+    if (nCode == HC_ACTION && g_lpSent != NULL && cwp != NULL && App.hwndBar != NULL) {
+        const char* lpMsg = cwp->message == WM_NCHITTEST ? "WM_NCHITTEST"
+                          : cwp->message == WM_SETCURSOR ? "WM_SETCURSOR"
+                          : cwp->message == WM_MOUSEMOVE ? "WM_MOUSEMOVE" : NULL;
+        const char* lpWnd = cwp->hwnd == App.hwndBar ? "bar"
+                          : cwp->hwnd == g_hwndAddIn ? "add-in button"
+                          : IsChild(App.hwndBar, cwp->hwnd) ? "other child" : NULL;
+        if (lpMsg != NULL && lpWnd != NULL)
+            g_lpSent->push_back(std::string(lpWnd) + " " + lpMsg);
+    }
+    return CallNextHookEx(NULL, nCode, wParam, lParam);
+}
+
+// Names dropped on a program's button are held while a message box tells of one that cannot
+// be used (a name with half a character, which no code page holds). While that box is up the
+// pointer moves over an add-in's button: the bar and the button are hit-tested, asked for the
+// cursor and moved over. What they are sent is recorded with what the add-in is asked after
+// each message: the hit tests ask the add-in nothing, the cursor asks it for its title (the
+// status line's text) and the move nothing. The box answered, the program starts with the
+// names dropped, as they were dropped.
+TEST_F(DropsTest, APointerOverAnAddInWhileADropsBoxIsUpChangesNothingStarted)
+{
+    TempFolder tmp;
+    std::string out = tmp.Path() + "\\probe.txt", log = tmp.Path() + "\\calls.log";
+    SetEnvironmentVariableA(ZVPROBE_ENV_OUT, out.c_str());
+    SetEnvironmentVariableA(ZVPROBE_ENV_MS, "5000");
+    SetEnvironmentVariableA("ZV_ADDIN_LOG", log.c_str());
+    ResetAddInHost();
+    std::string probe = BinDir() + "\\zvprobe.exe";
+    std::string addin = tmp.Copy(BinDir() + "\\zvrec.kpx", "watch.kpx");
+    ITEMDEF def = ProgramDef(probe.c_str(), "Probe");
+    ASSERT_EQ(ZV_OK, AddItem(0, &def));
+    WORD wProbe = GetItemIndex(GetLastItem(0));
+    ITEMDEF defAddIn = AddInDef(addin.c_str());
+    ASSERT_EQ(ZV_OK, AddItem(0, &defAddIn));
+    WORD wAddIn = GetItemIndex(GetLastItem(0));
+    Settings.wCurrentSection = 0;
+    BOOL fFloatStatus = Settings.fFloatStatus;
+    Settings.fFloatStatus = TRUE;
+    RebuildButtons();
+    HWND hwndProbe = GetButtonView(wProbe)->hwnd;
+    g_hwndAddIn = GetButtonView(wAddIn)->hwnd;
+    ASSERT_NE(nullptr, hwndProbe);
+    ASSERT_NE(nullptr, g_hwndAddIn);
+
+    // The add-in's calls logged since the last look.
+    size_t cbLogSeen = ReadFileText(log).size();
+    auto NewCalls = [&](std::vector<std::string>* lpSeq) {
+        std::string text = ReadFileText(log);
+        std::istringstream in(text.substr(std::min(cbLogSeen, text.size())));
+        cbLogSeen = text.size();
+        for (std::string line; std::getline(in, line);) {
+            if (!line.empty() && line.back() == '\r')
+                line.pop_back();
+            lpSeq->push_back("add-in: " + line);
+        }
+    };
+
+    const std::wstring first = L"C:\\zv drops\\first.txt", second = L"C:\\zvdrops\\second.txt";
+    std::wstring names = first + L'\0' + L"C:\\zvdrops\\half\xD800.txt" + L'\0' + second + L'\0';
+    names += L'\0';
+    ZvDropData data(names.data(), names.size() * sizeof(WCHAR), TRUE);
+
+    std::vector<std::string> sequence;
+    bool fBoxSeen = false;
+    WatchMessageBoxes([&](const std::string&) {
+        fBoxSeen = true;
+        RECT rc;
+        GetWindowRect(g_hwndAddIn, &rc);
+        POINT pt = { (rc.left + rc.right) / 2, (rc.top + rc.bottom) / 2 };
+        POINT ptClient = pt;
+        ScreenToClient(g_hwndAddIn, &ptClient);
+        NewCalls(&sequence);        // whatever came before the box
+        sequence.clear();
+        HHOOK hHook = SetWindowsHookExA(WH_CALLWNDPROC, RecordSent, NULL, GetCurrentThreadId());
+        g_lpSent = &sequence;
+        SendMessageA(App.hwndBar, WM_NCHITTEST, 0, MAKELPARAM(pt.x, pt.y));
+        NewCalls(&sequence);
+        SendMessageA(g_hwndAddIn, WM_NCHITTEST, 0, MAKELPARAM(pt.x, pt.y));
+        NewCalls(&sequence);
+        SendMessageA(g_hwndAddIn, WM_SETCURSOR, (WPARAM)g_hwndAddIn, MAKELPARAM(HTCLIENT, WM_MOUSEMOVE));
+        NewCalls(&sequence);
+        SendMessageA(g_hwndAddIn, WM_MOUSEMOVE, 0, MAKELPARAM(ptClient.x, ptClient.y));
+        NewCalls(&sequence);
+        g_lpSent = NULL;
+        if (hHook != NULL)
+            UnhookWindowsHookEx(hHook);
+        return IDOK;
+    });
+    RECT rcProbe;
+    ASSERT_TRUE(GetWindowRect(hwndProbe, &rcProbe));
+    POINT ptDrop = { (rcProbe.left + rcProbe.right) / 2, (rcProbe.top + rcProbe.bottom) / 2 };
+    TakeDrops();
+    EXPECT_EQ(DROPEFFECT_COPY, ZvDragAndDrop(hwndProbe, ptDrop, &data));
+    SendMessageA(App.hwndBar, ZV_WM_DROPSWAITING, 0, 0);
+    SeenBox seen = TakeSeenMessageBoxes();
+    EXPECT_TRUE(fBoxSeen);
+    EXPECT_EQ(1, seen.count);
+
+    const std::vector<std::string> expected = {
+        "bar WM_NCHITTEST",
+        "add-in button WM_NCHITTEST",
+        "add-in button WM_SETCURSOR",
+        "bar WM_SETCURSOR",
+        "add-in: watch.kpx KPXGetTitle",
+        "add-in button WM_MOUSEMOVE",
+    };
+    EXPECT_EQ(expected, sequence);
+
+    std::map<std::string, std::string> rec = TakeProbeRecord(out);
+    std::string cmdline = rec[ZVPROBE_KEY_CMDLINE];
+    std::string names8 = "\"C:\\zv drops\\first.txt\" C:\\zvdrops\\second.txt";
+    ASSERT_GE(cmdline.size(), names8.size()) << cmdline;
+    EXPECT_EQ(names8, cmdline.substr(cmdline.size() - names8.size())) << cmdline;
+
+    Settings.fFloatStatus = fFloatStatus;
+    g_hwndAddIn = NULL;
+    HideStatusBar();
+    DeleteAllItems(0);
+    RebuildButtons();
+    ResetAddInHost();
+    SetEnvironmentVariableA(ZVPROBE_ENV_OUT, NULL);
+    SetEnvironmentVariableA(ZVPROBE_ENV_MS, NULL);
+    SetEnvironmentVariableA("ZV_ADDIN_LOG", NULL);
 }
 
 } // namespace

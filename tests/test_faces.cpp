@@ -7,6 +7,7 @@
 #include "pure/facepack.h"
 #include "testutil.h"
 #include "canvas.h"
+#include "views/dialogs/dialogs.h"
 
 #include <shellapi.h>
 #include <string.h>
@@ -497,6 +498,60 @@ TEST_F(FaceTest, DrawFaceOfEmptyFaceDrawsNothing)
     Canvas c(32, 32, kSentinel);
     DrawFace(c.hdc, 0, 0, 32, &f.face);
     EXPECT_TRUE(AllPixels(c, 0, 0, 32, 32, kSentinel));
+}
+
+// The size previews of the dialogs (the settings' icon page, the item dialogs' size picker)
+// show the whole icon at every DPI: at the screen's own DPI, where the system's icon size is
+// scaled too (tests/e2e/dpi.sh runs this test on a 144-DPI screen), and at 144 on this one.
+// Entry n is the icon Dpx(n) pixels square; each quadrant of a four-colour icon keeps its
+// quarter, apart from a pixel either side of the middle lines, where rounding may fall.
+TEST_F(FaceTest, SizePreviewsShowTheWholeIconAtTheScreensDpi)
+{
+    const DWORD quad[4] = {kRed, kGreen, kBlue, kYellow};
+    HICON hIcon = CreateQuadrantIcon(quad);
+    ASSERT_NE(nullptr, hIcon);
+    HDC hdcScreen = GetDC(NULL);
+    int nScreenDpi = GetDeviceCaps(hdcScreen, LOGPIXELSX);
+    ReleaseDC(NULL, hdcScreen);
+    std::vector<int> dpis = {nScreenDpi};
+    if (nScreenDpi != 144)
+        dpis.push_back(144);
+    for (int nDpi : dpis) {
+        SetBarDpi(nDpi);
+        RenewFacesForDpi();
+        for (int n : {32, 24, 16}) {
+            int nSize = Dpx(n);
+            SCOPED_TRACE(testing::Message() << nDpi << " DPI (screen " << nScreenDpi
+                                            << ", system icons " << GetSystemMetrics(SM_CXICON)
+                                            << "), entry " << n << ", " << nSize << " pixels");
+            Canvas c(nSize + 8, nSize + 8, kSentinel);
+            DRAWITEMSTRUCT dis;
+            ZeroMemory(&dis, sizeof(dis));
+            dis.CtlType = ODT_LISTBOX;
+            dis.itemAction = ODA_DRAWENTIRE;
+            dis.itemData = (ULONG_PTR)n;
+            dis.hDC = c.hdc;
+            SetRect(&dis.rcItem, 0, 0, nSize, nSize);
+            DrawSizeEntry(NULL, &dis, hIcon);
+            int nHalf = nSize / 2, nWrong = 0;
+            std::ostringstream os;
+            for (int y = 0; y < nSize; y++)
+                for (int x = 0; x < nSize; x++) {
+                    if (abs(x - nHalf) <= 1 || abs(y - nHalf) <= 1)
+                        continue;
+                    DWORD want = quad[(x < nHalf ? 0 : 1) + (y < nHalf ? 0 : 2)];
+                    if (c.Pixel(x, y) != want && nWrong++ < 4)
+                        os << std::hex << " (" << std::dec << x << "," << y << ") " << std::hex
+                           << c.Pixel(x, y) << " not " << want << ";";
+                }
+            EXPECT_EQ(0, nWrong) << "pixels off their quadrant:" << os.str();
+            EXPECT_TRUE(AllPixels(c, nSize, 0, 8, nSize + 8, kSentinel));
+            EXPECT_TRUE(AllPixels(c, 0, nSize, nSize, 8, kSentinel));
+        }
+    }
+    SetBarDpi(0);
+    RenewFacesForDpi();
+    DestroyIcon(hIcon);
 }
 
 // Left half transparent, right half red and green.

@@ -516,25 +516,32 @@ void ReleaseFacePainter(void)
 }
 
 // An icon at any size. At 32 it is drawn as it is, over what is there; other sizes are
-// stretched from "ICONFACE", so their transparent parts show light grey. ZV_NO_ICON when
-// nothing could be drawn.
+// stretched from "ICONFACE" (the blank face at the bar's DPI, as the bar's own faces are), so
+// their transparent parts show light grey. The icon is always drawn at a size named here:
+// DrawIcon takes the system's icon size, 48 pixels at 144 DPI, and a 32-pixel square taken
+// from that is the icon's corner. ZV_NO_ICON when nothing could be drawn.
 ZVSTATUS DrawIconSized(HDC hdc, int x, int y, int nSize, HICON hIcon)
 {
     if (hIcon == NULL)
         return ZV_NO_ICON;
     if (nSize == ZV_FACE_SIZE)
-        return DrawIcon(hdc, x, y, hIcon) ? ZV_OK : ZV_NO_ICON;
+        return DrawIconEx(hdc, x, y, hIcon, nSize, nSize, 0, NULL, DI_NORMAL) ? ZV_OK : ZV_NO_ICON;
+    BITMAP bm;
+    if (App.hbmIconFace == NULL ||
+        GetObjectA(App.hbmIconFace, sizeof(bm), &bm) != (int)sizeof(bm) || bm.bmWidth <= 0 ||
+        bm.bmHeight <= 0)
+        return ZV_NO_ICON;
     HDC hdcMem = CreateCompatibleDC(hdc);
     if (hdcMem == NULL)
         return ZV_NO_MEMORY;
     ZVSTATUS status = ZV_NO_ICON;
     HGDIOBJ hbmOld = SelectObject(hdcMem, App.hbmIconFace);
     if (hbmOld != NULL && hbmOld != HGDI_ERROR) {
-        RECT rc = {0, 0, ZV_FACE_SIZE, ZV_FACE_SIZE};
+        RECT rc = {0, 0, bm.bmWidth, bm.bmHeight};
         FillRect(hdcMem, &rc, (HBRUSH)GetStockObject(LTGRAY_BRUSH));
-        DrawIcon(hdcMem, 0, 0, hIcon);
+        DrawIconEx(hdcMem, 0, 0, hIcon, bm.bmWidth, bm.bmHeight, 0, NULL, DI_NORMAL);
         int nOldMode = SetStretchBltMode(hdc, COLORONCOLOR);
-        if (StretchBlt(hdc, x, y, nSize, nSize, hdcMem, 0, 0, ZV_FACE_SIZE, ZV_FACE_SIZE, SRCCOPY))
+        if (StretchBlt(hdc, x, y, nSize, nSize, hdcMem, 0, 0, bm.bmWidth, bm.bmHeight, SRCCOPY))
             status = ZV_OK;
         if (nOldMode != 0)
             SetStretchBltMode(hdc, nOldMode);
@@ -543,4 +550,3 @@ ZVSTATUS DrawIconSized(HDC hdc, int x, int y, int nSize, HICON hIcon)
     DeleteDC(hdcMem);
     return status;
 }
-

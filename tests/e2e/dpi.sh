@@ -4,6 +4,7 @@
 # 96 DPI scaled (62, 82), and the face of an item whose icon file has a 32-pixel red image
 # and a 48-pixel blue one is drawn from the blue one, 48 (and 64) pixels square, with no red.
 # A screenshot of each goes to the build folder under e2e_dpi/ (bar-144.png, bar-192.png).
+# On each screen the dialogs' size previews are checked too, by test_faces.exe run there.
 # Needs DISPLAY (a 1024x768 screen without a window manager), WINEPREFIX and ZV_BIN
 # (tools/test and tests/CMakeLists.txt provide them). Exit status 0 when every check passed,
 # 1 otherwise.
@@ -77,5 +78,14 @@ for DPI in 144 192; do
     fi
     cp -f "$SHOT" "$OUT/bar-$DPI.png"
     close_bar
+    # The dialogs' size previews on this screen, where the system's icons are scaled too.
+    if (cd "$ZV_BIN" && wine ./test_faces.exe \
+            --gtest_filter=FaceTest.SizePreviewsShowTheWholeIconAtTheScreensDpi) \
+            >"$OUT/previews-$DPI.log" 2>&1 </dev/null &&
+        grep -q '^\[  PASSED  \] 1 test' "$OUT/previews-$DPI.log"; then
+        pass "$DPI DPI: the size previews show the whole icon"
+    else
+        fail "$DPI DPI: a size preview is not the whole icon  [$OUT/previews-$DPI.log]"
+    fi
 done
 finish

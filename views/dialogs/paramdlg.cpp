@@ -5,6 +5,7 @@
 #include "model/items/items.h"
 #include "resource.h"
 
+// The face in the dialog's top left corner, in pixels at 96 DPI.
 #define ZV_PARAM_FACE_X    3
 #define ZV_PARAM_FACE_Y    3
 #define ZV_PARAM_FACE_SIZE 32
@@ -31,8 +32,8 @@ ZV_EXPORT INT_PTR CALLBACK ParamDlgProc(HWND hDlg, UINT msg, WPARAM wParam, LPAR
         HDC hdc = BeginPaint(hDlg, &ps);
         if (hdc != NULL) {
             if (lpContext != NULL && lpContext->lpFace != NULL)
-                DrawFace(hdc, ZV_PARAM_FACE_X, ZV_PARAM_FACE_Y, (WORD)Dpx(ZV_PARAM_FACE_SIZE),
-                         lpContext->lpFace);
+                DrawFace(hdc, (WORD)Dpx(ZV_PARAM_FACE_X), (WORD)Dpx(ZV_PARAM_FACE_Y),
+                         (WORD)Dpx(ZV_PARAM_FACE_SIZE), lpContext->lpFace);
             EndPaint(hDlg, &ps);
         }
         return TRUE;
