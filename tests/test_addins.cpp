@@ -354,7 +354,7 @@ TEST_F(AddInTest, AnAddInAtAPathOf200BytesLoads)
         DrawButton(p, canvas);
         EXPECT_FALSE(CallsOf(name, "KPXPaint").empty()) << "not loaded";
         EXPECT_EQ(0xFF0000u, canvas.Pixel(18, 18));
-        GetItemTitle(Slot(p), App.lpScratch);
+        GetItemTitle(Slot(p), szText);
         EXPECT_FALSE(CallsOf(name, "KPXGetTitle").empty());
         DeleteAllItems(0);
     }
