@@ -32,7 +32,7 @@ BOOL ApplyBoolSettingText(LPCSTR lpText, BOOL* pfValue)
     return TRUE;
 }
 
-BOOL ParseSettingNumber(LPCSTR lpText, long long* pllValue)
+BOOL ParseSettingNumber(LPCSTR lpText, long long* pllValue, LPCSTR* plpEnd)
 {
     const char* p = lpText;
     while (*p == ' ' || *p == '\t')
@@ -47,6 +47,8 @@ BOOL ParseSettingNumber(LPCSTR lpText, long long* pllValue)
     for (; *p >= '0' && *p <= '9'; p++)
         llValue = llValue > (llMost - 9) / 10 ? llMost : llValue * 10 + (*p - '0');
     *pllValue = fNegative ? -llValue : llValue;
+    if (plpEnd != NULL)
+        *plpEnd = p;
     return TRUE;
 }
 

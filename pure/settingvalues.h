@@ -20,8 +20,9 @@
 BOOL ApplyBoolSettingText(LPCSTR lpText, BOOL* pfValue);
 // A number as the file holds it: blanks, a sign and decimal digits; what follows the digits
 // is not read (as the profile functions read numbers). FALSE when there is no digit; a number
-// past what 64 bits hold reads as the largest one of its sign.
-BOOL ParseSettingNumber(LPCSTR lpText, long long* pllValue);
+// past what 64 bits hold reads as the largest one of its sign. *plpEnd (when asked for): the
+// first character after the digits.
+BOOL ParseSettingNumber(LPCSTR lpText, long long* pllValue, LPCSTR* plpEnd = NULL);
 // A number key's text applied to its value: a number from nMin to nMax sets it; a text that
 // is no number or a number outside the range leaves it (the default, or what an earlier key
 // set). TRUE when the value was set.

@@ -210,23 +210,13 @@ BOOL BuildCommandLine(LPSTR lpBuffer, int cchBuffer, LPCSTR lpProgram, LPCSTR lp
 BOOL BuildBatchCommandLine(LPSTR lpBuffer, int cchBuffer, LPCSTR lpInterpreter, LPCSTR lpBatch,
                            LPCSTR lpParam)
 {
-    if (cchBuffer <= 0)
-        return FALSE;
-    lpBuffer[0] = '\0';
-    int nUsed = 0;
-    lpParam = ItemText(lpParam);
-    BOOL fOk = AppendWhole(lpBuffer, cchBuffer, &nUsed, "\"") &&
-               AppendWhole(lpBuffer, cchBuffer, &nUsed, lpInterpreter) &&
-               AppendWhole(lpBuffer, cchBuffer, &nUsed, "\" /c \"\"") &&
-               AppendWhole(lpBuffer, cchBuffer, &nUsed, lpBatch) &&
-               AppendWhole(lpBuffer, cchBuffer, &nUsed, "\"");
-    if (fOk && lpParam[0] != '\0')
-        fOk = AppendWhole(lpBuffer, cchBuffer, &nUsed, " ") &&
-              AppendWhole(lpBuffer, cchBuffer, &nUsed, lpParam);
-    fOk = fOk && AppendWhole(lpBuffer, cchBuffer, &nUsed, "\"");
-    if (!fOk)
-        lpBuffer[0] = '\0';
-    return fOk;
+    // The interpreter's parameters: /c and the whole line in one more pair of quotes, which
+    // it takes off before it reads the quoted batch file and its parameters.
+    std::string line = std::string("/c \"\"") + lpBatch + "\"";
+    if (ItemText(lpParam)[0] != '\0')
+        line += std::string(" ") + lpParam;
+    line += "\"";
+    return BuildCommandLine(lpBuffer, cchBuffer, lpInterpreter, line.c_str());
 }
 
 namespace {

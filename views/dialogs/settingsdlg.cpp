@@ -7,9 +7,9 @@
 #include "model/items/items.h"
 #include "model/settings/settings.h"
 #include "views/ui/ui.h"
+#include "pure/settingvalues.h"
 #include "resource.h"
 #include <commctrl.h>
-#include <limits.h>
 #include <stdio.h>
 
 #define ZV_TYPED_NUMBER_MAX 18     // characters of the longest text read as a typed number
@@ -35,27 +35,15 @@ BOOL TypedNumberInRange(LPCSTR lpText, int nMin, int nMax, int* pnValue)
 {
     if (lpText == NULL)
         return FALSE;
-    const char* p = lpText;
-    while (IsBlank(*p))
-        p++;
-    BOOL fNegative = *p == '-';
-    if (*p == '-' || *p == '+')
-        p++;
-    if (*p < '0' || *p > '9')
-        return FALSE;
-    // Digits past any limit cannot bring the number back into its range: stop adding before
-    // it could overflow.
+    while (IsBlank(*lpText))
+        lpText++;
     long long llValue = 0;
-    for (; *p >= '0' && *p <= '9'; p++)
-        if (llValue <= INT_MAX)
-            llValue = llValue * 10 + (*p - '0');
-    while (IsBlank(*p))
-        p++;
-    if (*p != '\0')
+    LPCSTR lpEnd = lpText;
+    if (!ParseSettingNumber(lpText, &llValue, &lpEnd))
         return FALSE;
-    if (fNegative)
-        llValue = -llValue;
-    if (llValue < nMin || llValue > nMax)
+    while (IsBlank(*lpEnd))
+        lpEnd++;
+    if (*lpEnd != '\0' || llValue < nMin || llValue > nMax)
         return FALSE;
     *pnValue = (int)llValue;
     return TRUE;
