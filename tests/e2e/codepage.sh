@@ -57,7 +57,9 @@ one_run() {
     dropped="$OUT/$(printf "$new_utf8").exe"
     mkdir -p "$(dirname "$dropped")"
     cp -f "$ZV_BIN/zvprobe.exe" "$dropped"
-    dropped_w=$(wine winepath -w "$dropped" 2>/dev/null </dev/null | tr -d '\r')
+    # The Windows name from the folder's: winepath cuts a name longer than 260 bytes short.
+    local rel=${dropped#"$OUT"/}
+    dropped_w="$(wine winepath -w "$OUT" 2>/dev/null </dev/null | tr -d '\r')\\${rel//\//\\}"
     [ -n "$dropped_w" ] || { fail "$name: winepath gave no Windows name"; give_up; }
     log "$name: the program is $(printf %s "$dropped_w" | LC_ALL=C.UTF-8 wc -m) characters long"
     if [ -n "${MIN_CHARS:-}" ]; then
