@@ -156,7 +156,7 @@ void ListenToIniSaves(void)
 void ShowSaveNotice(void)
 {
     // Another box is up: the bar's next tick tries again.
-    if (IsMessageBoxUp())
+    if (IsNoticeUp())
         return;
     if (fLegacyNoticeDue) {
         fLegacyNoticeDue = FALSE;

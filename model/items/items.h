@@ -17,7 +17,6 @@
 #define ZV_SECTIONS        6
 #define ZV_HISTORY_SECTION 4
 #define ZV_TASK_SECTION    5
-#define ZV_FIRST_BUTTON_Y  35     // top of the first button in the bar
 
 // Item flags.
 #define IF_ADDIN      0x0001u

@@ -9,7 +9,7 @@ SETTINGS Settings;
 
 namespace {
 
-enum SettingKind { KIND_BOOL, KIND_WORD, KIND_INT, KIND_POS, KIND_TEXT, KIND_HOTKEY };
+enum SettingKind { KIND_BOOL, KIND_WORD, KIND_SECTION, KIND_INT, KIND_POS, KIND_TEXT, KIND_HOTKEY };
 
 struct SettingKey {
     LPCSTR      lpKey;
@@ -23,7 +23,7 @@ struct SettingKey {
 const SettingKey aKeys[] = {
     { "DxpSpace",         KIND_INT,  &Settings.nDxpSpace, 1, ZV_DXPSPACE_MOST },
     { "DxpIcon",          KIND_INT,  &Settings.nDxpIcon, 0, 32 },
-    { "CurrentSection",   KIND_WORD, &Settings.wCurrentSection, 0, ZV_SECTION_COUNT - 1 },
+    { "CurrentSection",   KIND_SECTION, &Settings.wCurrentSection, 0, ZV_SECTION_COUNT - 1 },
     { "AlwaysOnTop",      KIND_BOOL, &Settings.fAlwaysOnTop, 0, 0 },
     { "AdjustMinMax",     KIND_BOOL, &Settings.fAdjustMinMax, 0, 0 },
     { "WindowPos_X",      KIND_POS,  &Settings.nWindowPosX, -32768, 65535 },
@@ -110,12 +110,19 @@ void ReadSettings(void)
             break;
         case KIND_WORD: {
             int n = *(WORD*)k.pValue;
-            std::string value;
-            BOOL fPresent = IniReadValue(ZV_SETTINGS_SECT, k.lpKey, &value);
-            if (!ApplyRangedSetting(value.c_str(), k.nMin, k.nMax, &n) && fPresent &&
-                k.pValue == &Settings.wCurrentSection)
-                n = 0;      // no default of its own: a section that is none shows the first
+            ApplyRangedSetting(ReadText(k.lpKey, "").c_str(), k.nMin, k.nMax, &n);
             *(WORD*)k.pValue = (WORD)n;
+            break;
+        }
+        case KIND_SECTION: {
+            // No default of its own: a missing key keeps the section shown, a value that
+            // names no section shows the first.
+            std::string value;
+            int n = 0;
+            if (IniReadValue(ZV_SETTINGS_SECT, k.lpKey, &value)) {
+                ApplyRangedSetting(value.c_str(), k.nMin, k.nMax, &n);
+                *(WORD*)k.pValue = (WORD)n;
+            }
             break;
         }
         case KIND_INT:
@@ -141,6 +148,7 @@ void WriteSettings(void)
             lstrcpynA(szValue, *(BOOL*)k.pValue ? "TRUE" : "FALSE", sizeof(szValue));
             break;
         case KIND_WORD:
+        case KIND_SECTION:
             snprintf(szValue, sizeof(szValue), "%d", (int)(short)*(WORD*)k.pValue);
             break;
         case KIND_INT:

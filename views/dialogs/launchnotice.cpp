@@ -16,7 +16,7 @@ void TellLaunchStatus(const LAUNCHSTATUS* lpStatus)
     // While a message is up its loop dispatches what else was posted to the bar (and the
     // answers of opens the shell finished meanwhile): a failure then only beeps, so
     // messages never pile up.
-    if (IsMessageBoxUp()) {
+    if (IsNoticeUp()) {
         WarningBeep();
         return;
     }

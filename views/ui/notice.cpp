@@ -35,7 +35,7 @@ void CALLBACK RetryNotices(HWND, UINT, UINT_PTR idEvent, DWORD)
 
 void ShowAddInNotices(void)
 {
-    if (IsMessageBoxUp() || IsMenuUp()) {
+    if (IsNoticeUp() || IsMenuUp()) {
         if (idRetryTimer == 0)
             idRetryTimer = SetTimer(NULL, 0, ZV_NOTICE_RETRY_MS, RetryNotices);
         return;

@@ -292,17 +292,12 @@ static LRESULT OnTabPaint(HWND hwnd, WORD wTab)
     return 0;
 }
 
-LRESULT CALLBACK TabWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
+// What a tab and the clip answer alike: no frame to paint, the section menu on a right click,
+// the status line of a button gone once the pointer is on the tab area.
+static LRESULT TabAreaDefault(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
 {
-    WORD wTab = (WORD)GetDlgCtrlID(hwnd);
     switch (msg) {
     case WM_NCPAINT:
-        return 0;    // no frame: nothing to paint outside the client area
-    case WM_PAINT:
-        return OnTabPaint(hwnd, wTab);
-    case WM_LBUTTONDOWN:
-        // The section menu's command for it (the task tab's rebuilds the list every time).
-        SendMessageA(App.hwndBar, WM_COMMAND, wTab < ZV_TASK_SECTION ? IDM_SECTION1 + wTab : IDM_TASKS, 0);
         return 0;
     case WM_RBUTTONDOWN:
         if (!(wParam & MK_RBUTTON))
@@ -310,12 +305,25 @@ LRESULT CALLBACK TabWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
         ShowTabMenu(hwnd, lParam);
         return 0;
     case WM_SETCURSOR:
-        // The pointer on the tab area: the status line of a button goes.
         if ((HWND)wParam == hwnd)
             HideStatusBar();
         break;
     }
     return DefWindowProcA(hwnd, msg, wParam, lParam);
+}
+
+LRESULT CALLBACK TabWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
+{
+    WORD wTab = (WORD)GetDlgCtrlID(hwnd);
+    switch (msg) {
+    case WM_PAINT:
+        return OnTabPaint(hwnd, wTab);
+    case WM_LBUTTONDOWN:
+        // The section menu's command for it (the task tab's rebuilds the list every time).
+        SendMessageA(App.hwndBar, WM_COMMAND, wTab < ZV_TASK_SECTION ? IDM_SECTION1 + wTab : IDM_TASKS, 0);
+        return 0;
+    }
+    return TabAreaDefault(hwnd, msg, wParam, lParam);
 }
 
 static void OnClipPaint(HWND hwnd)
@@ -339,24 +347,12 @@ static void ToggleTabPin(HWND hwnd)
 LRESULT CALLBACK TabClipWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
 {
     switch (msg) {
-    case WM_NCPAINT:
-        return 0;    // no frame: nothing to paint outside the client area
     case WM_PAINT:
         OnClipPaint(hwnd);
         return 0;
     case WM_LBUTTONDOWN:
         ToggleTabPin(hwnd);
         return 0;
-    case WM_RBUTTONDOWN:
-        if (!(wParam & MK_RBUTTON))
-            break;
-        ShowTabMenu(hwnd, lParam);
-        return 0;
-    case WM_SETCURSOR:
-        // The pointer on the tab area: the status line of a button goes.
-        if ((HWND)wParam == hwnd)
-            HideStatusBar();
-        break;
     }
-    return DefWindowProcA(hwnd, msg, wParam, lParam);
+    return TabAreaDefault(hwnd, msg, wParam, lParam);
 }

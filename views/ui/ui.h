@@ -17,8 +17,6 @@ int  StringMessageBox(LPCSTR lpCaption, UINT uStyle, UINT uStringId);
 // The same with a name in place of the "%s" of the string (the first one): the name as the
 // user knows it, including characters the ANSI code page has no place for.
 int  NameMessageBox(UINT uStyle, UINT uStringId, LPCWSTR lpName);
-// TRUE while a message to the user is up.
-inline BOOL IsMessageBoxUp(void) { return IsNoticeUp(); }
 // What the user hears or sees when the store refused: the warning beep for a full section, a
 // missing icon, an unreadable line or memory that could not be had; the module's message for
 // an add-in clash or a text that cannot be stored; nothing for the rest (ZV_OK included).
